@@ -1,0 +1,1 @@
+// The advertising, consent, device-settings and analytics kit.

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The command line of `skyworm`, shared by the headless and the desktop front ends.
+struct AppOptions {
+    bool help = false;
+    bool headless = false;
+    std::string dataDir;       // empty: the default data folder
+    std::string scenarioFile;  // --scenario
+    std::string traceFile;     // --trace
+    std::optional<uint64_t> seed;
+    std::optional<double> maxSeconds;
+};
+
+struct ParseResult {
+    AppOptions options;
+    std::string error;  // empty when the command line was understood
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace app

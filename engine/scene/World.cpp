@@ -1,0 +1,542 @@
+#include "engine/scene/World.h"
+
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/core/MemoryPreferences.h"
+#include "engine/core/Random.h"
+#include "engine/scene/StaticReset.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+World* gCurrent = nullptr;
+// Clock sums of float frame times drift by far less than this; without it a 1/60 s frame
+// would sometimes miss the fixed step that belongs to it.
+constexpr double kStepEpsilon = 1e-6;
+constexpr int kMaxFixedStepsPerFrame = 16;
+}  // namespace
+
+World::World(uint64_t seed)
+    : prefs_(std::make_unique<MemoryPreferences>()), random_(std::make_unique<Random>(seed)) {
+    SKYWORM_ASSERT(gCurrent == nullptr, "only one World may exist at a time");
+    gCurrent = this;
+}
+
+World::~World() {
+    tearingDown_ = true;
+    // Teardown frees without callbacks: the process (or test) is ending, and OnDestroy handlers
+    // would talk to peers that are already gone.
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+    routines_.clear();
+    timedCalls_.clear();
+    for (auto& o : objects_) o->EndLifetime();
+    objects_.clear();
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+    services_.clear();
+    StaticReset::RunAll();
+    gCurrent = nullptr;
+}
+
+World* World::Current() { return gCurrent; }
+
+void World::SetPreferences(std::unique_ptr<Preferences> prefs) {
+    SKYWORM_ASSERT(prefs != nullptr, "preferences store required");
+    prefs_ = std::move(prefs);
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name), ++serial_);
+    GameObject& ref = *object;
+    ref.scene_ = activeScene_;
+    objects_.push_back(std::move(object));
+    if (parent) {
+        ref.transform().SetParent(&parent->transform(), false);
+        ref.scene_ = parent->scene_;
+    }
+    return ref;
+}
+
+void World::Build(const std::function<void()>& build) {
+    buildScopes_.push_back(std::make_unique<std::vector<Component*>>());
+    build();
+    auto pending = std::move(buildScopes_.back());
+    buildScopes_.pop_back();
+    for (Component* c : *pending) {
+        if (!c->IsAlive()) continue;
+        if (buildScopes_.empty()) Awaken(*c);
+        else buildScopes_.back()->push_back(c);
+    }
+}
+
+GameObject& World::Instantiate(const Template& tmpl, GameObject* parent) {
+    GameObject* root = nullptr;
+    Build([&] {
+        root = &CreateObject(tmpl.name, parent);
+        if (tmpl.build) tmpl.build(*root);
+    });
+    return *root;
+}
+
+GameObject& World::Instantiate(const Template& tmpl, glm::vec3 position, glm::quat rotation, GameObject* parent) {
+    GameObject* root = nullptr;
+    Build([&] {
+        root = &CreateObject(tmpl.name, parent);
+        if (tmpl.build) tmpl.build(*root);
+        root->transform().SetPositionAndRotation(position, rotation);
+    });
+    return *root;
+}
+
+void World::Register(Component& c) {
+    c.serial_ = ++serial_;
+    components_.push_back(&c);
+    fixedList_.push_back(&c);
+    updateList_.push_back(&c);
+    lateList_.push_back(&c);
+    startList_.push_back(&c);
+    if (!buildScopes_.empty()) buildScopes_.back()->push_back(&c);
+    else Awaken(c);
+}
+
+void World::Awaken(Component& c) {
+    if (c.awoken_ || !c.object_->activeInHierarchy()) return;
+    c.awoken_ = true;
+    c.Awake();
+    if (c.IsAlive()) NotifyEnabledState(c);
+}
+
+void World::NotifyEnabledState(Component& c) {
+    bool shouldBeEnabled = c.awoken_ && c.IsAlive() && c.isActiveAndEnabled();
+    if (shouldBeEnabled == c.enableNotified_) return;
+    c.enableNotified_ = shouldBeEnabled;
+    if (shouldBeEnabled) c.OnEnable();
+    else c.OnDisable();
+}
+
+void World::Destroy(GameObject* object, float delay) {
+    if (!object || object->isDestroyed()) return;
+    delayedDestroys_.push_back({Ref<GameObject>(object), delay > 0.0f ? time_ + delay : -1.0});
+}
+
+void World::Destroy(Component* component) {
+    if (!component || !component->IsAlive()) return;
+    if (component->enableNotified_) {
+        component->enableNotified_ = false;
+        component->OnDisable();
+    }
+    if (component->awoken_) component->OnDestroy();
+    CancelInvokes(*component, nullptr);
+    StopRoutinesOf(*component);
+    component->EndLifetime();
+    auto& list = component->object_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == component; });
+    if (it != list.end()) {
+        componentGraveyard_.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (object && !object->isDestroyed()) DestroyNow(*object);
+}
+
+void World::DestroyNow(GameObject& object) {
+    // Children first, so a parent's OnDestroy still sees a consistent world above it.
+    auto kids = object.children_;
+    for (GameObject* child : kids)
+        if (!child->isDestroyed()) DestroyNow(*child);
+    std::vector<Component*> comps;
+    for (auto& c : object.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (!c->IsAlive()) continue;
+        if (c->enableNotified_) {
+            c->enableNotified_ = false;
+            c->OnDisable();
+        }
+        if (c->awoken_) c->OnDestroy();
+    }
+    for (Component* c : comps) {
+        CancelInvokes(*c, nullptr);
+        StopRoutinesOf(*c);
+        c->EndLifetime();
+    }
+    if (GameObject* parent = object.parent_) std::erase(parent->children_, &object);
+    object.parent_ = nullptr;
+    object.EndLifetime();
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object || object->isDestroyed()) return;
+    if (object->parentObject()) object->transform().SetParent(nullptr, true);
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = kPersistentScene;
+        for (GameObject* c : o->children_) stack.push_back(c);
+    }
+}
+
+GameObject* World::FindObjectByName(std::string_view name) const {
+    for (auto& o : objects_)
+        if (!o->isDestroyed() && o->activeInHierarchy() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::rootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->isDestroyed() && !o->parentObject()) out.push_back(o.get());
+    return out;
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::Step(float frameSeconds) {
+    ++frameCount_;
+    unscaledDeltaTime_ = frameSeconds;
+    deltaTime_ = frameSeconds * timeScale_;
+    realTime_ += frameSeconds;
+    time_ += deltaTime_;
+
+    RunFirstFrameCalls();
+    fixedAccumulator_ += deltaTime_;
+    int steps = 0;
+    while (fixedAccumulator_ + kStepEpsilon >= fixedDeltaTime_ && timeScale_ > 0.0f) {
+        fixedAccumulator_ -= fixedDeltaTime_;
+        if (++steps > kMaxFixedStepsPerFrame) {
+            // A hitch longer than the physics can catch up with: drop the backlog.
+            fixedAccumulator_ = 0.0;
+            break;
+        }
+        RunFixedStep();
+    }
+    if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
+
+    RunFirstFrameCalls();
+    RunStage<Component::kUpdate>(updateList_, [](Component& c) { c.Update(); });
+    RunTimedCalls();
+    RunRoutines();
+    RunStage<Component::kLate>(lateList_, [](Component& c) { c.LateUpdate(); });
+    EndOfFrame();
+}
+
+void World::RunFixedStep() {
+    inFixedStep_ = true;
+    fixedTime_ += fixedDeltaTime_;
+    RunStage<Component::kFixed>(fixedList_, [](Component& c) { c.FixedUpdate(); });
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->AfterFixedStep(fixedDeltaTime_);
+    ++fixedStepCount_;
+    inFixedStep_ = false;
+}
+
+void World::RunFirstFrameCalls() {
+    if (startList_.empty()) return;
+    std::vector<Component*> waiting;
+    size_t count = startList_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = startList_[i];
+        if (!c->IsAlive() || c->started_) continue;
+        if (!c->awoken_ || !c->isActiveAndEnabled()) {
+            waiting.push_back(c);  // starts when it is first enabled
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    // Components created during these Start calls wait for the next pass.
+    for (size_t i = count; i < startList_.size(); ++i) waiting.push_back(startList_[i]);
+    startList_ = std::move(waiting);
+}
+
+template <unsigned Stage, class Call>
+void World::RunStage(std::vector<Component*>& list, Call call) {
+    size_t count = list.size();
+    bool dropped = false;
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (!c->IsAlive() || !(c->stages_ & Stage)) {
+            dropped = true;
+            continue;
+        }
+        if (!c->started_ || !c->enabled_ || !c->object_->activeInHierarchy()) continue;
+        call(*c);
+        if (!(c->stages_ & Stage) || !c->IsAlive()) dropped = true;
+    }
+    if (dropped)
+        std::erase_if(list, [](Component* c) { return !c->IsAlive() || !(c->stages_ & Stage); });
+}
+
+void World::Pause(bool paused) {
+    auto comps = components_;
+    for (Component* c : comps)
+        if (c->IsAlive() && c->awoken_ && c->object_->activeInHierarchy()) c->OnApplicationPause(paused);
+}
+
+void World::Quit() {
+    quitRequested_ = true;
+    if (quitDelivered_) return;
+    quitDelivered_ = true;
+    auto comps = components_;
+    for (Component* c : comps)
+        if (c->IsAlive() && c->awoken_) c->OnApplicationQuit();
+}
+
+// ---------------------------------------------------------------- timed calls
+
+void World::ScheduleInvoke(Component& owner, const std::string& name, double seconds, std::function<void()> call) {
+    timedCalls_.push_back({&owner, owner.Token(), name, time_ + std::max(0.0, seconds), false, frameCount_,
+                           ++callSequence_, std::move(call)});
+}
+
+void World::Schedule(double seconds, std::function<void()> call, bool realTime) {
+    double now = realTime ? realTime_ : time_;
+    timedCalls_.push_back(
+        {nullptr, {}, {}, now + std::max(0.0, seconds), realTime, frameCount_, ++callSequence_, std::move(call)});
+}
+
+void World::CancelInvokes(const Component& owner, const std::string* name) {
+    std::erase_if(timedCalls_, [&](const TimedCall& t) { return t.owner == &owner && (!name || t.name == *name); });
+}
+
+bool World::HasInvoke(const Component& owner, const std::string& name) const {
+    return std::any_of(timedCalls_.begin(), timedCalls_.end(),
+                       [&](const TimedCall& t) { return t.owner == &owner && t.name == name; });
+}
+
+void World::RunTimedCalls() {
+    if (timedCalls_.empty()) return;
+    auto isDue = [this](const TimedCall& t) {
+        return t.scheduledFrame < frameCount_ && (t.realTime ? realTime_ : time_) + kStepEpsilon >= t.due;
+    };
+    std::vector<TimedCall> due;
+    for (auto it = timedCalls_.begin(); it != timedCalls_.end();) {
+        if (isDue(*it)) {
+            due.push_back(std::move(*it));
+            it = timedCalls_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const TimedCall& a, const TimedCall& b) {
+        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+    });
+    for (auto& t : due) {
+        if (t.owner && t.ownerToken.expired()) continue;
+        t.call();
+    }
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle World::StartRoutineOn(Component& owner, Routine routine) {
+    auto control = std::make_shared<RoutineHandle::Control>();
+    RoutineHandle handle(control);
+    if (!owner.object_->activeInHierarchy()) {
+        Log::Warning("Routine not started: object '" + owner.name() + "' is inactive");
+        control->done = true;
+        return handle;
+    }
+    auto r = std::make_unique<RunningRoutine>();
+    r->handle = routine.Release();
+    r->owner = &owner;
+    r->ownerToken = owner.Token();
+    r->control = control;
+    RunningRoutine& ref = *r;
+    routines_.push_back(std::move(r));
+    if (!ResumeRoutine(ref)) ref.stopped = true;
+    return handle;
+}
+
+bool World::ResumeRoutine(RunningRoutine& r) {
+    r.running = true;
+    r.handle.resume();
+    r.running = false;
+    auto& promise = r.handle.promise();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Routine ended by an error: ") + e.what());
+        } catch (...) {
+            Log::Error("Routine ended by an unknown error");
+        }
+        return false;
+    }
+    if (r.handle.done() || r.stopped) return false;
+    const RoutineWait& wait = promise.wait;
+    r.suspendedFrame = frameCount_;
+    if (wait.kind == RoutineWait::Kind::GameSeconds) r.deadline = time_ + wait.seconds;
+    else if (wait.kind == RoutineWait::Kind::RealSeconds) r.deadline = realTime_ + wait.seconds;
+    return true;
+}
+
+void World::FinishRoutine(RunningRoutine& r) {
+    if (r.handle) r.handle.destroy();
+    r.handle = {};
+    r.control->done = true;
+}
+
+void World::RunRoutines() {
+    size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RunningRoutine& r = *routines_[i];
+        if (r.stopped) continue;
+        if (r.ownerToken.expired() || !r.owner->object_->activeInHierarchy()) {
+            r.stopped = true;
+            continue;
+        }
+        const RoutineWait& wait = r.handle.promise().wait;
+        bool wake = false;
+        switch (wait.kind) {
+            case RoutineWait::Kind::NextFrame: wake = frameCount_ > r.suspendedFrame; break;
+            case RoutineWait::Kind::GameSeconds: wake = time_ + kStepEpsilon >= r.deadline; break;
+            case RoutineWait::Kind::RealSeconds: wake = realTime_ + kStepEpsilon >= r.deadline; break;
+            case RoutineWait::Kind::Until: wake = !wait.condition || wait.condition(); break;
+        }
+        if (wake && !ResumeRoutine(r)) r.stopped = true;
+    }
+    ReapRoutines();
+}
+
+void World::ReapRoutines() {
+    for (auto& r : routines_)
+        if (r->stopped && !r->running) FinishRoutine(*r);
+    std::erase_if(routines_, [](const auto& r) { return !r->handle; });
+}
+
+void World::StopRoutine(const RoutineHandle& handle) {
+    for (auto& r : routines_)
+        if (r->control == handle.control()) r->stopped = true;
+    if (handle.control()) handle.control()->done = true;
+}
+
+void World::StopRoutinesOf(const Component& owner) {
+    for (auto& r : routines_)
+        if (r->owner == &owner) {
+            r->stopped = true;
+            r->control->done = true;
+        }
+}
+
+// ---------------------------------------------------------------- end of frame and scenes
+
+void World::EndOfFrame() {
+    if (!delayedDestroys_.empty()) {
+        std::vector<DelayedDestroy> keep;
+        auto list = std::move(delayedDestroys_);
+        delayedDestroys_.clear();
+        for (auto& d : list) {
+            if (!d.object) continue;
+            if (d.due < 0.0 || time_ + kStepEpsilon >= d.due) DestroyNow(*d.object);
+            else keep.push_back(std::move(d));
+        }
+        for (auto& d : delayedDestroys_) keep.push_back(std::move(d));  // scheduled by OnDestroy handlers
+        delayedDestroys_ = std::move(keep);
+    }
+    if (pendingScene_) {
+        int index = *pendingScene_;
+        pendingScene_.reset();
+        bool ok = DoLoadScene(index);
+        auto futures = std::move(pendingSceneFutures_);
+        pendingSceneFutures_.clear();
+        for (auto& f : futures) f.Complete(ok);
+    }
+    FlushGraveyard();
+}
+
+void World::FlushGraveyard() {
+    ReapRoutines();  // stopped routines go before the memory they may point into
+
+    bool anyDead = std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o->isDestroyed(); });
+    if (anyDead || !componentGraveyard_.empty()) {
+        auto gone = [](Component* c) { return !c->IsAlive(); };
+        std::erase_if(components_, gone);
+        std::erase_if(fixedList_, gone);
+        std::erase_if(updateList_, gone);
+        std::erase_if(lateList_, gone);
+        std::erase_if(startList_, gone);
+    }
+    if (anyDead) {
+        auto split = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return !o->isDestroyed(); });
+        for (auto it = split; it != objects_.end(); ++it) graveyard_.push_back(std::move(*it));
+        objects_.erase(split, objects_.end());
+    }
+    graveyard_.clear();
+    componentGraveyard_.clear();
+}
+
+void World::SetBuildList(std::vector<SceneDefinition> scenes) { buildList_ = std::move(scenes); }
+
+int World::FindScene(const std::string& name) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const std::string& World::activeSceneName() const {
+    static const std::string none;
+    return activeScene_ >= 0 && activeScene_ < sceneCountInBuildSettings() ? buildList_[activeScene_].name : none;
+}
+
+bool World::LoadScene(int buildIndex) { return DoLoadScene(buildIndex); }
+
+bool World::LoadScene(const std::string& name) {
+    int index = FindScene(name);
+    if (index < 0) {
+        Log::Error("Scene '" + name + "' is not in the build list");
+        return false;
+    }
+    return DoLoadScene(index);
+}
+
+Future<bool> World::LoadSceneAsync(int buildIndex) {
+    Future<bool> f;
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        Log::Error("Scene index " + std::to_string(buildIndex) + " is not in the build list");
+        f.Complete(false);
+        return f;
+    }
+    pendingScene_ = buildIndex;
+    pendingSceneFutures_.push_back(f);
+    return f;
+}
+
+Future<bool> World::LoadSceneAsync(const std::string& name) {
+    int index = FindScene(name);
+    if (index < 0) {
+        Log::Error("Scene '" + name + "' is not in the build list");
+        Future<bool> f;
+        f.Complete(false);
+        return f;
+    }
+    return LoadSceneAsync(index);
+}
+
+bool World::DoLoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        Log::Error("Scene index " + std::to_string(buildIndex) + " is not in the build list");
+        return false;
+    }
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->BeforeSceneUnload();
+    for (GameObject* root : rootObjects())
+        if (root->scene_ != kPersistentScene && !root->isDestroyed()) DestroyNow(*root);
+    activeScene_ = buildIndex;
+    const SceneDefinition& scene = buildList_[static_cast<size_t>(buildIndex)];
+    Log::Info("Loaded scene " + std::to_string(buildIndex) + " '" + scene.name + "'");
+    Build([&] {
+        if (scene.build) scene.build(*this);
+    });
+    sceneLoaded.Invoke(buildIndex, scene.name);
+    return true;
+}
+
+}  // namespace engine

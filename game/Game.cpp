@@ -1,0 +1,1 @@
+// Level play and level content.
