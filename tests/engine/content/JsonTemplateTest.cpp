@@ -1,0 +1,128 @@
+#include "WorldFixture.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/JsonTemplate.h"
+
+#include <limits>
+
+using namespace engine;
+using namespace engine::content;
+
+namespace {
+
+struct Target : Component {
+    int hits = 0;
+};
+
+struct Link {
+    Ref<Target> target;
+    float weight = 1.0f;
+    template <class V>
+    void Fields(V& v) {
+        v("target", target);
+        v("weight", weight);
+    }
+};
+
+struct Wired : Component {
+    float speed = 5.0f;
+    int count = 0;
+    glm::vec3 offset{0.0f};
+    Ref<GameObject> other;
+    Ref<Target> target;
+    std::vector<Link> links;
+    TemplateRef spawn;
+    int speedSeenInAwake = -1;
+    void Awake() override { speedSeenInAwake = static_cast<int>(speed); }
+};
+
+class JsonTemplates : public testing_support::WorldFixture {
+protected:
+    static void SetUpTestSuite() {
+        ComponentRegistry::Register<Target>("Target");
+        ComponentRegistry::Register<Wired>("Wired")
+            .Field("speed", &Wired::speed)
+            .Field("count", &Wired::count)
+            .Field("offset", &Wired::offset)
+            .Field("other", &Wired::other)
+            .Field("target", &Wired::target)
+            .Field("links", &Wired::links)
+            .Field("spawn", &Wired::spawn);
+        Resources::Register("Tests/Crate", MakeTemplate("Crate", [](GameObject& root) { root.AddComponent<Target>(); }));
+    }
+
+    TemplateRef Compile(const char* text, std::string& error) {
+        Json doc = Json::parse(text);
+        return CompileTemplate(doc, "fallback", error);
+    }
+};
+
+TEST_F(JsonTemplates, BuildsTheTreeWithFieldsAndReferencesBeforeAwake) {
+    std::string error;
+    auto tmpl = Compile(R"({
+        "version": 1, "name": "Level", "position": [0, 0, 5],
+        "components": [ { "type": "Wired", "speed": 12.5, "count": 3, "offset": [1, 2, 3],
+                          "other": "Body/Tail", "target": "Body",
+                          "links": [ { "target": "Body", "weight": "Infinity" } ], "spawn": "Tests/Crate" } ],
+        "children": [
+            { "name": "Body", "tag": "Player", "layer": 6, "components": [ { "type": "Target" } ],
+              "children": [ { "name": "Tail", "position": [0, 0, -1], "scale": [2, 2, 2] } ] },
+            { "template": "Tests/Crate", "position": [4, 0, 0] }
+        ] })", error);
+    ASSERT_TRUE(tmpl) << error;
+    GameObject& level = world->Instantiate(*tmpl);
+    auto* wired = level.GetComponent<Wired>();
+    ASSERT_NE(wired, nullptr);
+    EXPECT_EQ(wired->speedSeenInAwake, 12);
+    EXPECT_EQ(wired->count, 3);
+    EXPECT_EQ(wired->offset, glm::vec3(1, 2, 3));
+    GameObject* body = level.Find("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->tag(), "Player");
+    EXPECT_EQ(body->layer(), 6);
+    EXPECT_EQ(wired->other.get(), level.Find("Body/Tail"));
+    EXPECT_EQ(wired->target.get(), body->GetComponent<Target>());
+    ASSERT_EQ(wired->links.size(), 1u);
+    EXPECT_EQ(wired->links[0].weight, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(wired->spawn, Resources::Load("Tests/Crate"));
+    EXPECT_EQ(level.Find("Body/Tail")->transform().position(), glm::vec3(0, 0, 4));
+    GameObject* crate = level.Find("Crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NE(crate->GetComponent<Target>(), nullptr);
+
+    // Every spawn is a fresh copy.
+    GameObject& second = world->Instantiate(*tmpl);
+    EXPECT_NE(second.GetComponent<Wired>()->target.get(), wired->target.get());
+}
+
+TEST_F(JsonTemplates, RejectsBrokenTemplatesNamingThePath) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    for (Case c : {
+             Case{R"({"components": [{"type": "Nope"}]})", "/components/0/type: unknown component 'Nope'"},
+             Case{R"({"components": [{"type": "Wired", "sped": 1}]})", "/components/0/sped: unknown field of Wired"},
+             Case{R"({"components": [{"type": "Wired", "speed": "fast"}]})", "/components/0/speed: expected number"},
+             Case{R"({"components": [{"type": "Wired", "other": "Missing"}]})",
+                  "/components/0/other: no object at path 'Missing'"},
+             Case{R"({"components": [{"type": "Wired", "target": "A"}], "children": [{"name": "A"}]})",
+                  "/components/0/target: the object at 'A' has no matching component"},
+             Case{R"({"components": [{"type": "Wired", "links": [{"target": "", "wieght": 2}]}]})",
+                  "/components/0/links/0/wieght: unknown field"},
+             Case{R"({"children": [{"template": "Tests/None"}]})", "/children/0/template: no template named 'Tests/None'"},
+             Case{R"({"position": [1, 2]})", "/position: expected [x, y, z]"},
+             Case{R"({"colour": "red"})", "/colour: unknown key"},
+         }) {
+        std::string error;
+        EXPECT_EQ(Compile(c.text, error), nullptr) << c.text;
+        EXPECT_EQ(error, c.expected);
+    }
+}
+
+TEST_F(JsonTemplates, FileErrorsNameTheFile) {
+    std::string error;
+    EXPECT_EQ(LoadTemplateFile("/nonexistent/level.json", error), nullptr);
+    EXPECT_EQ(error, "/nonexistent/level.json: cannot be read");
+}
+
+}  // namespace
