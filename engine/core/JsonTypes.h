@@ -1,0 +1,84 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Ordered so that files keep the order fields were declared in: diffs stay small and readable.
+using Json = nlohmann::ordered_json;
+
+// Specialize for every enum that appears in a record:
+//   template <> struct engine::EnumNames<Mode> {
+//       static constexpr std::array<std::pair<Mode, std::string_view>, 2> values{{{Mode::A, "A"}, {Mode::B, "B"}}};
+//   };
+template <class E>
+struct EnumNames;
+
+namespace detail {
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+
+template <class T>
+concept JsonInteger = std::integral<T> && !std::same_as<T, bool>;
+
+template <class T>
+inline constexpr bool kIsVector = false;
+template <class T, class A>
+inline constexpr bool kIsVector<std::vector<T, A>> = true;
+
+template <class T>
+inline constexpr bool kIsGlmVector = false;
+template <glm::length_t L, glm::qualifier Q>
+inline constexpr bool kIsGlmVector<glm::vec<L, float, Q>> = L >= 2 && L <= 4;
+
+inline constexpr std::array<const char*, 4> kGlmComponentNames{"x", "y", "z", "w"};
+
+// Accepts any visitor, so a record is recognised by the shape of its Fields alone.
+struct FieldProbe {
+    template <class F>
+    void operator()(std::string_view, F&)
+    {
+    }
+};
+
+template <class T>
+concept JsonRecord = requires(T& record, FieldProbe& probe) { record.Fields(probe); };
+
+template <class T>
+inline constexpr bool kUnsupported = false;
+
+template <NamedEnum E>
+const std::string_view* FindEnumName(E value)
+{
+    for (const auto& [enumerator, name] : EnumNames<E>::values) {
+        if (enumerator == value)
+            return &name;
+    }
+    return nullptr;
+}
+
+// The double nearest to the float's shortest decimal form, so "0.1f" is written as 0.1, not
+// 0.100000001490116, and still reads back as the very same float.
+double FloatForJson(float value);
+
+// Hands the message to the caller when it asked for it, logs it otherwise: either way exactly once.
+void ReportJsonError(const std::string& message, std::string* error);
+
+// JSON Pointer form, so "/entries/2/battery" can be pasted into any tool.
+std::string JsonPathChild(const std::string& path, std::string_view key);
+std::string JsonPathChild(const std::string& path, std::size_t index);
+
+}  // namespace detail
+}  // namespace engine

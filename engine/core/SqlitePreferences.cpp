@@ -1,0 +1,353 @@
+#include "engine/core/SqlitePreferences.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Long enough for another process's write to finish, short enough that a wedged one is reported.
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kKindInt = 0;
+constexpr int kKindString = 1;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, text_value TEXT)";
+constexpr const char* kSelectAll = "SELECT key, kind, int_value, text_value FROM prefs";
+constexpr const char* kSetInt =
+    "INSERT INTO prefs(key, kind, int_value, text_value) VALUES(?1, 0, ?2, NULL) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value, "
+    "text_value = excluded.text_value";
+constexpr const char* kSetString =
+    "INSERT INTO prefs(key, kind, int_value, text_value) VALUES(?1, 1, NULL, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value, "
+    "text_value = excluded.text_value";
+constexpr const char* kDeleteKey = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM prefs";
+
+enum class Outcome { Ok, Damaged, Busy, Failed };
+
+struct Attempt {
+    Outcome outcome = Outcome::Failed;
+    std::string reason;
+    sqlite3* db = nullptr;
+    MemoryPreferences values;
+};
+
+bool IsDamage(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool IsBusy(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+void Bind(sqlite3_stmt* statement, int index, const std::string& text)
+{
+    // Static is safe: every statement is stepped and reset before the string goes away.
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Reads every row into `values`; a row of a kind this build does not know is left alone.
+int LoadValues(sqlite3* db, MemoryPreferences& values, int& unknownRows)
+{
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        if (!key) {
+            ++unknownRows;
+            continue;
+        }
+        const std::string keyText(key, static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        const int kind = sqlite3_column_int(select, 1);
+        if (kind == kKindInt) {
+            values.SetInt(keyText, sqlite3_column_int(select, 2));
+        } else if (kind == kKindString) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 3));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(select, 3));
+            values.SetString(keyText, text ? std::string(text, size) : std::string());
+        } else {
+            ++unknownRows;
+        }
+    }
+    sqlite3_finalize(select);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A quick check finds the damage a plain read of the table may step around, before a write trips on it.
+int QuickCheck(sqlite3* db, std::string& problem)
+{
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        std::string result = text ? text : "";
+        if (result != "ok") {
+            // The report comes in several lines; the log wants one.
+            for (char& c : result) {
+                if (c == '\n')
+                    c = ' ';
+            }
+            problem = "integrity check: " + result;
+            rc = SQLITE_CORRUPT;
+        } else {
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(check);
+    return rc;
+}
+
+// A missing prefs table is fine (it is made next); one with other columns sets wrongShape.
+int CheckTableShape(sqlite3* db, bool& wrongShape)
+{
+    sqlite3_stmt* exists = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'prefs'", -1, &exists, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = sqlite3_step(exists);
+    sqlite3_finalize(exists);
+    if (rc == SQLITE_DONE)
+        return SQLITE_OK;
+    if (rc != SQLITE_ROW)
+        return rc;
+    sqlite3_stmt* select = nullptr;
+    rc = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr);
+    sqlite3_finalize(select);
+    wrongShape = rc != SQLITE_OK;
+    return rc;
+}
+
+Attempt TryOpen(const fs::path& file)
+{
+    Attempt attempt;
+    sqlite3* db = nullptr;
+    auto fail = [&](int rc, bool damaged, std::string reason = {}) {
+        attempt.outcome = damaged ? Outcome::Damaged : IsBusy(rc) ? Outcome::Busy : Outcome::Failed;
+        attempt.reason = !reason.empty() ? std::move(reason) : db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        return std::move(attempt);
+    };
+
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc, IsDamage(rc));
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // Only reads until the file is known to be sound, so a damaged one is moved aside untouched.
+    std::string problem;
+    rc = QuickCheck(db, problem);
+    if (rc != SQLITE_OK)
+        return fail(rc, IsDamage(rc), problem);
+    bool wrongShape = false;
+    rc = CheckTableShape(db, wrongShape);
+    if (rc != SQLITE_OK)
+        return fail(rc, IsDamage(rc) || wrongShape, std::string("unreadable prefs table: ") + sqlite3_errmsg(db));
+
+    // WAL lets a reader and a writer in another process go on side by side; NORMAL is crash-safe in WAL
+    // and leaves syncing to Save().
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kCreateTable}) {
+        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return fail(rc, IsDamage(rc));
+    }
+    int unknownRows = 0;
+    rc = LoadValues(db, attempt.values, unknownRows);
+    if (rc != SQLITE_OK)
+        return fail(rc, IsDamage(rc), std::string("unreadable prefs table: ") + sqlite3_errmsg(db));
+    if (unknownRows > 0) {
+        Log::Warning("preferences file " + Quoted(file) + ": ignored " + std::to_string(unknownRows) +
+                     " entries of an unknown kind");
+    }
+    attempt.outcome = Outcome::Ok;
+    attempt.db = db;
+    return attempt;
+}
+
+// Two processes making the file at once both switch it to WAL, and SQLite settles that lock conflict
+// by failing one of them at once instead of waiting; so the whole open is tried again for a while.
+Attempt TryOpenPatiently(const fs::path& file)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    Attempt attempt = TryOpen(file);
+    while (attempt.outcome == Outcome::Busy && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        attempt = TryOpen(file);
+    }
+    return attempt;
+}
+
+fs::path WithSuffix(const fs::path& file, const std::string& suffix)
+{
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+// The damaged file is kept for a look later; nothing is ever overwritten to make room.
+fs::path FreeAsidePath(const fs::path& file)
+{
+    constexpr int kMaxAsideFiles = 10000;
+    for (int n = 1; n <= kMaxAsideFiles; ++n) {
+        fs::path candidate = WithSuffix(file, ".damaged-" + std::to_string(n));
+        std::error_code error;
+        if (fs::symlink_status(candidate, error).type() == fs::file_type::not_found)
+            return candidate;
+    }
+    return {};
+}
+
+bool MoveAside(const fs::path& file, fs::path& aside, std::string& error)
+{
+    aside = FreeAsidePath(file);
+    if (aside.empty()) {
+        error = "no free name to move it aside to";
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        error = "cannot move it to " + Quoted(aside) + ": " + ec.message();
+        return false;
+    }
+    // Its journal belongs with it; left behind it could be replayed into the fresh file.
+    for (const char* sidecar : {"-wal", "-shm"}) {
+        const fs::path from = WithSuffix(file, sidecar);
+        if (fs::exists(fs::symlink_status(from, ec)))
+            fs::rename(from, WithSuffix(aside, sidecar), ec);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file)
+{
+    Attempt attempt = TryOpenPatiently(file);
+    if (attempt.outcome == Outcome::Damaged) {
+        fs::path aside;
+        std::string moveError;
+        if (!MoveAside(file, aside, moveError)) {
+            Log::Error("preferences file " + Quoted(file) + " is damaged (" + attempt.reason + ") and " + moveError);
+            return nullptr;
+        }
+        Log::Error("preferences file " + Quoted(file) + " is damaged (" + attempt.reason + "); moved it to " +
+                   Quoted(aside) + " and started a fresh one");
+        attempt = TryOpenPatiently(file);
+    }
+    if (attempt.outcome != Outcome::Ok) {
+        Log::Error("cannot open preferences file " + Quoted(file) + ": " + attempt.reason);
+        return nullptr;
+    }
+    std::unique_ptr<SqlitePreferences> prefs(new SqlitePreferences(file, attempt.db, std::move(attempt.values)));
+    if (!prefs->Prepare())
+        return nullptr;
+    return prefs;
+}
+
+SqlitePreferences::SqlitePreferences(fs::path file, sqlite3* db, MemoryPreferences values)
+    : file_(std::move(file)), db_(db), cache_(std::move(values))
+{
+}
+
+SqlitePreferences::~SqlitePreferences()
+{
+    for (sqlite3_stmt* statement : {setInt_, setString_, deleteKey_, deleteAll_})
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+}
+
+bool SqlitePreferences::Prepare()
+{
+    const std::pair<const char*, sqlite3_stmt**> statements[] = {
+        {kSetInt, &setInt_}, {kSetString, &setString_}, {kDeleteKey, &deleteKey_}, {kDeleteAll, &deleteAll_}};
+    for (const auto& [sql, statement] : statements) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
+            Log::Error("cannot open preferences file " + Quoted(file_) + ": " + sqlite3_errmsg(db_));
+            return false;
+        }
+    }
+    return true;
+}
+
+void SqlitePreferences::Run(sqlite3_stmt* statement, const std::string& what)
+{
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Log::Error("cannot " + what + " in preferences file " + Quoted(file_) + ": " + sqlite3_errmsg(db_));
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+int SqlitePreferences::GetInt(const std::string& key, int def) { return cache_.GetInt(key, def); }
+
+void SqlitePreferences::SetInt(const std::string& key, int value)
+{
+    cache_.SetInt(key, value);
+    Bind(setInt_, 1, key);
+    sqlite3_bind_int(setInt_, 2, value);
+    Run(setInt_, "save '" + key + "'");
+}
+
+std::string SqlitePreferences::GetString(const std::string& key, const std::string& def)
+{
+    return cache_.GetString(key, def);
+}
+
+void SqlitePreferences::SetString(const std::string& key, const std::string& value)
+{
+    cache_.SetString(key, value);
+    Bind(setString_, 1, key);
+    Bind(setString_, 2, value);
+    Run(setString_, "save '" + key + "'");
+}
+
+bool SqlitePreferences::HasKey(const std::string& key) { return cache_.HasKey(key); }
+
+void SqlitePreferences::DeleteKey(const std::string& key)
+{
+    cache_.DeleteKey(key);
+    Bind(deleteKey_, 1, key);
+    Run(deleteKey_, "delete '" + key + "'");
+}
+
+void SqlitePreferences::DeleteAll()
+{
+    cache_.DeleteAll();
+    Run(deleteAll_, "delete all values");
+}
+
+void SqlitePreferences::Save()
+{
+    // Every value is already committed; a full checkpoint syncs the journal and folds it into the file.
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    if (rc == SQLITE_BUSY) {
+        Log::Warning("preferences file " + Quoted(file_) +
+                     " not flushed yet: another connection is using it; the values are committed and will be "
+                     "flushed later");
+    } else if (rc != SQLITE_OK) {
+        Log::Error("cannot flush preferences file " + Quoted(file_) + ": " + sqlite3_errmsg(db_));
+    }
+}
+
+}  // namespace engine

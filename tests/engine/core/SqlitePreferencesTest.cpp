@@ -1,0 +1,250 @@
+#include "engine/core/SqlitePreferences.h"
+
+#include "LogCapture.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void RunSql(const std::filesystem::path& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::filesystem::path Aside(const std::filesystem::path& file, int n)
+{
+    return file.string() + ".damaged-" + std::to_string(n);
+}
+
+class SqlitePreferencesTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::filesystem::path file = dir / "prefs.db";
+    test::LogCapture log;
+};
+
+TEST_F(SqlitePreferencesTest, ValuesSurviveReopen)
+{
+    {
+        auto prefs = SqlitePreferences::Open(file);
+        ASSERT_NE(prefs, nullptr);
+        prefs->SetInt("coins", 120);
+        prefs->SetString("coins", "many");
+        prefs->SetString("name", "Worm");
+        prefs->SetInt("gone", 1);
+        prefs->DeleteKey("gone");
+        prefs->Save();
+    }
+    auto prefs = SqlitePreferences::Open(file);
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->GetString("coins"), "many");
+    EXPECT_EQ(prefs->GetInt("coins", -1), -1);
+    EXPECT_EQ(prefs->GetString("name"), "Worm");
+    EXPECT_FALSE(prefs->HasKey("gone"));
+    prefs->DeleteAll();
+    prefs.reset();
+    EXPECT_FALSE(SqlitePreferences::Open(file)->HasKey("name"));
+    EXPECT_TRUE(log.entries.empty());
+}
+
+// A process killed mid-write must leave, for every key, either the old value or the new one.
+TEST_F(SqlitePreferencesTest, KillDuringWritesLosesNothingCommitted)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto prefs = SqlitePreferences::Open(file);
+        for (int i = 1;; ++i) {
+            prefs->SetInt("counter", i);
+            prefs->SetString("text", std::to_string(i));
+            if (i == 1 && ::write(ready[1], "x", 1) != 1)
+                ::_exit(1);
+        }
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::usleep(50 * 1000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    auto prefs = SqlitePreferences::Open(file);
+    ASSERT_NE(prefs, nullptr);
+    const int counter = prefs->GetInt("counter");
+    ASSERT_GE(counter, 1);
+    // Each Set is its own commit, so the kill may fall between the two.
+    const std::string text = prefs->GetString("text");
+    EXPECT_TRUE(text == std::to_string(counter) || text == std::to_string(counter - 1)) << counter << " " << text;
+    EXPECT_TRUE(log.entries.empty());
+}
+
+TEST_F(SqlitePreferencesTest, TwoProcessesWriteTheSameFile)
+{
+    constexpr int kWrites = 150;
+    auto writeAll = [this](const std::string& who) {
+        test::LogCapture writerLog;
+        auto prefs = SqlitePreferences::Open(file);
+        if (!prefs)
+            return 100;
+        for (int i = 0; i < kWrites; ++i) {
+            prefs->SetInt(who + "/" + std::to_string(i), i);
+            prefs->SetString("shared", who);
+        }
+        prefs->Save();
+        return static_cast<int>(writerLog.entries.size());
+    };
+    // Both start before the file exists, so creating it is contended as well.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(writeAll("child"));
+    const int parentMessages = writeAll("parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "messages logged by the child";
+    EXPECT_EQ(parentMessages, 0);
+
+    auto prefs = SqlitePreferences::Open(file);
+    ASSERT_NE(prefs, nullptr);
+    for (int i = 0; i < kWrites; ++i) {
+        EXPECT_EQ(prefs->GetInt("child/" + std::to_string(i), -1), i);
+        EXPECT_EQ(prefs->GetInt("parent/" + std::to_string(i), -1), i);
+    }
+    const std::string shared = prefs->GetString("shared");
+    EXPECT_TRUE(shared == "child" || shared == "parent") << shared;
+}
+
+TEST_F(SqlitePreferencesTest, EmptyFileIsAFreshStore)
+{
+    WriteBytes(file, "");
+    auto prefs = SqlitePreferences::Open(file);
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Aside(file, 1)));
+    EXPECT_TRUE(log.entries.empty());
+}
+
+TEST_F(SqlitePreferencesTest, UnusablePathGivesNullAndOneError)
+{
+    for (const std::filesystem::path& path : {dir / "no-such-folder" / "prefs.db", dir.path()}) {
+        log.entries.clear();
+        EXPECT_EQ(SqlitePreferences::Open(path), nullptr) << path;
+        ASSERT_EQ(log.entries.size(), 1u) << path;
+        EXPECT_EQ(log.entries[0].kind, LogKind::Error);
+        EXPECT_NE(log.entries[0].text.find(path.string()), std::string::npos) << log.entries[0].text;
+        EXPECT_FALSE(std::filesystem::exists(Aside(path, 1))) << "nothing is moved aside when the file is fine";
+    }
+}
+
+struct Damage {
+    const char* name;
+    void (*apply)(const std::filesystem::path& file);
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+void WriteGarbage(const std::filesystem::path& file)
+{
+    std::string bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += "not a database, just noise ";
+    WriteBytes(file, bytes);
+}
+
+void WriteForeignTable(const std::filesystem::path& file)
+{
+    RunSql(file, "CREATE TABLE prefs(name TEXT); INSERT INTO prefs VALUES('x');");
+}
+
+void CorruptAPage(const std::filesystem::path& file)
+{
+    {
+        auto prefs = SqlitePreferences::Open(file);
+        for (int i = 0; i < 400; ++i)
+            prefs->SetString("key" + std::to_string(i), std::string(40, 'v'));
+    }
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    for (std::size_t i = 4096; i < 3 * 4096; ++i)
+        bytes[i] = static_cast<char>(0xA5);
+    WriteBytes(file, bytes);
+}
+
+class DamagedFileTest : public SqlitePreferencesTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFileTest, IsMovedAsideAndAFreshStoreTakesOver)
+{
+    GetParam().apply(file);
+    const std::string damagedBytes = ReadBytes(file);
+    log.entries.clear();
+
+    auto prefs = SqlitePreferences::Open(file);
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].kind, LogKind::Error);
+    const std::string& line = log.entries[0].text;
+    EXPECT_NE(line.find("'" + file.string() + "'"), std::string::npos) << line;
+    EXPECT_NE(line.find("'" + Aside(file, 1).string() + "'"), std::string::npos) << line;
+    // Compared as a whole: a byte dump of a database file would drown the report.
+    EXPECT_TRUE(ReadBytes(Aside(file, 1)) == damagedBytes) << "the damaged file is kept as it was";
+
+    EXPECT_EQ(prefs->GetInt("coins", 7), 7);
+    EXPECT_FALSE(prefs->HasKey("key1"));
+    prefs->SetInt("coins", 3);
+    prefs.reset();
+
+    log.entries.clear();
+    prefs = SqlitePreferences::Open(file);
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->GetInt("coins"), 3);
+    EXPECT_TRUE(log.entries.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedFileTest,
+                         ::testing::Values(Damage{"Garbage", WriteGarbage}, Damage{"ForeignTable", WriteForeignTable},
+                                           Damage{"CorruptPage", CorruptAPage}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqlitePreferencesTest, EarlierDamagedFilesAreNeverOverwritten)
+{
+    WriteBytes(file, std::string(512, 'a'));
+    ASSERT_NE(SqlitePreferences::Open(file), nullptr);
+    WriteBytes(file, std::string(512, 'b'));
+    ASSERT_NE(SqlitePreferences::Open(file), nullptr);
+
+    EXPECT_EQ(ReadBytes(Aside(file, 1)), std::string(512, 'a'));
+    EXPECT_EQ(ReadBytes(Aside(file, 2)), std::string(512, 'b'));
+    EXPECT_EQ(log.Count(LogKind::Error), 2);
+}
+
+}  // namespace
+}  // namespace engine
