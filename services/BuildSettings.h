@@ -1,0 +1,39 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace services {
+
+// The outside services' identifiers for this build, read from content/settings/build_settings.json.
+// They are secrets: never put one in code, the log or the trace; use MaskSecret when a line must
+// say which one was used.
+struct BuildSettings {
+    struct AppOpenAdUnits {
+        std::string tier1, tier2, tier3;
+    };
+
+    int version = 1;
+    std::string mediationAppKey;                 // 9 lowercase hex characters
+    AppOpenAdUnits appOpenAdUnits;               // "ca-app-pub-<16 digits>/<10 digits>"
+    std::vector<std::string> consentTestDevices; // 32 upper-case hex characters each
+    std::string consentDebugGeography = "disabled";  // "disabled", "eea" or "notEea"
+    bool tagForUnderAgeOfConsent = false;
+
+    // The file shipped in the source tree's content folder.
+    static std::filesystem::path DefaultFile();
+    // Keys this reader does not know are left to the other readers of the file. A missing file or
+    // a value of the wrong form gives nothing, with the reason in `error`.
+    static std::optional<BuildSettings> Load(const std::filesystem::path& file, std::string* error);
+    static std::optional<BuildSettings> Parse(std::string_view text, std::string* error);
+
+    // Every identifier above that must never show in the clear.
+    std::vector<std::string> Secrets() const;
+};
+
+// "…" followed by at most the last four characters: enough to tell two ids apart, not to use one.
+std::string MaskSecret(std::string_view secret);
+
+}  // namespace services

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+namespace services {
+
+enum class CollectorMode { Disabled, Enabled, Manual };
+
+const char* CollectorModeName(CollectorMode mode);
+
+// The runtime's managed-memory collector.
+class ManagedMemory {
+public:
+    virtual ~ManagedMemory() = default;
+
+    virtual void SetMode(CollectorMode mode) = 0;
+    virtual CollectorMode Mode() = 0;
+    virtual int64_t HeapBytesInUse() = 0;
+    virtual void CollectGeneration(int generation) = 0;
+    virtual void CollectAll() = 0;
+    // One incremental step within the budget; true when more work is left.
+    virtual bool CollectIncremental(uint64_t budgetNanoseconds) = 0;
+    virtual uint64_t IncrementalTimeSliceNanoseconds() = 0;
+};
+
+}  // namespace services
