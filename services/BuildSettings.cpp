@@ -80,9 +80,10 @@ std::optional<BuildSettings> BuildSettings::Parse(std::string_view text, std::st
     if (version == json.end() || !version->is_number_integer() || version->get<int64_t>() != 1)
         return fail("version: expected 1");
 
-    if (!ReadString(json, "mediationAppKey", s.mediationAppKey,
-                    [](std::string_view v) { return v.size() == 9 && AllOf(v, LowerHex); },
-                    "9 lowercase hexadecimal characters", message))
+    if (!ReadString(
+            json, "mediationAppKey", s.mediationAppKey,
+            [](std::string_view v) { return v.size() == 9 && AllOf(v, LowerHex); },
+            "9 lowercase hexadecimal characters", message))
         return fail(message);
 
     auto units = json.find("appOpenAdUnits");

@@ -16,9 +16,9 @@ struct BuildSettings {
     };
 
     int version = 1;
-    std::string mediationAppKey;                 // 9 lowercase hex characters
-    AppOpenAdUnits appOpenAdUnits;               // "ca-app-pub-<16 digits>/<10 digits>"
-    std::vector<std::string> consentTestDevices; // 32 upper-case hex characters each
+    std::string mediationAppKey;                     // 9 lowercase hex characters
+    AppOpenAdUnits appOpenAdUnits;                   // "ca-app-pub-<16 digits>/<10 digits>"
+    std::vector<std::string> consentTestDevices;     // 32 upper-case hex characters each
     std::string consentDebugGeography = "disabled";  // "disabled", "eea" or "notEea"
     bool tagForUnderAgeOfConsent = false;
 

@@ -22,7 +22,13 @@ struct AnalyticsConsent {
 };
 
 // Whether the service's libraries are in place on this device.
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableMissing, UnavailableUpdating, UnavailableOther };
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableMissing,
+    UnavailableUpdating,
+    UnavailableOther
+};
 
 const char* AnalyticsConsentTypeName(AnalyticsConsentType type);
 const char* DependencyStatusName(DependencyStatus status);

@@ -21,8 +21,8 @@ const char* FetchFailureReasonName(FetchFailureReason reason);
 struct FetchInfo {
     LastFetchStatus lastFetchStatus = LastFetchStatus::Pending;
     FetchFailureReason failureReason = FetchFailureReason::None;
-    WallTime fetchTime{};      // UTC, of the last successful fetch
-    WallTime throttledEnd{};   // UTC, when failureReason is Throttled
+    WallTime fetchTime{};     // UTC, of the last successful fetch
+    WallTime throttledEnd{};  // UTC, when failureReason is Throttled
 };
 
 // Remote configuration: values the studio sets on its server, fetched, then activated.

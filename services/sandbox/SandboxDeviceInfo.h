@@ -1,0 +1,41 @@
+#pragma once
+#include "services/DeviceInfo.h"
+
+#include <string>
+
+namespace services {
+
+// A scripted phone. The defaults are a common mid-range Android device.
+class SandboxDeviceInfo final : public DeviceInfo {
+public:
+    struct Script {
+        std::string os = "Android OS 11 / API-30 (RP1A.200720.012/A515FXXU5DUB1)";
+        std::string model = "samsung SM-A515F";
+        int systemMemoryMB = 3735;
+        int graphicsMemoryMB = 1024;
+        float battery = 0.8f;
+        ScreenOrientation orientation = ScreenOrientation::Portrait;
+        std::string productName = "Skyworm";
+    };
+
+    SandboxDeviceInfo() : SandboxDeviceInfo(Script()) {}
+    explicit SandboxDeviceInfo(Script script) : script_(std::move(script)) {}
+
+    std::string OperatingSystem() override { return script_.os; }
+    std::string Model() override { return script_.model; }
+    int SystemMemoryMB() override { return script_.systemMemoryMB; }
+    int GraphicsMemoryMB() override { return script_.graphicsMemoryMB; }
+    float BatteryLevel() override { return script_.battery; }
+    ScreenOrientation Orientation() override { return script_.orientation; }
+    std::string ProductName() override { return script_.productName; }
+    void SetScreenNeverSleeps(bool never) override { screenNeverSleeps_ = never; }
+
+    Script& script() { return script_; }
+    bool screenNeverSleeps() const { return screenNeverSleeps_; }
+
+private:
+    Script script_;
+    bool screenNeverSleeps_ = false;
+};
+
+}  // namespace services

@@ -1,0 +1,74 @@
+#include "services/sandbox/SandboxMobileAds.h"
+
+#include "services/BuildSettings.h"
+#include "services/sandbox/SandboxAppOpenAd.h"
+
+namespace services {
+
+SandboxMobileAds::SandboxMobileAds(engine::World& world, std::shared_ptr<Trace> trace, Script script)
+    : SandboxService(world, std::move(trace), "mobile_ads"), script_(std::move(script)) {}
+
+void SandboxMobileAds::SetPauseAppWhileFullScreen(bool on) { Record("setPauseAppWhileFullScreen", {{"on", on}}); }
+
+void SandboxMobileAds::SetRaiseEventsOnMainThread(bool on) { Record("setRaiseEventsOnMainThread", {{"on", on}}); }
+
+void SandboxMobileAds::SetRequestConfiguration(const RequestConfiguration& configuration) {
+    engine::Json ids = engine::Json::array();
+    for (const auto& id : configuration.testDeviceIds) ids.push_back(MaskSecret(id));
+    Record("setRequestConfiguration", {{"testDeviceIds", ids}});
+    configuration_ = configuration;
+}
+
+void SandboxMobileAds::Initialize(std::function<void(const std::optional<InitializationStatus>&)> done) {
+    Record("initialize");
+    const Outcome outcome = script_.initialize.Next();
+    Later(script_.initLatency, [this, outcome, done = std::move(done)] {
+        initialized_ = true;
+        std::optional<InitializationStatus> status;
+        engine::Json args = {{"status", outcome.kind}};
+        if (!outcome.is("none")) {
+            status.emplace();
+            if (!outcome.is("noAdapterMap")) {
+                status->adapters = script_.adapters;
+                engine::Json adapters = engine::Json::object();
+                for (const auto& a : script_.adapters)
+                    adapters[a.name] = a.state == AdapterStatus::State::Ready ? "Ready" : "NotReady";
+                args["adapters"] = adapters;
+            }
+        }
+        Record("onInitializationComplete", args);
+        if (done) done(status);
+    });
+}
+
+void SandboxMobileAds::LoadAppOpen(const std::string& adUnitId, std::function<void(const AppOpenLoadResult&)> done) {
+    Record("loadAppOpen", {{"adUnit", MaskSecret(adUnitId)}});
+    auto it = script_.appOpen.load.find(adUnitId);
+    const Outcome outcome = it != script_.appOpen.load.end() ? it->second.Next() : script_.appOpen.otherLoad.Next();
+    // Decided at load time too, so a scenario's show outcomes follow the order of the loads.
+    Later(script_.appOpen.latency, [this, adUnitId, outcome, done = std::move(done)] {
+        AppOpenLoadResult result;
+        if (outcome.is("fail")) {
+            result.error = ServiceError{3, outcome.message};
+            Record("onAppOpenLoadFailed", {{"adUnit", MaskSecret(adUnitId)}, {"message", outcome.message}});
+        } else {
+            const Outcome show = script_.appOpen.show.Next();
+            result.ad =
+                std::make_shared<SandboxAppOpenAd>(*this, AliveToken(), adUnitId, !show.is("fail"), show.message);
+            Record("onAppOpenLoaded", {{"adUnit", MaskSecret(adUnitId)}});
+        }
+        if (done) done(result);
+    });
+}
+
+void SandboxMobileAds::ChangeAppState(AppState state) {
+    Later(0.0, [this, state] {
+        Record("onAppStateChanged", {{"state", state == AppState::Background ? "background" : "foreground"}});
+        appStateChanged.Invoke(state);
+    });
+}
+
+SandboxMobileAds::SandboxMobileAds(engine::World& world, std::shared_ptr<Trace> trace)
+    : SandboxMobileAds(world, std::move(trace), Script()) {}
+
+}  // namespace services

@@ -1,0 +1,67 @@
+#pragma once
+#include "services/MobileAds.h"
+#include "services/sandbox/Outcome.h"
+#include "services/sandbox/SandboxService.h"
+
+#include <map>
+#include <string>
+
+namespace services {
+
+// The mobile-ads network played by a script. Outcome kinds: initialize "ok" (a status with the
+// adapter map), "noAdapterMap" (a status without one), "none" (no status at all); app-open loads
+// "ok" | "fail:<message>" per ad unit; shows "ok" | "fail:<message>".
+class SandboxMobileAds final : public MobileAds, public SandboxService {
+public:
+    struct AppOpenScript {
+        // By ad-unit id (the secret of the build); units not listed use `otherLoad`.
+        std::map<std::string, OutcomeSequence> load;
+        OutcomeSequence otherLoad;
+        OutcomeSequence show;
+        double latency = 1.0;      // load to its answer
+        double showLatency = 0.1;  // show to presented or failed
+        double viewSeconds = 5.0;  // presented to dismissed
+        int64_t paidMicros = 4000;
+        std::string currencyCode = "USD";
+        AdValuePrecision precision = AdValuePrecision::Precise;
+        std::string adapterClassName = "com.google.ads.mediation.admob.AdMobAdapter";
+        std::string adSourceInstanceName = "AdMob (default)";
+    };
+    struct Script {
+        OutcomeSequence initialize;
+        double initLatency = 0.5;
+        std::vector<AdapterStatus> adapters{{"com.google.android.gms.ads.MobileAds", AdapterStatus::State::Ready, ""}};
+        AppOpenScript appOpen;
+    };
+
+    SandboxMobileAds(engine::World& world, std::shared_ptr<Trace> trace, Script script);
+    // Nested scripts cannot be default arguments inside their own class.
+    SandboxMobileAds(engine::World& world, std::shared_ptr<Trace> trace);
+
+    void SetPauseAppWhileFullScreen(bool on) override;
+    void SetRaiseEventsOnMainThread(bool on) override;
+    void SetRequestConfiguration(const RequestConfiguration& configuration) override;
+    void Initialize(std::function<void(const std::optional<InitializationStatus>&)> done) override;
+    void LoadAppOpen(const std::string& adUnitId, std::function<void(const AppOpenLoadResult&)> done) override;
+
+    // The platform telling the network that the app left or came back; the notice follows in the
+    // next frame.
+    void ChangeAppState(AppState state);
+
+    Script& script() { return script_; }
+    bool initialized() const { return initialized_; }
+    const RequestConfiguration& requestConfiguration() const { return configuration_; }
+
+private:
+    friend class SandboxAppOpenAd;
+    void RecordNotice(std::string_view name, engine::Json args = engine::Json::object()) const {
+        Record(name, std::move(args));
+    }
+    void Deliver(double seconds, std::function<void()> call) const { Later(seconds, std::move(call)); }
+
+    Script script_;
+    RequestConfiguration configuration_;
+    bool initialized_ = false;
+};
+
+}  // namespace services

@@ -1,0 +1,32 @@
+#pragma once
+#include "services/PushMessaging.h"
+#include "services/sandbox/SandboxService.h"
+
+#include <string>
+#include <vector>
+
+namespace services {
+
+// Push messaging played by a script: the token arrives `tokenAt` seconds after start-up, each
+// message at its own time (real seconds since start-up).
+class SandboxPushMessaging final : public PushMessaging, public SandboxService {
+public:
+    struct TimedMessage {
+        double at = 0.0;
+        PushMessage message;
+    };
+    struct Script {
+        std::string token = "sandbox-push-token-0000";
+        double tokenAt = 1.0;  // negative: no token ever
+        std::vector<TimedMessage> messages;
+    };
+
+    SandboxPushMessaging(engine::World& world, std::shared_ptr<Trace> trace, Script script);
+    // Nested scripts cannot be default arguments inside their own class.
+    SandboxPushMessaging(engine::World& world, std::shared_ptr<Trace> trace);
+
+private:
+    Script script_;
+};
+
+}  // namespace services

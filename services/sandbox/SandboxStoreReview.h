@@ -1,0 +1,36 @@
+#pragma once
+#include "services/StoreReview.h"
+#include "services/sandbox/Outcome.h"
+#include "services/sandbox/SandboxService.h"
+
+namespace services {
+
+// The store's in-app review played by a script: requests and launches "ok" | "fail:<message>".
+// A review info works for one launch, as the store's does.
+class SandboxStoreReview final : public StoreReview, public SandboxService {
+public:
+    struct Script {
+        OutcomeSequence request;
+        OutcomeSequence launch;
+        double latency = 0.5;
+        double launchSeconds = 3.0;  // the card on screen
+    };
+
+    SandboxStoreReview(engine::World& world, std::shared_ptr<Trace> trace, Script script);
+    // Nested scripts cannot be default arguments inside their own class.
+    SandboxStoreReview(engine::World& world, std::shared_ptr<Trace> trace);
+
+    engine::Future<ReviewFlowRequest> RequestReviewFlow() override;
+    engine::Future<std::optional<ServiceError>> LaunchReviewFlow(const ReviewInfo& info) override;
+
+    Script& script() { return script_; }
+    int launchesShown() const { return launchesShown_; }
+
+private:
+    Script script_;
+    uint64_t lastIssued_ = 0;
+    std::vector<uint64_t> unused_;
+    int launchesShown_ = 0;
+};
+
+}  // namespace services

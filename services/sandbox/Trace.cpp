@@ -1,0 +1,131 @@
+#include "services/sandbox/Trace.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "services/BuildSettings.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace services {
+
+namespace {
+
+// Microseconds are plenty for reading a run and keep the lines short; the value is a pure function
+// of the frame count, so rounding cannot make two runs differ.
+double Rounded(double seconds) { return std::round(seconds * 1e6) / 1e6; }
+
+const char* LogKindName(engine::LogKind kind) {
+    switch (kind) {
+        case engine::LogKind::Info:
+            return "info";
+        case engine::LogKind::Warning:
+            return "warning";
+        case engine::LogKind::Error:
+            return "error";
+    }
+    return "info";
+}
+
+}  // namespace
+
+Trace::Trace(engine::World& world) : world_(&world) {
+    logListener_ = engine::Log::AddListener([this](std::string_view text, std::string_view, engine::LogKind kind) {
+        Record("log", LogKindName(kind), engine::Json{{"message", std::string(text)}});
+    });
+    sceneListener_ = world.sceneLoaded.AddListener([this](int index, const std::string& name) {
+        Record("scene", "loaded", engine::Json{{"index", index}, {"name", name}});
+    });
+}
+
+Trace::~Trace() { Detach(); }
+
+bool Trace::OpenFile(const std::filesystem::path& file, std::string* error) {
+    std::lock_guard lock(mutex_);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) {
+        if (error) *error = "cannot write trace file " + file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (file_) std::fclose(file_);
+    file_ = f;
+    return true;
+}
+
+void Trace::SetLineSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard lock(mutex_);
+    sink_ = std::move(sink);
+}
+
+void Trace::AddSecret(const std::string& secret) {
+    std::lock_guard lock(mutex_);
+    if (!secret.empty()) secrets_.push_back(secret);
+}
+
+void Trace::Record(std::string_view service, std::string_view name, engine::Json args) {
+    std::lock_guard lock(mutex_);
+    if (!world_ || (!file_ && !sink_)) return;
+    Redact(args);
+    engine::Json line;
+    line["t"] = Rounded(world_->time());
+    line["rt"] = Rounded(world_->realtimeSinceStartup());
+    line["frame"] = world_->frameCount();
+    line["service"] = std::string(service);
+    line["name"] = std::string(name);
+    line["args"] = std::move(args);
+    std::string text = line.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+    ++lines_;
+    if (file_) {
+        std::fwrite(text.data(), 1, text.size(), file_);
+        std::fputc('\n', file_);
+    }
+    if (sink_) sink_(text);
+}
+
+void Trace::Detach() {
+    std::lock_guard lock(mutex_);
+    if (!world_) return;
+    engine::Log::RemoveListener(logListener_);
+    world_->sceneLoaded.RemoveListener(sceneListener_);
+    world_ = nullptr;
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    sink_ = nullptr;
+}
+
+void Trace::Flush() {
+    std::lock_guard lock(mutex_);
+    if (file_) std::fflush(file_);
+}
+
+std::string Trace::Redacted(std::string text) const {
+    for (const std::string& secret : secrets_) {
+        for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
+            std::string mask = MaskSecret(secret);
+            text.replace(at, secret.size(), mask);
+            at += mask.size();
+        }
+    }
+    return text;
+}
+
+void Trace::Redact(engine::Json& value) const {
+    if (secrets_.empty()) return;
+    if (value.is_string()) {
+        value = Redacted(value.get<std::string>());
+    } else if (value.is_array()) {
+        for (auto& v : value) Redact(v);
+    } else if (value.is_object()) {
+        // Keys can carry secrets too (an analytics parameter named after an ad unit).
+        engine::Json out = engine::Json::object();
+        for (auto& [k, v] : value.items()) {
+            engine::Json copy = v;
+            Redact(copy);
+            out[Redacted(k)] = std::move(copy);
+        }
+        value = std::move(out);
+    }
+}
+
+}  // namespace services

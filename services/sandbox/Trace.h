@@ -1,0 +1,61 @@
+#pragma once
+#include "engine/core/Json.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace services {
+
+// The run's record: one JSON object per line for every call into a service, every notice out of
+// one, every log line and every scene load:
+//   {"t":<game s>,"rt":<real s>,"frame":<n>,"service":"...","name":"...","args":{...}}
+// Nothing in a line depends on the machine or the wall clock, so the same scenario, seed and data
+// folder give the same file. Registered secrets are masked wherever they appear, log lines included.
+//
+// Keep the trace alive until the World is gone, or Detach it first: it listens to the world's
+// scene loads.
+class Trace {
+public:
+    explicit Trace(engine::World& world);
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Starts the file afresh; false with the reason in `error`.
+    bool OpenFile(const std::filesystem::path& file, std::string* error);
+    // Every line also goes here (tests keep them in memory).
+    void SetLineSink(std::function<void(const std::string&)> sink);
+    // Texts that must never appear in a line; each is replaced by MaskSecret of itself.
+    void AddSecret(const std::string& secret);
+
+    void Record(std::string_view service, std::string_view name, engine::Json args = engine::Json::object());
+    // Stops listening and closes the file; later records are dropped.
+    void Detach();
+    void Flush();
+
+    uint64_t lineCount() const { return lines_; }
+
+private:
+    void Redact(engine::Json& value) const;
+    std::string Redacted(std::string text) const;
+
+    engine::World* world_;
+    int logListener_ = 0;
+    int sceneListener_ = 0;
+    std::FILE* file_ = nullptr;
+    std::function<void(const std::string&)> sink_;
+    std::vector<std::string> secrets_;
+    uint64_t lines_ = 0;
+    mutable std::recursive_mutex mutex_;  // log lines may come from any thread
+};
+
+}  // namespace services
