@@ -1,1 +1,0 @@
-// The advertising, consent, device-settings and analytics kit.

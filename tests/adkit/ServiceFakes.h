@@ -1,0 +1,93 @@
+#pragma once
+#include "engine/core/Preferences.h"
+#include "engine/core/MemoryPreferences.h"
+#include "engine/scene/World.h"
+#include "services/DeviceInfo.h"
+#include "services/InstalledPackages.h"
+#include "services/ManagedMemory.h"
+#include "services/NetworkReachability.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace adkit_test {
+
+// A device whose facts a test sets directly.
+struct FakeDevice : services::DeviceInfo {
+    std::string os = "Android OS 11 / API-30 (RP1A.200720.012)";
+    std::string model = "Pixel 5";
+    int systemMemoryMB = 8192;
+    int graphicsMemoryMB = 2048;
+    float battery = 0.9f;
+    std::string productName = "skyworm";
+    services::ScreenOrientation orientation = services::ScreenOrientation::Portrait;
+    bool neverSleeps = false;
+
+    std::string OperatingSystem() override { return os; }
+    std::string Model() override { return model; }
+    int SystemMemoryMB() override { return systemMemoryMB; }
+    int GraphicsMemoryMB() override { return graphicsMemoryMB; }
+    float BatteryLevel() override { return battery; }
+    services::ScreenOrientation Orientation() override { return orientation; }
+    std::string ProductName() override { return productName; }
+    void SetScreenNeverSleeps(bool never) override { neverSleeps = never; }
+};
+
+struct FakePackages : services::InstalledPackages {
+    std::vector<std::string> packages;
+    int calls = 0;
+    std::vector<std::string> List() override {
+        ++calls;
+        return packages;
+    }
+};
+
+struct FakeNetwork : services::NetworkReachability {
+    services::Reachability current = services::Reachability::ViaLocalNetwork;
+    services::Reachability Current() override { return current; }
+};
+
+// Records every request the pacing makes; the heap reading is set per frame.
+struct FakeMemory : services::ManagedMemory {
+    services::CollectorMode mode = services::CollectorMode::Enabled;
+    int64_t heap = 0;
+    uint64_t slice = 3000000;
+    std::vector<int> generationCollections;
+    std::vector<uint64_t> incrementalBudgets;
+    int fullCollections = 0;
+
+    void SetMode(services::CollectorMode m) override { mode = m; }
+    services::CollectorMode Mode() override { return mode; }
+    int64_t HeapBytesInUse() override { return heap; }
+    void CollectGeneration(int generation) override { generationCollections.push_back(generation); }
+    void CollectAll() override { ++fullCollections; }
+    bool CollectIncremental(uint64_t budget) override {
+        incrementalBudgets.push_back(budget);
+        return false;
+    }
+    uint64_t IncrementalTimeSliceNanoseconds() override { return slice; }
+};
+
+// In-memory preferences that count how often they were made durable.
+struct CountingPrefs : engine::Preferences {
+    engine::MemoryPreferences values;
+    int saves = 0;
+    int GetInt(const std::string& k, int d = 0) override { return values.GetInt(k, d); }
+    void SetInt(const std::string& k, int v) override { values.SetInt(k, v); }
+    std::string GetString(const std::string& k, const std::string& d = "") override { return values.GetString(k, d); }
+    void SetString(const std::string& k, const std::string& v) override { values.SetString(k, v); }
+    bool HasKey(const std::string& k) override { return values.HasKey(k); }
+    void DeleteKey(const std::string& k) override { values.DeleteKey(k); }
+    void DeleteAll() override { values.DeleteAll(); }
+    void Save() override { ++saves; }
+};
+
+template <class I, class F>
+F& Install(engine::World& world) {
+    auto fake = std::make_shared<F>();
+    world.SetService<I>(fake);
+    return *fake;
+}
+
+}  // namespace adkit_test
