@@ -1,0 +1,89 @@
+#pragma once
+#include "adkit/device/DeviceSettings.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace adkit {
+
+// One per-version entry of the exchange form. The outer battery threshold is the one that counts:
+// on import it replaces deviceHardware.threshold_BatteryLevel, and a text without it means 20.
+struct DeviceJson {
+    std::string os;  // an AndroidOS or IOSOS name, e.g. "Android_9_0", "IOS_14", "Any"
+    DeviceHardwareSettings deviceHardware;
+    int32_t threshold_BatteryLevel = 20;
+
+    template <class V>
+    void Fields(V& v) {
+        v("os", os);
+        v("deviceHardware", deviceHardware);
+        v("threshold_BatteryLevel", threshold_BatteryLevel);
+    }
+};
+
+// The exchange form of the device-settings document: what remote configuration publishes under
+// "Device_Settings". Platform and versions are names here.
+struct DeviceSettingsJson {
+    std::string platform;  // "Android" or "Ios"
+    std::vector<DeviceJson> androidSettings;
+    std::vector<DeviceJson> iosSettings;
+    AdsControl allDevicesSettings;
+    AdsControl lowEndDeviceSettings;
+    AdsControl limitadsettings;
+    AdsControl lowMemorySettings;
+
+    template <class V>
+    void Fields(V& v) {
+        v("platform", platform);
+        v("androidSettings", androidSettings);
+        v("iosSettings", iosSettings);
+        v("allDevicesSettings", allDevicesSettings);
+        v("lowEndDeviceSettings", lowEndDeviceSettings);
+        v("limitadsettings", limitadsettings);
+        v("lowMemorySettings", lowMemorySettings);
+    }
+
+    // The named form of the editor values; each entry's battery threshold is written twice.
+    static DeviceSettingsJson FromEditor(const DeviceSettings& settings);
+
+    // Reads exchange text. `platform` and every `os` may also be given as a decimal number (JSON
+    // number or text), which is how the editor form writes them. False leaves `out` as it was.
+    static bool Read(std::string_view text, DeviceSettingsJson& out, std::string* error);
+
+    // Into the editor form, names parsed and outer battery thresholds applied. False, with the
+    // offending key path in `error` and `out` untouched, when a name or number is not one of
+    // its enumeration.
+    bool ImportInto(DeviceSettings& out, std::string* error) const;
+};
+
+// The enumeration's name; its decimal value when it has none.
+template <class E>
+std::string EnumText(E value) {
+    for (const auto& [enumerator, name] : engine::EnumNames<E>::values)
+        if (enumerator == value) return std::string(name);
+    return std::to_string(static_cast<std::underlying_type_t<E>>(value));
+}
+
+// A name exactly as written, or a decimal value of the enumeration's range.
+template <class E>
+bool ParseEnumText(std::string_view text, E& out) {
+    for (const auto& [enumerator, name] : engine::EnumNames<E>::values) {
+        if (name == text) {
+            out = enumerator;
+            return true;
+        }
+    }
+    int number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+    for (const auto& [enumerator, name] : engine::EnumNames<E>::values) {
+        if (static_cast<int>(enumerator) == number) {
+            out = enumerator;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace adkit
