@@ -206,6 +206,7 @@ void World::Step(float frameSeconds) {
     deltaTime_ = frameSeconds * timeScale_;
     realTime_ += frameSeconds;
     time_ += deltaTime_;
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->BeforeFrame();
 
     RunFirstFrameCalls();
     fixedAccumulator_ += deltaTime_;

@@ -26,6 +26,9 @@ class Random;
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    // Right after the clocks advance, before any component runs: input gathered between frames
+    // reaches its listeners here, so the whole frame sees the same input.
+    virtual void BeforeFrame() {}
     // Right after the fixed-step callbacks of every fixed step; physics steps and notifies here.
     virtual void AfterFixedStep(float /*step*/) {}
     // Before any objects of a scene that is being replaced are destroyed.
@@ -38,7 +41,7 @@ struct SceneDefinition {
 };
 
 // The scene and its frame loop. One frame (Step):
-//   advance clocks -> first-frame calls -> fixed steps (each: fixed callbacks, then systems' AfterFixedStep)
+//   advance clocks -> systems' BeforeFrame -> first-frame calls -> fixed steps (each: fixed callbacks, then systems' AfterFixedStep)
 //   -> first-frame calls of objects created meanwhile -> per-frame calls -> due timed calls and routines
 //   -> after-update calls -> end-of-frame destruction and scene load.
 // Every stage runs in creation order, so the same inputs and seed replay frame for frame.
