@@ -1,4 +1,5 @@
 #include "app/AppOptions.h"
+#include "app/headless/HeadlessRun.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::DataFolder::Set(dataDir);
+    if (options.headless) return app::RunHeadless(options);
     engine::Log::Info("skyworm: nothing to play yet");
     return 0;
 }

@@ -1,0 +1,10 @@
+#include "app/GameSetup.h"
+
+namespace app {
+
+GameSetup& GameSetup::Registered() {
+    static GameSetup setup;
+    return setup;
+}
+
+}  // namespace app

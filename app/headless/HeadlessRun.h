@@ -1,0 +1,73 @@
+#pragma once
+#include "app/headless/Scenario.h"
+#include "app/headless/StepRegistry.h"
+#include "services/BuildSettings.h"
+#include "services/sandbox/SandboxServices.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct GameSetup;
+
+// One headless run: a World stepped at a fixed frame time as fast as the machine allows, its real
+// clock advancing with the simulated frames, the sandbox services scripted by the scenario and the
+// scenario's steps fed in between frames at their times. Nothing in it reads the wall clock, so the
+// same scenario, seed and starting data folder give the same trace line for line.
+class HeadlessRun {
+public:
+    struct Options {
+        Scenario scenario;
+        services::BuildSettings build;
+        std::filesystem::path dataDir;     // preferences live here
+        std::filesystem::path traceFile;   // empty: no trace
+        std::optional<uint64_t> seed;      // overrides the scenario's
+        std::optional<double> maxSeconds;  // overrides the scenario's
+    };
+    // When a run has no steps and no time cap, it ends after this many seconds.
+    static constexpr double kDefaultSecondsWithoutSteps = 60.0;
+    static constexpr const char* kPreferencesFile = "preferences.sqlite";
+
+    HeadlessRun(Options options, const StepRegistry& steps, const GameSetup& game);
+    ~HeadlessRun();
+    HeadlessRun(const HeadlessRun&) = delete;
+    HeadlessRun& operator=(const HeadlessRun&) = delete;
+
+    // Sets the run up; false with the reason in `error` (a trace file that cannot be written).
+    bool Start(std::string* error);
+    // Steps frames until the steps are done, a quit, or the time cap. Returns the exit status.
+    int RunToEnd();
+
+    engine::World& world() { return *world_; }
+    services::SandboxServices& sandbox() { return *sandbox_; }
+    // Ends the run after the current frame (the `quit` step; also the game's own quit).
+    void Quit();
+    bool quitting() const { return quit_; }
+
+private:
+    void RunDueSteps();
+
+    Options options_;
+    const StepRegistry& steps_;
+    const GameSetup& game_;
+    std::unique_ptr<engine::World> world_;
+    std::shared_ptr<services::Trace> trace_;
+    std::shared_ptr<services::SandboxServices> sandbox_;
+    size_t nextStep_ = 0;
+    bool quit_ = false;
+};
+
+// `skyworm --headless ...`: reads the scenario and build settings, runs, and returns the process's
+// exit status: 0 at the end, 2 for a scenario or setting that cannot be used, 1 when the run
+// cannot start.
+struct AppOptions;
+int RunHeadless(const AppOptions& options);
+
+}  // namespace app

@@ -1,0 +1,144 @@
+#include "app/headless/StrictObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+StrictObject::StrictObject(const engine::Json& json, std::string path, std::string& error)
+    : json_(json), path_(std::move(path)), error_(error) {
+    if (error_.empty() && !json_.is_object())
+        Fail(error_, path_.empty() ? "(top level)" : path_, "expected an object, got " + Describe(json_));
+}
+
+std::string StrictObject::PathOf(std::string_view key) const {
+    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+}
+
+bool StrictObject::Fail(std::string& error, const std::string& path, const std::string& expected) {
+    if (error.empty()) error = path + ": " + expected;
+    return false;
+}
+
+bool StrictObject::Fail(std::string_view key, const std::string& expected) {
+    return Fail(error_, PathOf(key), expected);
+}
+
+std::string StrictObject::Describe(const engine::Json& value) {
+    // Enough of the value to recognise it, never a whole nested document.
+    if (value.is_string()) {
+        std::string s = value.get<std::string>();
+        return s.size() > 40 ? "\"" + s.substr(0, 40) + "...\"" : "\"" + s + "\"";
+    }
+    if (value.is_object()) return "an object";
+    if (value.is_array()) return "an array";
+    return value.dump();
+}
+
+bool StrictObject::Has(std::string_view key) const {
+    return json_.is_object() && json_.find(std::string(key)) != json_.end();
+}
+
+void StrictObject::Known(std::string_view key) {
+    if (std::find(known_.begin(), known_.end(), key) == known_.end()) known_.emplace_back(key);
+}
+
+const engine::Json* StrictObject::Find(std::string_view key) {
+    Known(key);
+    if (!ok() || !json_.is_object()) return nullptr;
+    auto it = json_.find(std::string(key));
+    return it == json_.end() ? nullptr : &*it;
+}
+
+bool StrictObject::Number(std::string_view key, double& out, double min, double max) {
+    const engine::Json* v = Find(key);
+    if (!v) return false;
+    if (!v->is_number()) return Fail(key, "expected a number, got " + Describe(*v));
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || d < min || d > max)
+        return Fail(key, "expected a number from " + engine::Json(min).dump() + " to " + engine::Json(max).dump() +
+                             ", got " + v->dump());
+    out = d;
+    return true;
+}
+
+bool StrictObject::Integer(std::string_view key, int64_t& out, int64_t min, int64_t max) {
+    const engine::Json* v = Find(key);
+    if (!v) return false;
+    if (!v->is_number_integer()) return Fail(key, "expected a whole number, got " + Describe(*v));
+    // Unsigned values above the signed range compare as out of range, not as negative.
+    if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+        return Fail(key, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                             ", got " + v->dump());
+    const int64_t i = v->get<int64_t>();
+    if (i < min || i > max)
+        return Fail(key, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                             ", got " + v->dump());
+    out = i;
+    return true;
+}
+
+bool StrictObject::Bool(std::string_view key, bool& out) {
+    const engine::Json* v = Find(key);
+    if (!v) return false;
+    if (!v->is_boolean()) return Fail(key, "expected true or false, got " + Describe(*v));
+    out = v->get<bool>();
+    return true;
+}
+
+bool StrictObject::String(std::string_view key, std::string& out, bool allowEmpty) {
+    const engine::Json* v = Find(key);
+    if (!v) return false;
+    if (!v->is_string()) return Fail(key, "expected a string, got " + Describe(*v));
+    if (!allowEmpty && v->get_ref<const std::string&>().empty()) return Fail(key, "expected a non-empty string");
+    out = v->get<std::string>();
+    return true;
+}
+
+bool StrictObject::Choice(std::string_view key, std::initializer_list<std::string_view> choices, int& out) {
+    const engine::Json* v = Find(key);
+    if (!v) return false;
+    int i = 0;
+    if (v->is_string()) {
+        for (std::string_view c : choices) {
+            if (v->get_ref<const std::string&>() == c) {
+                out = i;
+                return true;
+            }
+            ++i;
+        }
+    }
+    std::string list;
+    for (std::string_view c : choices) list += (list.empty() ? "\"" : ", \"") + std::string(c) + "\"";
+    return Fail(key, "expected one of " + list + ", got " + Describe(*v));
+}
+
+bool StrictObject::StringList(std::string_view key, std::vector<std::string>& out) {
+    const engine::Json* v = Find(key);
+    if (!v) return false;
+    if (!v->is_array()) return Fail(key, "expected an array of strings, got " + Describe(*v));
+    std::vector<std::string> list;
+    for (size_t i = 0; i < v->size(); ++i) {
+        if (!(*v)[i].is_string())
+            return Fail(error_, PathOf(key) + "[" + std::to_string(i) + "]",
+                        "expected a string, got " + Describe((*v)[i]));
+        list.push_back((*v)[i].get<std::string>());
+    }
+    out = std::move(list);
+    return true;
+}
+
+const engine::Json* StrictObject::Value(std::string_view key) { return Find(key); }
+
+bool StrictObject::Finish() {
+    if (!ok() || !json_.is_object()) return false;
+    for (const auto& [key, value] : json_.items()) {
+        if (std::find(known_.begin(), known_.end(), key) != known_.end()) continue;
+        std::string list;
+        for (const auto& k : known_) list += (list.empty() ? "" : ", ") + k;
+        return Fail(key, "unknown key (expected one of: " + list + ")");
+    }
+    return true;
+}
+
+}  // namespace app
