@@ -1,0 +1,134 @@
+#include "engine/render/ParticleSystem.h"
+
+#include "engine/core/Random.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+namespace engine {
+
+namespace {
+const glm::vec3 kGravity(0.0f, -9.81f, 0.0f);
+}
+
+void ParticleSystem::Play() {
+    if (playing_) return;
+    playing_ = true;
+    emitting_ = true;
+    time_ = 0.0f;
+    emitDebt_ = 0.0f;
+}
+
+void ParticleSystem::Stop(bool clear) {
+    playing_ = false;
+    emitting_ = false;
+    if (clear) particles_.clear();
+}
+
+void ParticleSystem::Emit(int count) { Spawn(count); }
+
+void ParticleSystem::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() { Stop(true); }
+
+void ParticleSystem::Update() {
+    float dt = world().deltaTime();
+    Simulate(dt);
+    if (!emitting_) {
+        if (playing_ && particles_.empty()) playing_ = false;  // a finished one-shot cycle
+        return;
+    }
+    float cycle = duration > 0.0f ? duration : 0.0f;
+    float from = time_;
+    float to = time_ + dt;
+    float emitting = dt;
+    if (to >= cycle) {
+        if (looping && cycle > 0.0f) {
+            // Whole cycles may pass in one long frame; each one fires its bursts.
+            FireBursts(from, cycle);
+            to -= cycle;
+            while (to >= cycle) {
+                FireBursts(0.0f, cycle);
+                to -= cycle;
+            }
+            FireBursts(0.0f, to);
+        } else {
+            FireBursts(from, cycle + 1e-6f);  // a burst placed at the very end still fires
+            emitting = std::max(0.0f, cycle - from);
+            emitting_ = false;
+        }
+    } else {
+        FireBursts(from, to);
+    }
+    time_ = emitting_ ? to : cycle;
+    emitDebt_ += std::max(0.0f, emissionRate) * emitting;
+    int due = static_cast<int>(emitDebt_);
+    emitDebt_ -= static_cast<float>(due);
+    Spawn(due);
+}
+
+void ParticleSystem::FireBursts(float from, float to) {
+    for (const Burst& b : bursts)
+        if (b.time >= from && b.time < to) Spawn(b.count);
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (particles_.empty() || dt <= 0.0f) return;
+    glm::vec3 gravity = kGravity * gravityModifier;
+    if (!worldSpace) gravity = glm::inverse(transform().rotation()) * gravity;
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+}
+
+void ParticleSystem::Spawn(int count) {
+    count = std::min(count, maxParticles - particleCount());
+    if (count <= 0) return;
+    Random& rng = world().random();
+    float spread = std::tan(glm::radians(std::clamp(coneAngle, 0.0f, 89.0f)));
+    for (int i = 0; i < count; ++i) {
+        glm::vec3 dir(0.0f, 0.0f, 1.0f);
+        if (spread > 0.0f) dir = glm::normalize(dir + rng.InsideUnitSphere() * glm::vec3(spread, spread, 0.0f) +
+                                                glm::vec3(0.0f, 0.0f, 1e-6f));
+        glm::vec3 offset = shapeRadius > 0.0f ? rng.InsideUnitSphere() * shapeRadius : glm::vec3(0.0f);
+        Particle p;
+        if (worldSpace) {
+            glm::quat r = transform().rotation();
+            p.position = transform().position() + r * offset;
+            p.velocity = r * dir * startSpeed;
+        } else {
+            p.position = offset;
+            p.velocity = dir * startSpeed;
+        }
+        p.lifetime = startLifetime > 0.0f ? startLifetime : 1e-3f;
+        p.size = startSize;
+        p.color = startColor;
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSystem::billboards(std::vector<Billboard>& out) const {
+    out.clear();
+    out.reserve(particles_.size());
+    glm::vec3 scale = transform().lossyScale();
+    float sizeScale = worldSpace ? 1.0f : std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    for (const Particle& p : particles_) {
+        float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+        Billboard b;
+        b.position = worldSpace ? p.position : transform().TransformPoint(p.position);
+        b.size = p.size * (1.0f + (endSizeScale - 1.0f) * t) * sizeScale;
+        b.color = p.color;
+        if (fadeOut) b.color.a *= 1.0f - t;
+        out.push_back(b);
+    }
+}
+
+}  // namespace engine

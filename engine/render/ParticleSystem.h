@@ -1,0 +1,89 @@
+#pragma once
+#include "engine/scene/Component.h"
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <vector>
+
+namespace engine {
+
+// A simple emitter (jetpack flames, pickup bursts): particles leave the object inside a cone
+// around its forward axis, fly straight (plus gravity), and fade and shrink over their life.
+// The simulation advances in Update on game time and draws on the world's random generator,
+// so a seeded run replays the same particles; the front end only draws billboards().
+class ParticleSystem : public Component {
+public:
+    struct Particle {
+        glm::vec3 position;  // in the simulation space (see worldSpace)
+        glm::vec3 velocity;
+        float age = 0.0f;
+        float lifetime = 1.0f;
+        float size = 1.0f;
+        glm::vec4 color{1.0f};
+    };
+    struct Burst {
+        float time = 0.0f;  // seconds into each cycle
+        int count = 10;
+    };
+    struct Billboard {
+        glm::vec3 position;  // world space
+        float size;          // world units, edge of the square
+        glm::vec4 color;
+    };
+
+    // ---- designer settings ----
+    bool playOnAwake = true;  // plays whenever the object becomes active
+    bool looping = true;
+    float duration = 5.0f;    // one cycle; a non-looping system emits for one cycle only
+    float emissionRate = 10.0f;  // particles per second while emitting
+    std::vector<Burst> bursts;
+    float startLifetime = 1.0f;
+    float startSpeed = 5.0f;
+    float startSize = 0.2f;
+    glm::vec4 startColor{1.0f};
+    float endSizeScale = 1.0f;  // size at the end of life, as a share of startSize
+    bool fadeOut = true;        // alpha falls to 0 over the life
+    float coneAngle = 25.0f;    // degrees off the forward axis
+    float shapeRadius = 0.0f;   // particles start within this distance of the emitter
+    float gravityModifier = 0.0f;  // share of (0, -9.81, 0)
+    // World-space particles stay where they were emitted as the emitter moves (trails); local
+    // ones move, turn and scale with it (a flame on a scaled parent grows with the parent).
+    bool worldSpace = false;
+    int maxParticles = 1000;
+
+    // ---- playback ----
+    // Starts a fresh cycle; does nothing while already playing.
+    void Play();
+    // Stops emitting at once; existing particles live out their life unless `clear`.
+    void Stop(bool clear = false);
+    void Clear() { particles_.clear(); }
+    // Emits `count` particles now, playing or not.
+    void Emit(int count);
+
+    // Playing from Play() until Stop(), or until a finished non-looping cycle has no particles left.
+    bool isPlaying() const { return playing_; }
+    bool isEmitting() const { return emitting_; }
+    float time() const { return time_; }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    // The live particles as world-space squares, in emission order.
+    void billboards(std::vector<Billboard>& out) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void Spawn(int count);
+    void FireBursts(float from, float to);  // bursts with from <= time < to
+    void Simulate(float dt);
+
+    std::vector<Particle> particles_;
+    float time_ = 0.0f;
+    float emitDebt_ = 0.0f;  // fractional particles owed by the rate
+    bool playing_ = false;
+    bool emitting_ = false;
+};
+
+}  // namespace engine

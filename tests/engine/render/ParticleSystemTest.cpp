@@ -1,0 +1,142 @@
+#include "WorldFixture.h"
+#include "engine/render/ParticleSystem.h"
+
+using namespace engine;
+
+namespace {
+
+class ParticleSystemTest : public testing_support::WorldFixture {
+protected:
+    ParticleSystem& Flame(GameObject& o) {
+        ParticleSystem* ps = nullptr;
+        world->Build([&] {
+            ps = &o.AddComponent<ParticleSystem>();
+            ps->playOnAwake = false;
+            ps->emissionRate = 50.0f;
+            ps->startLifetime = 0.5f;
+        });
+        return *ps;
+    }
+};
+
+TEST_F(ParticleSystemTest, PlayEmitsAtTheRateAndStopLetsParticlesDieOut) {
+    auto& flame = Flame(Object("flame"));
+    Frames(10, 0.02f);
+    EXPECT_FALSE(flame.isPlaying());
+    EXPECT_EQ(flame.particleCount(), 0);
+
+    flame.Play();
+    EXPECT_TRUE(flame.isPlaying());
+    Frames(10, 0.02f);  // 0.2 s at 50 per second
+    EXPECT_EQ(flame.particleCount(), 10);
+
+    flame.Stop();
+    EXPECT_FALSE(flame.isPlaying());
+    Frames(1, 0.02f);
+    EXPECT_EQ(flame.particleCount(), 10) << "stopping ends the emission, not the particles";
+    Frames(25, 0.02f);
+    EXPECT_EQ(flame.particleCount(), 0);
+
+    flame.Play();
+    Frames(5, 0.02f);
+    flame.Stop(true);
+    EXPECT_EQ(flame.particleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, OneShotBurstEndsPlayingWhenItsParticlesAreGone) {
+    ParticleSystem* burst = nullptr;
+    world->Build([&] {
+        burst = &Object("burst").AddComponent<ParticleSystem>();
+        burst->looping = false;
+        burst->duration = 0.2f;
+        burst->emissionRate = 0.0f;
+        burst->bursts = {{0.0f, 12}};
+        burst->startLifetime = 0.3f;
+    });
+    EXPECT_TRUE(burst->isPlaying()) << "plays on awake";
+    Frames(1, 0.02f);
+    EXPECT_EQ(burst->particleCount(), 12);
+    Frames(10, 0.02f);
+    EXPECT_FALSE(burst->isEmitting());
+    EXPECT_TRUE(burst->isPlaying());
+    Frames(10, 0.02f);
+    EXPECT_EQ(burst->particleCount(), 0);
+    EXPECT_FALSE(burst->isPlaying());
+    Frames(20, 0.02f);
+    EXPECT_EQ(burst->particleCount(), 0) << "the burst fires once per Play";
+}
+
+TEST_F(ParticleSystemTest, LoopingBurstsFireEveryCycleEvenAcrossALongFrame) {
+    auto& ps = Flame(Object());
+    ps.emissionRate = 0.0f;
+    ps.startLifetime = 100.0f;
+    ps.duration = 1.0f;
+    ps.bursts = {{0.5f, 3}};
+    ps.Play();
+    Frames(105, 0.02f);  // 2.1 s: two cycles
+    EXPECT_EQ(ps.particleCount(), 6);
+    Frames(1, 3.0f);  // crosses three more
+    EXPECT_EQ(ps.particleCount(), 15);
+}
+
+TEST_F(ParticleSystemTest, DeactivationClearsAndPlayOnAwakeRestarts) {
+    auto& o = Object();
+    auto& ps = Flame(o);
+    ps.playOnAwake = true;
+    ps.Play();
+    Frames(5, 0.02f);
+    ASSERT_GT(ps.particleCount(), 0);
+    o.SetActive(false);
+    EXPECT_FALSE(ps.isPlaying());
+    EXPECT_EQ(ps.particleCount(), 0);
+    o.SetActive(true);
+    EXPECT_TRUE(ps.isPlaying());
+}
+
+TEST_F(ParticleSystemTest, LocalParticlesFollowAndScaleWithTheEmitter) {
+    auto& parent = Object("parent");
+    auto& child = world->CreateObject("flame", &parent);
+    auto& ps = Flame(child);
+    ps.coneAngle = 0.0f;
+    ps.startSpeed = 1.0f;
+    ps.startSize = 0.5f;
+    ps.fadeOut = false;
+    ps.Emit(1);
+    Frames(1, 0.1f);  // flies 0.1 along forward
+    parent.transform().SetPosition({5, 0, 0});
+    parent.transform().SetLocalScale({2, 2, 2});
+
+    std::vector<ParticleSystem::Billboard> out;
+    ps.billboards(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(out[0].position.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(out[0].position.z, 0.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(out[0].size, 1.0f);
+}
+
+TEST_F(ParticleSystemTest, SameSeedSameParticles) {
+    auto run = [this] {
+        world.reset();
+        world = std::make_unique<World>(77);
+        auto& ps = Flame(Object());
+        ps.worldSpace = true;
+        ps.shapeRadius = 0.5f;
+        ps.gravityModifier = 1.0f;
+        ps.Play();
+        Frames(30, 1.0f / 60.0f);
+        std::vector<ParticleSystem::Billboard> out;
+        ps.billboards(out);
+        return out;
+    };
+    auto first = run();
+    auto second = run();
+    ASSERT_EQ(first.size(), second.size());
+    ASSERT_FALSE(first.empty());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].position, second[i].position);
+        EXPECT_EQ(first[i].color, second[i].color);
+    }
+    EXPECT_NE(first[0].position, first[1].position) << "spread comes from the random generator";
+}
+
+}  // namespace
