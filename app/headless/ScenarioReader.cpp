@@ -327,9 +327,12 @@ std::optional<Scenario> ScenarioReader::Read(const engine::Json& json, std::stri
     Scenario s;
     StrictObject top(json, "", error);
 
-    int64_t version = 0;
-    if (!top.Integer("version", version, Scenario::kVersion, Scenario::kVersion) && top.ok())
-        top.Fail("version", "missing (expected " + std::to_string(Scenario::kVersion) + ")");
+    // Checked first: a file of another version is refused as a whole, not key by key.
+    if (const engine::Json* v = top.Value("version"); !v) {
+        if (top.ok()) top.Fail("version", "missing (expected " + std::to_string(Scenario::kVersion) + ")");
+    } else if (!v->is_number_integer() || v->get<int64_t>() != Scenario::kVersion) {
+        top.Fail("version", "expected " + std::to_string(Scenario::kVersion) + ", got " + StrictObject::Describe(*v));
+    }
     int64_t seed = 0;
     if (top.Integer("seed", seed, 0, std::numeric_limits<int64_t>::max())) s.seed = static_cast<uint64_t>(seed);
     top.Number("frameTime", s.frameTime, 0.001, 0.5);

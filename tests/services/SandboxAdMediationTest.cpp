@@ -22,7 +22,8 @@ TEST_F(SandboxAdMediationTest, InterstitialLoadsFollowTheScriptThenRepeatTheLast
     auto& ads = Started(config);
     std::vector<std::string> got;
     ads.interstitialReady.AddListener([&] { got.push_back("ready"); });
-    ads.interstitialLoadFailed.AddListener([&](const services::ServiceError& e) { got.push_back("failed:" + e.message); });
+    ads.interstitialLoadFailed.AddListener(
+        [&](const services::ServiceError& e) { got.push_back("failed:" + e.message); });
     for (int i = 0; i < 3; ++i) {
         ads.LoadInterstitial();
         RunFor(config.adMediation.interstitial.latency + 0.05);
@@ -81,8 +82,8 @@ TEST_F(SandboxAdMediationTest, InterstitialShowOpensReportsRevenueAndClosesAfter
     Clear();
     ads.ShowInterstitial();
     RunFor(4.0);
-    EXPECT_EQ(Notices("ad_mediation"),
-              (std::vector<std::string>{"onInterstitialOpened", "onImpressionDataReady", "onInterstitialShowSucceeded"}));
+    EXPECT_EQ(Notices("ad_mediation"), (std::vector<std::string>{"onInterstitialOpened", "onImpressionDataReady",
+                                                                 "onInterstitialShowSucceeded"}));
     EXPECT_FALSE(ads.IsInterstitialReady());  // shown once
     RunFor(1.2);
     EXPECT_EQ(Notices("ad_mediation").back(), "onInterstitialClosed");
@@ -103,8 +104,8 @@ TEST_F(SandboxAdMediationTest, ShowingAnInterstitialThatIsNotReadyFails) {
 
 TEST_F(SandboxAdMediationTest, RewardedOutcomesOrderTheRewardNoticeAroundTheClose) {
     services::SandboxConfig config;
-    config.adMediation.rewarded.show = {Outcome{"reward", {}}, Outcome{"rewardAfterClose", {}},
-                                        Outcome{"noReward", {}}, Outcome::Fail("Timeout")};
+    config.adMediation.rewarded.show = {Outcome{"reward", {}}, Outcome{"rewardAfterClose", {}}, Outcome{"noReward", {}},
+                                        Outcome::Fail("Timeout")};
     auto& ads = Started(config);
     const std::vector<std::vector<std::string>> expected{
         {"onRewardedOpened", "onRewardedRewarded", "onRewardedClosed"},

@@ -48,8 +48,8 @@ TEST_F(SandboxConsentTest, FormLoadsAndShowsAsScripted) {
     show();
     load();
     show();
-    EXPECT_EQ(got, (std::vector<std::string>{"nothing", "error:Form unavailable", "form", "dismissed with:Activity gone",
-                                             "form", "dismissed"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"nothing", "error:Form unavailable", "form",
+                                             "dismissed with:Activity gone", "form", "dismissed"}));
     EXPECT_EQ(consent.Status(), ConsentStatus::Obtained);
     consent.Reset();
     EXPECT_EQ(consent.Status(), ConsentStatus::Unknown);

@@ -18,8 +18,9 @@ TEST(SandboxDeviceClockParse, AcceptsLocalTimesWithTheirZone) {
     EXPECT_EQ(utc->utc, west->utc);
     EXPECT_EQ(east->utcOffsetMinutes, 120);
     EXPECT_EQ(west->utcOffsetMinutes, -330);
-    EXPECT_EQ(utc->utc.time_since_epoch(), duration_cast<system_clock::duration>(
-                                               sys_days(year(2025) / 3 / 1).time_since_epoch() + hours(23) + minutes(30)));
+    EXPECT_EQ(utc->utc.time_since_epoch(),
+              duration_cast<system_clock::duration>(sys_days(year(2025) / 3 / 1).time_since_epoch() + hours(23) +
+                                                    minutes(30)));
 }
 
 TEST(SandboxDeviceClockParse, RejectsAnythingElse) {
@@ -42,7 +43,8 @@ TEST_F(SandboxDeviceTest, TheClockRunsWithSimulatedRealTimeNotGameTime) {
 TEST_F(SandboxDeviceTest, ReachabilityFollowsItsTimelineAndTracesChanges) {
     services::SandboxConfig config;
     config.network.initial = services::Reachability::ViaCarrierData;
-    config.network.timeline = {{2.0, services::Reachability::NotReachable}, {4.0, services::Reachability::ViaLocalNetwork}};
+    config.network.timeline = {{2.0, services::Reachability::NotReachable},
+                               {4.0, services::Reachability::ViaLocalNetwork}};
     auto& network = Install(config).network();
     EXPECT_EQ(network.Current(), services::Reachability::ViaCarrierData);
     RunFor(2.1);

@@ -16,9 +16,12 @@ TEST_F(SandboxMobileAdsTest, InitializeReportsTheScriptedStatus) {
     std::vector<std::string> got;
     for (int i = 0; i < 3; ++i) {
         ads.Initialize([&](const std::optional<services::InitializationStatus>& s) {
-            if (!s) got.push_back("no status");
-            else if (!s->adapters) got.push_back("no map");
-            else got.push_back(std::to_string(s->adapters->size()) + " adapters");
+            if (!s)
+                got.push_back("no status");
+            else if (!s->adapters)
+                got.push_back("no map");
+            else
+                got.push_back(std::to_string(s->adapters->size()) + " adapters");
         });
         EXPECT_EQ(got.size(), static_cast<size_t>(i));  // never inside the call
         RunFor(0.6);

@@ -31,10 +31,10 @@ TEST_F(SandboxStoreReviewTest, RequestThenLaunchAsScriptedAndEachInfoWorksOnce) 
     ASSERT_TRUE(again.ready());
     EXPECT_TRUE(again.value());
     EXPECT_EQ(review.launchesShown(), 1);
-    EXPECT_EQ(Names("review"), (std::vector<std::string>{"requestReviewFlow", "onReviewFlowRequested",
-                                                         "requestReviewFlow", "onReviewFlowRequested",
-                                                         "launchReviewFlow", "onReviewFlowLaunched",
-                                                         "launchReviewFlow", "onReviewFlowLaunched"}));
+    EXPECT_EQ(Names("review"),
+              (std::vector<std::string>{"requestReviewFlow", "onReviewFlowRequested", "requestReviewFlow",
+                                        "onReviewFlowRequested", "launchReviewFlow", "onReviewFlowLaunched",
+                                        "launchReviewFlow", "onReviewFlowLaunched"}));
 }
 
 }  // namespace

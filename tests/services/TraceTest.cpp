@@ -44,7 +44,8 @@ TEST_F(TraceTest, LogLinesKeepTheirMarkupAndSceneLoadsAreRecorded) {
         << lines[0];
     bool loaded = false;
     for (const auto& l : lines)
-        loaded |= l.find(R"("service":"scene","name":"loaded","args":{"index":1,"name":"MainMenu"})") != std::string::npos;
+        loaded |=
+            l.find(R"("service":"scene","name":"loaded","args":{"index":1,"name":"MainMenu"})") != std::string::npos;
     EXPECT_TRUE(loaded);
 }
 

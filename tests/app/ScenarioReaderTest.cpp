@@ -1,0 +1,150 @@
+#include "app/headless/ScenarioReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+services::BuildSettings Build() {
+    services::BuildSettings b;
+    b.mediationAppKey = "0a1b2c3d4";
+    b.appOpenAdUnits = {"ca-app-pub-0000000000000000/1111111111", "ca-app-pub-0000000000000000/2222222222",
+                        "ca-app-pub-0000000000000000/3333333333"};
+    return b;
+}
+
+class ScenarioReaderTest : public ::testing::Test {
+protected:
+    std::optional<app::Scenario> Read(const std::string& text, std::string* error = nullptr) {
+        std::string ignored;
+        return app::ScenarioReader(steps, build).ReadText(text, error ? error : &ignored);
+    }
+    app::StepRegistry steps = app::StepRegistry::WithBuiltIns();
+    services::BuildSettings build = Build();
+};
+
+TEST_F(ScenarioReaderTest, ReadsAFullScenario) {
+    std::string error;
+    auto s = Read(R"({
+        "version": 1, "seed": 9, "frameTime": 0.02, "maxSeconds": 300,
+        "device": {"os": "Android OS 9.0", "systemMemoryMB": 2048, "battery": 0.15, "orientation": "landscapeLeft",
+                   "clockStart": "2025-01-01T08:00:00+01:00", "installedPackages": []},
+        "network": "carrier",
+        "prefs": {"levelNo": 4, "FirstOpenDate": "2025-01-01 08:00:00"},
+        "services": {
+            "interstitial": {"load": ["fail:No Fill", "ok"], "show": ["ok"], "viewSeconds": 5},
+            "rewarded": {"available": true, "show": ["reward", "noReward", "rewardAfterClose", "fail:Timeout"]},
+            "appOpen": {"load": {"tier1": ["fail:No fill"], "tier2": ["ok"]}, "paidMicros": 4000},
+            "mobileAds": {"initialize": ["none"], "adapters": {"a": "ready", "b": "notReady"}},
+            "remoteConfig": {"values": {"n": 30, "b": true, "doc": {"x": [1]}, "s": "text"}, "fetch": ["throttled"]}
+        },
+        "steps": [{"at": 5, "do": "app", "state": "background"}, {"after": 2.5, "do": "network", "state": "none"},
+                  {"do": "wait"}, {"at": 20, "do": "quit"}]
+    })",
+                  &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->seed, 9u);
+    EXPECT_DOUBLE_EQ(s->frameTime, 0.02);
+    EXPECT_EQ(s->maxSeconds, 300.0);
+    EXPECT_EQ(s->sandbox.device.systemMemoryMB, 2048);
+    EXPECT_EQ(s->sandbox.device.orientation, services::ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(s->sandbox.clockStart.utcOffsetMinutes, 60);
+    EXPECT_TRUE(s->sandbox.installedPackages.empty());
+    EXPECT_EQ(s->sandbox.network.initial, services::Reachability::ViaCarrierData);
+    ASSERT_EQ(s->prefs.size(), 2u);
+    EXPECT_EQ(std::get<int>(s->prefs[0].second), 4);
+    EXPECT_EQ(s->sandbox.adMediation.interstitial.load.outcomes().size(), 2u);
+    EXPECT_EQ(s->sandbox.adMediation.rewarded.show.outcomes()[2].kind, "rewardAfterClose");
+    // Tiers are resolved to the build's ad units.
+    auto& load = s->sandbox.mobileAds.appOpen.load;
+    ASSERT_EQ(load.count(build.appOpenAdUnits.tier2), 1u);
+    EXPECT_EQ(load.at(build.appOpenAdUnits.tier1).outcomes()[0].message, "No fill");
+    EXPECT_EQ(load.count(build.appOpenAdUnits.tier3), 0u);
+    EXPECT_EQ(s->sandbox.mobileAds.adapters.size(), 2u);
+    const auto& values = s->sandbox.remoteConfig.values;
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0].second, "30");
+    EXPECT_EQ(values[1].second, "true");
+    EXPECT_EQ(values[2].second, R"({"x":[1]})");
+    EXPECT_EQ(values[3].second, "text");
+    ASSERT_EQ(s->steps.size(), 4u);
+    EXPECT_DOUBLE_EQ(s->steps[1].at, 7.5);
+    EXPECT_DOUBLE_EQ(s->steps[2].at, 7.5);
+    EXPECT_DOUBLE_EQ(s->steps[3].at, 20.0);
+}
+
+TEST_F(ScenarioReaderTest, TheShippedExamplesRead) {
+    for (const char* name : {"smoke", "first_launch", "no_fill", "offline"}) {
+        std::string error;
+        auto path = std::filesystem::path(SKYWORM_SOURCE_DIR) / "content" / "scenarios" / (std::string(name) + ".json");
+        EXPECT_TRUE(app::ScenarioReader(steps, build).ReadFile(path, &error)) << error;
+    }
+}
+
+TEST_F(ScenarioReaderTest, RejectsWithOneLineNamingThePath) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"([1])", "(top level): expected an object"},
+        {R"({"seed": 1})", "version: missing (expected 1)"},
+        {R"({"version": 2})", "version: expected 1, got 2"},
+        {R"({"version": 1, "sede": 1})", "sede: unknown key"},
+        {R"({"version": 1, "seed": -1})", "seed: expected a whole number from 0"},
+        {R"({"version": 1, "seed": "7"})", "seed: expected a whole number, got \"7\""},
+        {R"({"version": 1, "frameTime": 0})", "frameTime: expected a number from 0.001 to 0.5, got 0"},
+        {R"({"version": 1, "network": "lte"})",
+         "network: expected one of \"wifi\", \"carrier\", \"none\", got \"lte\""},
+        {R"({"version": 1, "device": {"battery": 1.5}})", "device.battery: expected a number from 0.0 to 1.0"},
+        {R"({"version": 1, "device": {"ram": 1}})", "device.ram: unknown key"},
+        {R"({"version": 1, "device": {"clockStart": "yesterday"}})", "device.clockStart: expected a date and time"},
+        {R"({"version": 1, "prefs": {"levelNo": 1.5}})", "prefs.levelNo: expected a whole number (32-bit) or a string"},
+        {R"({"version": 1, "prefs": {"big": 4294967296}})", "prefs.big: expected a whole number (32-bit)"},
+        {R"({"version": 1, "services": {"interstitial": {"load": ["ok", "fial"]}}})",
+         "services.interstitial.load[1]: expected one of \"ok\", \"fail:<message>\", got \"fial\""},
+        {R"({"version": 1, "services": {"interstitial": {"load": []}}})",
+         "services.interstitial.load: expected a non-empty array of outcomes"},
+        {R"({"version": 1, "services": {"rewarded": {"show": ["ok"]}}})",
+         "services.rewarded.show[0]: expected one of \"reward\""},
+        {R"({"version": 1, "services": {"rewarded": {"available": "yes"}}})",
+         "services.rewarded.available: expected true or false"},
+        {R"({"version": 1, "services": {"appOpen": {"load": {"tier4": ["ok"]}}}})",
+         "services.appOpen.load.tier4: unknown key"},
+        {R"({"version": 1, "services": {"interstitial": {"latency": -1}}})",
+         "services.interstitial.latency: expected a number"},
+        {R"({"version": 1, "services": {"remoteConfig": {"fetch": ["fail:x"]}}})",
+         "services.remoteConfig.fetch[0]: expected one of \"ok\", \"faulted\", \"throttled\", \"cancelled\", got "
+         "\"fail:x\""},
+        {R"({"version": 1, "services": {"ads": {}}})", "services.ads: unknown key"},
+        {R"({"version": 1, "steps": {}})", "steps: expected an array of steps"},
+        {R"({"version": 1, "steps": [{"at": 1}]})", "steps[0].do: missing"},
+        {R"({"version": 1, "steps": [{"at": 1, "do": "dance"}]})", "steps[0].do: expected one of \"app\""},
+        {R"({"version": 1, "steps": [{"at": 1, "after": 1, "do": "wait"}]})", "steps[0].after: expected either"},
+        {R"({"version": 1, "steps": [{"at": 5, "do": "wait"}, {"at": 4, "do": "wait"}]})",
+         "steps[1].at: expected a time not before the previous step's (5.0)"},
+        {R"({"version": 1, "steps": [{"at": 1, "do": "app"}]})", "steps[0].state: missing"},
+        {R"({"version": 1, "steps": [{"at": 1, "do": "app", "state": "sleep"}]})", "steps[0].state: expected one of"},
+        {R"({"version": 1, "steps": [{"at": 1, "do": "quit", "now": true}]})", "steps[0].now: unknown key"},
+        {R"({"version": 1,)", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Read(c.json, &error)) << c.json;
+        EXPECT_TRUE(error.starts_with(c.message)) << c.json << "\n  got: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST_F(ScenarioReaderTest, GameStepsCheckTheirOwnKeys) {
+    steps.Add("level", {[](app::StrictObject& step) {
+                            int result = 0;
+                            return step.Choice("result", {"win", "lose"}, result);
+                        },
+                        [](app::HeadlessRun&, const engine::Json&) {}});
+    EXPECT_TRUE(Read(R"({"version": 1, "steps": [{"at": 1, "do": "level", "result": "win"}]})"));
+    std::string error;
+    EXPECT_FALSE(Read(R"({"version": 1, "steps": [{"at": 1, "do": "level", "result": "draw"}]})", &error));
+    EXPECT_TRUE(error.starts_with("steps[0].result: expected one of \"win\", \"lose\"")) << error;
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "tests/engine/core/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+// The `skyworm` binary as users and QA run it.
+class SkywormCliTest : public ::testing::Test {
+protected:
+    int Run(const std::string& arguments) {
+        const std::string command = std::string(SKYWORM_BINARY) + " " + arguments + " >" + (dir / "out").string() +
+                                    " 2>" + (dir / "err").string();
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Read(const std::string& name) {
+        std::ifstream in(dir / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string Scenario(const std::string& name) {
+        return (std::filesystem::path(SKYWORM_SOURCE_DIR) / "content" / "scenarios" / name).string();
+    }
+
+    engine::test::TempDir dir;
+};
+
+TEST_F(SkywormCliTest, AnExampleScenarioRunsToItsEndTwiceWithTheSameTrace) {
+    for (const char* run : {"1", "2"}) {
+        std::filesystem::create_directories(dir / ("data" + std::string(run)));
+        EXPECT_EQ(Run("--headless --scenario " + Scenario("no_fill.json") + " --trace " + (dir / run).string() +
+                      ".jsonl --data-dir " + (dir / ("data" + std::string(run))).string()),
+                  0)
+            << Read("err");
+    }
+    const std::string first = Read("1.jsonl");
+    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 3);
+    EXPECT_EQ(first, Read("2.jsonl"));
+}
+
+TEST_F(SkywormCliTest, ABrokenScenarioExitsTwoWithTheJsonPath) {
+    std::ofstream(dir / "bad.json") << R"({"version": 1, "services": {"rewarded": {"show": ["reward", 3]}}})";
+    EXPECT_EQ(Run("--headless --scenario " + (dir / "bad.json").string() + " --data-dir " + dir.path().string()), 2);
+    const std::string err = Read("err");
+    EXPECT_NE(err.find("services.rewarded.show[1]: expected one of"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(SkywormCliTest, HelpStillWorksAndUnknownOptionsExitTwo) {
+    EXPECT_EQ(Run("--help"), 0);
+    EXPECT_NE(Read("out").find("--headless"), std::string::npos);
+    EXPECT_EQ(Run("--headles"), 2);
+    EXPECT_EQ(Run("--headless --scenario " + (dir / "absent.json").string() + " --data-dir " + dir.path().string()), 2);
+    EXPECT_NE(Read("err").find("cannot read the file"), std::string::npos);
+}
+
+}  // namespace
