@@ -58,7 +58,7 @@ StepRegistry StepRegistry::WithBuiltIns() {
                       [](HeadlessRun& run, const engine::Json& step) {
                           run.sandbox().network().Set(NetworkState(step["state"].get<std::string>()));
                       }});
-    // AddInputSteps(r);  (wired once the engine's input and UI are in)
+    AddInputSteps(r);
     return r;
 }
 

@@ -5,6 +5,8 @@
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/SqlitePreferences.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/scene/World.h"
 #include "services/EventAnalytics.h"
 #include "services/AdMediation.h"
@@ -132,6 +134,46 @@ TEST_F(HeadlessRunTest, TraceShowsTheSceneTheServicesAndTheSteps) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"paused", "background", "resumed", "foreground"}));
     EXPECT_TRUE(Has({lines.back()}, "Headless run ended (steps done) at 10.017 s"));
+}
+
+TEST_F(HeadlessRunTest, InputStepsReachTheInputSystemAndClicksReachButtons) {
+    game.buildScenes = [](engine::World& world) {
+        world.SetBuildList({{"Input", [](engine::World& w) {
+                                 w.System<engine::InputSystem>().AddObserver([&w](const engine::InputEvent& e) {
+                                     const auto& input = w.System<engine::InputSystem>();
+                                     engine::Log::Info(e.kind == engine::InputEvent::Kind::Key
+                                                           ? "key " + e.key + (input.GetKey(e.key) ? " held" : " up")
+                                                           : "touch " + std::to_string(static_cast<int>(e.touchPhase)) +
+                                                                 " at " +
+                                                                 std::to_string(static_cast<int>(e.position.x)) + "," +
+                                                                 std::to_string(static_cast<int>(e.position.y)) +
+                                                                 " frame " + std::to_string(w.frameCount()));
+                                 });
+                                 auto& button = w.CreateObject("SkipButton").AddComponent<engine::Button>();
+                                 button.onClick.AddListener([] { engine::Log::Info("skip clicked"); });
+                             }}});
+    };
+    const auto lines = Run(Scenario(R"({"version": 1, "steps": [
+        {"at": 1, "do": "touch", "phase": "press", "x": 100, "y": 200},
+        {"do": "touch", "phase": "move", "x": 120, "y": 260},
+        {"after": 0.5, "do": "touch", "phase": "release", "x": 120, "y": 260},
+        {"after": 0.5, "do": "key", "name": "Space", "down": true},
+        {"after": 0.5, "do": "click", "target": "SkipButton"},
+        {"after": 0.5, "do": "click", "target": "NoSuchButton"}]})"),
+                           "input");
+    std::vector<std::string> got;
+    for (const auto& l : lines) {
+        auto j = engine::Json::parse(l);
+        if (j["service"] == "log") got.push_back(j["args"]["message"].get<std::string>());
+    }
+    // Steps at one time reach the same frame, in order; the frame after the step's time.
+    const std::vector<std::string> expected{"touch 0 at 100,200 frame 61",
+                                            "touch 1 at 120,260 frame 61",
+                                            "touch 2 at 120,260 frame 91",
+                                            "key space held",
+                                            "skip clicked",
+                                            "UI: no active button named 'NoSuchButton' to click"};
+    for (const auto& e : expected) EXPECT_NE(std::find(got.begin(), got.end(), e), got.end()) << e;
 }
 
 TEST_F(HeadlessRunTest, ScenarioPrefsLandInTheDataFolder) {

@@ -125,6 +125,14 @@ TEST_F(ScenarioReaderTest, RejectsWithOneLineNamingThePath) {
         {R"({"version": 1, "steps": [{"at": 1, "do": "app"}]})", "steps[0].state: missing"},
         {R"({"version": 1, "steps": [{"at": 1, "do": "app", "state": "sleep"}]})", "steps[0].state: expected one of"},
         {R"({"version": 1, "steps": [{"at": 1, "do": "quit", "now": true}]})", "steps[0].now: unknown key"},
+        {R"({"version": 1, "steps": [{"at": 1, "do": "touch", "phase": "tap", "x": 1, "y": 1}]})",
+         "steps[0].phase: expected one of \"press\", \"move\", \"release\""},
+        {R"({"version": 1, "steps": [{"at": 1, "do": "touch", "phase": "press", "x": 1}]})", "steps[0].y: missing"},
+        {R"({"version": 1, "steps": [{"at": 1, "do": "touch", "phase": "press", "x": "1", "y": 1}]})",
+         "steps[0].x: expected a number"},
+        {R"({"version": 1, "steps": [{"at": 1, "do": "key", "name": "space"}]})", "steps[0].down: missing"},
+        {R"({"version": 1, "steps": [{"at": 1, "do": "click", "target": ""}]})",
+         "steps[0].target: expected a non-empty"},
         {R"({"version": 1,)", "not valid JSON"},
     };
     for (const auto& c : cases) {
