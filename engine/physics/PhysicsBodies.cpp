@@ -1,0 +1,428 @@
+// Bodies and colliders: from the components to Bullet before the step, and back after it.
+#include "engine/physics/PhysicsImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
+namespace engine {
+
+namespace {
+
+int LayerOf(const GameObject& o) { return std::clamp(o.layer(), 0, PhysicsWorld::kLayerCount - 1); }
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
+    constexpr float kMin = 1e-4f;
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: {
+            glm::vec3 h = glm::max(s.halfExtents, glm::vec3(kMin));
+            auto box = std::make_unique<btBoxShape>(ToBt(h));
+            // Bullet keeps the margin inside the box; thin boxes need a thinner one.
+            box->setMargin(std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})));
+            return box;
+        }
+        case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
+        case ColliderShape::Kind::Capsule: {
+            float r = std::max(s.radius, kMin);
+            float cylinder = std::max(0.0f, s.height - 2.0f * r);
+            if (s.direction == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+            if (s.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            return std::make_unique<btCapsuleShape>(r, cylinder);
+        }
+    }
+    return nullptr;
+}
+
+float Volume(const ColliderShape& s) {
+    constexpr float pi = glm::pi<float>();
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+        case ColliderShape::Kind::Sphere: return 4.0f / 3.0f * pi * s.radius * s.radius * s.radius;
+        case ColliderShape::Kind::Capsule: {
+            float cylinder = std::max(0.0f, s.height - 2.0f * s.radius);
+            return pi * s.radius * s.radius * (cylinder + 4.0f / 3.0f * s.radius);
+        }
+    }
+    return 0.0f;
+}
+
+// Bullet damps by (1 - d)^step; we want the velocity to lose drag * step of itself per step.
+float DampingFor(float drag, float step) {
+    if (drag <= 0.0f || step <= 0.0f) return 0.0f;
+    float keep = 1.0f - drag * step;
+    if (keep <= 0.0f) return 1.0f;
+    return 1.0f - std::pow(keep, 1.0f / step);
+}
+
+bool IsIdentity(glm::quat q) { return std::abs(q.w) >= 1.0f - 1e-7f; }
+
+template <class T>
+void InsertById(std::vector<T*>& list, T* item) {
+    auto at = std::upper_bound(list.begin(), list.end(), item->id, [](uint64_t id, T* r) { return id < r->id; });
+    list.insert(at, item);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- colliders
+
+void PhysicsWorld::Impl::BuildColliderShape(ColliderRecord& c, glm::vec3 scale) {
+    c.scale = scale;
+    c.built = c.owner->Shape(scale);
+    c.builtCenter = c.owner->center;
+    c.shapeOffset = c.owner->center * scale;
+    c.volume = Volume(c.built);
+    if (c.shape) retiredShapes.push_back(std::move(c.shape));
+    c.shape = MakeShape(c.built);
+    if (c.object) c.object->setCollisionShape(c.shape.get());
+}
+
+static void LocalPose(ColliderRecord& c) {
+    c.localPosition = glm::vec3(0.0f);
+    c.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (!c.body || &c.owner->gameObject() == &c.body->owner->gameObject()) return;
+    const Transform& bt = c.body->owner->transform();
+    const Transform& ct = c.owner->transform();
+    glm::quat inv = glm::inverse(bt.rotation());
+    c.localPosition = inv * (ct.position() - bt.position());
+    c.localRotation = glm::normalize(inv * ct.rotation());
+}
+
+void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
+    const Transform& t = c.owner->transform();
+    glm::quat q = t.rotation();
+    c.object->setWorldTransform(btTransform(ToBt(q), ToBt(t.position() + q * c.shapeOffset)));
+}
+
+void PhysicsWorld::Impl::ResolveMembership(ColliderRecord& c) {
+    c.membershipDirty = false;
+    Collider& col = *c.owner;
+    BodyRecord* body = nullptr;
+    for (GameObject* o = &col.gameObject(); o && !body; o = o->parentObject())
+        for (Rigidbody* rb : o->GetComponents<Rigidbody>())
+            if (rb->record_) {
+                body = rb->record_;
+                break;
+            }
+    bool trigger = col.isTrigger;
+    if (c.shape && body == c.body && trigger == c.builtTrigger) return;
+
+    // Leave the old place.
+    if (BodyRecord* old = c.body) {
+        if (std::erase(old->solids, &c)) old->shapeDirty = true;
+        std::erase(old->triggers, &c);
+    }
+    if (c.inWorld) dynamics->removeCollisionObject(c.object.get());
+    c.inWorld = false;
+    c.object.reset();
+
+    c.body = body;
+    c.proxy.body = body;
+    c.proxy.trigger = trigger;
+    c.builtTrigger = trigger;
+    c.builtLayer = LayerOf(col.gameObject());
+    c.proxy.layer = c.builtLayer;
+    Transform& t = col.transform();
+    BuildColliderShape(c, t.lossyScale());
+    LocalPose(c);
+    c.version = t.version();
+    if (body && !trigger) {
+        InsertById(body->solids, &c);
+        body->shapeDirty = true;
+        return;
+    }
+    c.object = std::make_unique<btCollisionObject>();
+    c.object->setCollisionShape(c.shape.get());
+    c.object->setUserPointer(&c.proxy);
+    int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object->setCollisionFlags(flags);
+    c.object->setActivationState(DISABLE_DEACTIVATION);
+    if (body) {
+        InsertById(body->triggers, &c);
+        if (body->body) FollowBody(*body);
+    } else {
+        PlaceStandalone(c);
+    }
+    dynamics->addCollisionObject(c.object.get(), 1, -1);
+    c.inWorld = true;
+}
+
+void PhysicsWorld::Impl::SyncColliders() {
+    for (auto& rec : colliders) {
+        ColliderRecord& c = *rec;
+        Collider& col = *c.owner;
+        if (c.membershipDirty || col.isTrigger != c.builtTrigger) ResolveMembership(c);
+        Transform& t = col.transform();
+        uint64_t v = t.version();
+        bool moved = v != c.version;
+        c.version = v;
+        glm::vec3 scale = moved ? t.lossyScale() : c.scale;
+        bool reshaped = false;
+        if (col.Shape(scale) != c.built || col.center != c.builtCenter || scale != c.scale) {
+            BuildColliderShape(c, scale);
+            reshaped = true;
+        }
+        bool posed = false;
+        if (moved && c.body && &col.gameObject() != &c.body->owner->gameObject()) {
+            glm::vec3 p = c.localPosition;
+            glm::quat q = c.localRotation;
+            LocalPose(c);
+            posed = p != c.localPosition || q != c.localRotation;
+        }
+        int layer = LayerOf(col.gameObject());
+        if (c.object) {
+            if (reshaped && c.inWorld) RefreshProxy(*c.object, false);  // pairs cached for the old shape go
+            if (layer != c.builtLayer) {
+                c.builtLayer = layer;
+                c.proxy.layer = layer;
+                if (c.inWorld) RefreshProxy(*c.object, false);
+            }
+            if (!c.body && (moved || reshaped)) PlaceStandalone(c);
+            if (c.body && (reshaped || posed) && c.body->body) FollowBody(*c.body);
+        } else if (c.body && (reshaped || posed)) {
+            c.body->shapeDirty = true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- bodies
+
+void PhysicsWorld::Impl::ApplyMass(BodyRecord& b) {
+    Rigidbody& rb = *b.owner;
+    btRigidBody& body = *b.body;
+    b.mass = rb.mass;
+    b.isKinematic = rb.isKinematic;
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (rb.isKinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        float m = rb.SimulatedMass();
+        btVector3 inertia(0, 0, 0);
+        btCollisionShape* shape = body.getCollisionShape();
+        if (b.solids.empty()) {
+            inertia = btVector3(1, 1, 1) * (0.1f * m);  // a ball of 0.5 m radius
+        } else if (!b.compound) {
+            shape->calculateLocalInertia(m, inertia);
+        } else {
+            // Parallel axes over the parts, mass shared by volume; the body keeps its own axes.
+            float volume = 0.0f;
+            for (ColliderRecord* c : b.solids) volume += c->volume;
+            glm::mat3 total(0.0f);
+            for (int i = 0; i < b.compound->getNumChildShapes(); ++i) {
+                ColliderRecord* c = b.solids[static_cast<size_t>(i)];
+                float share = volume > 0.0f ? m * c->volume / volume : m / static_cast<float>(b.solids.size());
+                btVector3 local;
+                b.compound->getChildShape(i)->calculateLocalInertia(share, local);
+                const btTransform& ct = b.compound->getChildTransform(i);
+                glm::mat3 r = glm::mat3_cast(ToGlm(ct.getRotation()));
+                glm::vec3 d = ToGlm(ct.getOrigin());
+                total += r * glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0), glm::vec3(0, 0, local.z())) *
+                             glm::transpose(r) +
+                         share * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
+            }
+            inertia = btVector3(total[0][0], total[1][1], total[2][2]);
+        }
+        body.setCollisionFlags(flags);
+        body.setMassProps(m, inertia);
+    }
+    body.updateInertiaTensor();
+    body.setGravity(b.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& b) {
+    Rigidbody& rb = *b.owner;
+    RemoveBodyFromWorld(b);
+    glm::vec3 com(0.0f);
+    float volume = 0.0f;
+    for (ColliderRecord* c : b.solids) {
+        com += (c->localPosition + c->localRotation * c->shapeOffset) * c->volume;
+        volume += c->volume;
+    }
+    if (volume > 0.0f) com /= volume;
+    else if (!b.solids.empty()) com = b.solids[0]->localPosition + b.solids[0]->localRotation * b.solids[0]->shapeOffset;
+
+    btCollisionShape* shape = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    if (b.solids.empty()) {
+        if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
+        shape = b.empty.get();
+    } else if (b.solids.size() == 1 && IsIdentity(b.solids[0]->localRotation)) {
+        shape = b.solids[0]->shape.get();
+    } else {
+        compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+        for (ColliderRecord* c : b.solids) {
+            glm::vec3 at = c->localPosition + c->localRotation * c->shapeOffset - com;
+            compound->addChildShape(btTransform(ToBt(c->localRotation), ToBt(at)), c->shape.get());
+        }
+        shape = compound.get();
+    }
+    b.centerOfMass = com;
+
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(rb.SimulatedMass(), nullptr, shape);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b.proxy);
+        b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b.body->setActivationState(DISABLE_DEACTIVATION);
+        b.useGravity = rb.useGravity;
+        b.body->setLinearVelocity(ToBt(rb.velocity_));
+        b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+        b.layer = LayerOf(rb.gameObject());
+        b.proxy.layer = b.layer;
+    } else {
+        b.body->setCollisionShape(shape);
+    }
+    b.compound = std::move(compound);  // the previous compound goes only now that nothing uses it
+    ApplyMass(b);
+
+    const Transform& t = rb.transform();
+    Teleport(b, t.position(), t.rotation());
+    b.version = t.version();
+    b.shapeDirty = false;
+    b.framesDirty = true;
+    AddBodyToWorld(b);
+}
+
+void PhysicsWorld::Impl::AddBodyToWorld(BodyRecord& b) {
+    if (b.inWorld || !b.body) return;
+    dynamics->addRigidBody(b.body.get());
+    b.inWorld = true;
+    FollowBody(b);
+}
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyRecord& b) {
+    if (!b.inWorld) return;
+    dynamics->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::Teleport(BodyRecord& b, glm::vec3 position, glm::quat rotation) {
+    btTransform placed = b.ObjectToBody(position, rotation);
+    b.body->setCenterOfMassTransform(placed);
+    b.body->setInterpolationWorldTransform(placed);
+    b.writtenPosition = position;
+    b.writtenRotation = rotation;
+}
+
+// Triggers attached to a body are collision objects of their own that ride along.
+void PhysicsWorld::Impl::FollowBody(BodyRecord& b) {
+    if (b.triggers.empty()) return;
+    const btTransform& body = b.body->getWorldTransform();
+    btTransform object(body.getBasis(), body.getOrigin() - body.getBasis() * ToBt(b.centerOfMass));
+    for (ColliderRecord* c : b.triggers)
+        c->object->setWorldTransform(
+            object * btTransform(ToBt(c->localRotation), ToBt(c->localPosition + c->localRotation * c->shapeOffset)));
+}
+
+void PhysicsWorld::Impl::SyncBodies(float step) {
+    for (auto& rec : bodies) {
+        BodyRecord& b = *rec;
+        Rigidbody& rb = *b.owner;
+        if (b.shapeDirty || !b.body) {
+            RebuildBodyShape(b);
+        } else if (rb.isKinematic != b.isKinematic) {
+            RemoveBodyFromWorld(b);
+            ApplyMass(b);
+            AddBodyToWorld(b);
+            projectionDirty = true;
+        } else if (rb.mass != b.mass) {
+            ApplyMass(b);
+        }
+        if (rb.drag != b.drag || rb.angularDrag != b.angularDrag || step != b.dampingStep) {
+            b.drag = rb.drag;
+            b.angularDrag = rb.angularDrag;
+            b.dampingStep = step;
+            b.body->setDamping(DampingFor(rb.drag, step), DampingFor(rb.angularDrag, step));
+        }
+        if (rb.useGravity != b.useGravity) {
+            b.useGravity = rb.useGravity;
+            b.body->setGravity(b.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+        }
+        if (int layer = LayerOf(rb.gameObject()); layer != b.layer) {
+            b.layer = layer;
+            b.proxy.layer = layer;
+            RefreshProxy(*b.body, true);
+        }
+
+        Transform& t = rb.transform();
+        bool placed = false;
+        if (uint64_t v = t.version(); v != b.version) {
+            glm::vec3 p = t.position();
+            glm::quat q = t.rotation();
+            if (p != b.writtenPosition || q != b.writtenRotation) {
+                Teleport(b, p, q);
+                placed = true;
+            }
+            b.version = v;
+        }
+        if (rb.movePosition_ || rb.moveRotation_) {
+            glm::vec3 p = rb.movePosition_.value_or(b.writtenPosition);
+            glm::quat q = glm::normalize(rb.moveRotation_.value_or(b.writtenRotation));
+            rb.movePosition_.reset();
+            rb.moveRotation_.reset();
+            if (b.isKinematic) {
+                // Only the target: Bullet derives the velocity from the move, so contacts feel it.
+                b.body->setCenterOfMassTransform(b.ObjectToBody(p, q));
+                b.kinematicMoved = true;
+            } else {
+                Teleport(b, p, q);
+            }
+            placed = true;
+        }
+        if (placed) FollowBody(b);
+    }
+}
+
+void PhysicsWorld::Impl::ApplyForces() {
+    for (auto& rec : bodies) {
+        BodyRecord& b = *rec;
+        Rigidbody& rb = *b.owner;
+        rb.lastStepForce_ = rb.pendingForce_;
+        if (b.inWorld && b.dynamic() && rb.pendingForce_ != glm::vec3(0.0f))
+            b.body->applyCentralForce(ToBt(rb.pendingForce_));
+        rb.pendingForce_ = glm::vec3(0.0f);
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    auto write = [](BodyRecord& b) {
+        const btTransform& tr = b.body->getWorldTransform();
+        glm::quat q = ToGlm(tr.getRotation());
+        glm::vec3 p = ToGlm(tr.getOrigin()) - q * b.centerOfMass;
+        Transform& t = b.owner->transform();
+        t.SetPositionAndRotation(p, q);
+        b.writtenPosition = p;
+        b.writtenRotation = q;
+        b.version = t.version();
+    };
+    for (auto& rec : bodies) {
+        BodyRecord& b = *rec;
+        if (!b.inWorld || (b.isKinematic && !b.kinematicMoved)) continue;
+        b.kinematicMoved = false;
+        write(b);
+    }
+    // A body under another body was shifted by its parent's write if that came later: write it again,
+    // until no write moves anything (one round per level of nesting).
+    for (bool again = true; again;) {
+        again = false;
+        for (auto& rec : bodies) {
+            BodyRecord& b = *rec;
+            if (!b.inWorld || b.isKinematic || b.owner->transform().version() == b.version) continue;
+            write(b);
+            again = true;
+        }
+    }
+    for (auto& rec : bodies) {
+        BodyRecord& b = *rec;
+        if (!b.inWorld) continue;
+        for (auto* list : {&b.solids, &b.triggers})
+            for (ColliderRecord* c : *list)
+                c->version = &c->owner->gameObject() == &b.owner->gameObject() ? b.version
+                                                                                 : c->owner->transform().version();
+        FollowBody(b);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+// Contact notices: which collider pairs started touching in this step, and their delivery.
+#include "engine/physics/Contact.h"
+#include "engine/physics/PhysicsImpl.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace engine {
+
+namespace {
+
+// Solid colliders count as touching within this distance, a thin contact skin that keeps a resting
+// contact from flickering in and out; triggers need a true overlap.
+constexpr float kContactOffset = 0.01f;
+
+ColliderRecord* ColliderOf(const btCollisionObject* object, int index) {
+    auto* info = static_cast<const ProxyInfo*>(object->getUserPointer());
+    if (!info) return nullptr;
+    if (info->collider) return info->collider;
+    const BodyRecord* b = info->body;
+    if (b->solids.empty()) return nullptr;
+    if (!b->compound || index < 0 || static_cast<size_t>(index) >= b->solids.size()) return b->solids[0];
+    return b->solids[static_cast<size_t>(index)];
+}
+
+bool Linked(const ColliderRecord& a, const ColliderRecord& b) {
+    if (!a.body || !b.body) return false;
+    for (const JointRecord* j : a.body->joints)
+        if ((j->own == b.body || j->connected == b.body) && !j->enableCollision) return true;
+    return false;
+}
+
+struct PointRecord {
+    std::pair<uint64_t, uint64_t> key;
+    ColliderRecord* first;   // the one with the lower id
+    ColliderRecord* second;
+    float distance;
+    btVector3 point;
+    btVector3 normal;  // from second towards first
+    float impulse;
+    bool touching;
+};
+
+}  // namespace
+
+std::vector<PhysicsWorld::Impl::Notice> PhysicsWorld::Impl::CollectContacts() {
+    std::vector<PointRecord> points;
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            ColliderRecord* c0 = ColliderOf(m->getBody0(), p.m_index0);
+            ColliderRecord* c1 = ColliderOf(m->getBody1(), p.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            bool trigger = c0->builtTrigger || c1->builtTrigger;
+            float distance = p.getDistance();
+            btVector3 normal = p.m_normalWorldOnB;  // from body 1 towards body 0
+            if (c0->id > c1->id) {
+                std::swap(c0, c1);
+                normal = -normal;
+            }
+            points.push_back({{c0->id, c1->id}, c0, c1, distance, (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
+                              normal, p.getAppliedImpulse(), trigger ? distance < 0.0f : distance < kContactOffset});
+        }
+    }
+    std::stable_sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.key < b.key; });
+
+    std::vector<std::pair<uint64_t, uint64_t>> now;
+    std::vector<Notice> notices;
+    for (size_t i = 0; i < points.size();) {
+        size_t end = i;
+        const PointRecord* deepest = &points[i];
+        bool touchingNow = false;
+        float impulse = 0.0f;
+        for (; end < points.size() && points[end].key == points[i].key; ++end) {
+            touchingNow |= points[end].touching;
+            impulse += points[end].impulse;
+            if (points[end].distance < deepest->distance) deepest = &points[end];
+        }
+        const PointRecord& p = *deepest;
+        i = end;
+        bool before = std::binary_search(touching.begin(), touching.end(), p.key);
+        if (!touchingNow && !before) continue;
+        if ((p.first->builtTrigger || p.second->builtTrigger) && Linked(*p.first, *p.second)) continue;
+        now.push_back(p.key);
+        if (before) continue;
+
+        Notice n;
+        n.trigger = p.first->builtTrigger || p.second->builtTrigger;
+        n.point = ToGlm(p.point);
+        n.normal = ToGlm(p.normal);
+        n.impulse = impulse;
+        auto side = [&](ColliderRecord& c) {
+            Side s;
+            GameObject& o = c.owner->gameObject();
+            s.collider = Ref<Collider>(c.owner);
+            s.object = Ref<GameObject>(&o);
+            s.tag = o.tag();
+            s.layer = o.layer();
+            s.serial = o.serial();
+            s.colliderId = c.id;
+            if (c.body) {
+                s.body = Ref<Rigidbody>(c.body->owner);
+                const btRigidBody& rb = *c.body->body;
+                s.velocity = ToGlm(rb.getVelocityInLocalPoint(p.point - rb.getCenterOfMassPosition()));
+            }
+            return s;
+        };
+        n.a = side(*p.first);
+        n.b = side(*p.second);
+        if (n.b.serial < n.a.serial) {
+            std::swap(n.a, n.b);
+            n.normal = -n.normal;
+        }
+        notices.push_back(std::move(n));
+    }
+    touching = std::move(now);
+    std::stable_sort(notices.begin(), notices.end(), [](const Notice& x, const Notice& y) {
+        return std::tie(x.a.serial, x.b.serial, x.a.colliderId, x.b.colliderId) <
+               std::tie(y.a.serial, y.b.serial, y.a.colliderId, y.b.colliderId);
+    });
+    return notices;
+}
+
+void PhysicsWorld::Impl::ForgetContacts(uint64_t colliderId) {
+    std::erase_if(touching, [&](auto& k) { return k.first == colliderId || k.second == colliderId; });
+}
+
+namespace {
+
+template <class Call>
+void Notify(const Ref<Collider>& collider, const Ref<Rigidbody>& body, Call call) {
+    Collider* c = collider.get();
+    if (!c) return;
+    GameObject* objects[2] = {&c->gameObject(), nullptr};
+    if (Rigidbody* rb = body.get(); rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
+    for (GameObject* o : objects) {
+        if (!o || o->isDestroyed()) continue;
+        std::vector<Ref<Component>> targets;
+        for (auto& comp : o->components()) targets.emplace_back(comp.get());
+        for (auto& t : targets)
+            if (t && t->isActiveAndEnabled()) call(*t);
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Deliver(const std::vector<Notice>& notices) {
+    // Built afresh for every handler: an earlier one may have destroyed the other side.
+    auto describe = [](auto contact, const Side& self, const Side& other, glm::vec3 point) {
+        contact.collider = other.collider.get();
+        contact.gameObject = other.object.get();
+        contact.rigidbody = other.body.get();
+        contact.tag = other.tag;
+        contact.layer = other.layer;
+        contact.relativeVelocity = other.velocity - self.velocity;
+        contact.point = point;
+        return contact;
+    };
+    for (const Notice& n : notices) {
+        for (int s = 0; s < 2; ++s) {
+            const Side& self = s == 0 ? n.a : n.b;
+            const Side& other = s == 0 ? n.b : n.a;
+            if (n.trigger) {
+                Notify(self.collider, self.body, [&](Component& c) {
+                    c.OnTriggerEnter(describe(TriggerContact{}, self, other, n.point));
+                });
+            } else {
+                Notify(self.collider, self.body, [&](Component& c) {
+                    Collision hit = describe(Collision{}, self, other, n.point);
+                    hit.normal = s == 0 ? n.normal : -n.normal;
+                    hit.impulse = n.impulse;
+                    c.OnCollisionEnter(hit);
+                });
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#pragma once
+// The simulation side of PhysicsWorld: Bullet objects and what each component last gave them.
+// Only engine/physics sources include this header.
+#include "engine/physics/Collider.h"
+#include "engine/physics/DriveConstraint.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+inline btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+struct BodyRecord;
+struct ColliderRecord;
+struct JointRecord;
+
+// Set as the user pointer of every Bullet collision object, so the broadphase filter and the
+// contact pass can find their way back.
+struct ProxyInfo {
+    BodyRecord* body = nullptr;          // the body it moves with; null for static colliders
+    ColliderRecord* collider = nullptr;  // set for a collider's own collision object
+    int layer = 0;
+    bool trigger = false;
+};
+
+struct ColliderRecord {
+    Collider* owner = nullptr;
+    uint64_t id = 0;
+    ProxyInfo proxy;
+    BodyRecord* body = nullptr;  // the body it belongs to, null when static
+    bool membershipDirty = true;
+
+    std::unique_ptr<btCollisionShape> shape;
+    // Own collision object: static colliders and triggers. Solid colliders of a body are part of
+    // the body's shape instead.
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+
+    // As last built: the shape, the trigger flag and the placement of the shape relative to the
+    // object of its body (or to the world for static colliders), and the transform version then.
+    ColliderShape built;
+    bool builtTrigger = false;
+    glm::vec3 builtCenter{0.0f};
+    glm::vec3 scale{1.0f};        // world scale of the collider's object
+    glm::vec3 shapeOffset{0.0f};  // the shape's centre in its object's frame, world units
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int builtLayer = 0;
+    uint64_t version = ~0ull;
+    float volume = 0.0f;
+};
+
+struct BodyRecord {
+    Rigidbody* owner = nullptr;
+    uint64_t id = 0;
+    ProxyInfo proxy;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderRecord*> solids;    // in creation order
+    std::vector<ColliderRecord*> triggers;  // own collision objects that follow the body
+    std::vector<JointRecord*> joints;       // joints that use this body, either end
+    bool inWorld = false;
+    bool shapeDirty = true;
+    bool framesDirty = false;  // centre of mass moved: joints re-place their frames
+
+    glm::vec3 centerOfMass{0.0f};  // in the object's frame, world units
+    // Settings as applied to Bullet.
+    float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
+    bool useGravity = true, isKinematic = false;
+    int layer = 0;
+    // Transform version and placement right after our own last write.
+    uint64_t version = ~0ull;
+    bool kinematicMoved = false;  // a MovePosition/MoveRotation target to write back after the step
+    glm::vec3 writtenPosition{0.0f};
+    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    bool dynamic() const { return !isKinematic; }
+    btTransform ObjectToBody(glm::vec3 position, glm::quat rotation) const;
+};
+
+struct JointRecord {
+    Joint* owner = nullptr;
+    uint64_t id = 0;
+    std::unique_ptr<DriveConstraint> constraint;
+    btJointFeedback feedback{};
+    BodyRecord* own = nullptr;
+    BodyRecord* connected = nullptr;  // null: tied to the world
+    Rigidbody* connectedComponent = nullptr;
+    bool enableCollision = false;
+    JointLayout layout;
+    glm::vec3 anchor{0.0f}, connectedAnchor{0.0f};
+    // Rotation of this body relative to the connected one (or the world) when the joint linked:
+    // the rest the drives pull towards and the zero of the angular limits.
+    glm::quat restRelative{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 force{0.0f}, torque{0.0f};
+    bool broken = false;  // judged broken this step, removed after the notices
+    bool warnedUnlinked = false;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& world);
+    ~Impl();
+
+    World& world;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    // Each in creation order of the components.
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<JointRecord>> joints;
+    uint64_t nextId = 0;
+
+    std::array<uint32_t, kLayerCount> layerMask{};  // bit b of entry a: layers a and b meet
+    bool filterDirty = false;
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    int solverIterations = 10;
+    uint64_t steps = 0;
+    bool delivering = false;
+    bool projectionDirty = true;
+    struct ProjectionEdge {
+        JointRecord* joint;
+        bool moveOwn;  // the joint's own body is the far one
+    };
+    std::vector<ProjectionEdge> projectionOrder;
+
+    // Contacts touching after the previous step, by collider ids (lower first), sorted.
+    std::vector<std::pair<uint64_t, uint64_t>> touching;
+
+    // ---- registration (PhysicsWorld.cpp)
+    template <class R, class C>
+    R& Add(std::vector<std::unique_ptr<R>>& list, C& owner);
+    void RemoveBody(BodyRecord& b);
+    void RemoveCollider(ColliderRecord& c);
+    void RemoveJoint(JointRecord& j);
+    void RefreshProxy(btCollisionObject& object, bool isBody);
+
+    // ---- bodies and colliders (PhysicsBodies.cpp)
+    void SyncColliders();
+    void SyncBodies(float step);
+    void ResolveMembership(ColliderRecord& c);
+    void BuildColliderShape(ColliderRecord& c, glm::vec3 scale);
+    void PlaceStandalone(ColliderRecord& c);
+    void RebuildBodyShape(BodyRecord& b);
+    void ApplyMass(BodyRecord& b);
+    void Teleport(BodyRecord& b, glm::vec3 position, glm::quat rotation);
+    void AddBodyToWorld(BodyRecord& b);
+    void RemoveBodyFromWorld(BodyRecord& b);
+    void ApplyForces();
+    void WriteBack();
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no body uses them
+    void FollowBody(BodyRecord& b);
+
+    // ---- joints (PhysicsJoints.cpp)
+    void SyncJoints();
+    bool LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected);
+    void PlaceJointFrames(JointRecord& j);
+    void ApplyJointLayout(JointRecord& j);
+    void UnlinkJoint(JointRecord& j);
+    struct Break {
+        Ref<Joint> joint;
+        float threshold = 0.0f;
+    };
+    std::vector<Break> JudgeBreaks();
+    void Project();
+    void BuildProjectionOrder();
+
+    // ---- contacts (PhysicsContacts.cpp)
+    // One new contact pair, as found after the step; side a is the one created first.
+    struct Side {
+        Ref<Collider> collider;
+        Ref<Rigidbody> body;
+        Ref<GameObject> object;
+        std::string tag;
+        int layer = 0;
+        uint64_t serial = 0;
+        uint64_t colliderId = 0;
+        glm::vec3 velocity{0.0f};  // at the contact point
+    };
+    struct Notice {
+        bool trigger = false;
+        Side a, b;
+        glm::vec3 point{0.0f};
+        glm::vec3 normal{0.0f, 1.0f, 0.0f};  // from b towards a
+        float impulse = 0.0f;
+    };
+    std::vector<Notice> CollectContacts();
+    void Deliver(const std::vector<Notice>& notices);
+    void ForgetContacts(uint64_t colliderId);
+};
+
+}  // namespace engine

@@ -1,0 +1,318 @@
+// Joints: linking to Bullet constraints, judging breaks, and projecting drifted chains back.
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
+namespace engine {
+
+namespace {
+
+// The joint frame on its own object: X along `axis`, Y as close to `secondary` as X allows.
+glm::quat JointBasis(glm::vec3 axis, glm::vec3 secondary) {
+    glm::vec3 x = glm::length(axis) > 1e-6f ? glm::normalize(axis) : glm::vec3(1, 0, 0);
+    glm::vec3 z = glm::cross(x, secondary);
+    if (glm::length(z) < 1e-6f) z = glm::cross(x, std::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1));
+    z = glm::normalize(z);
+    glm::vec3 y = glm::cross(z, x);
+    return glm::quat_cast(glm::mat3(x, y, z));
+}
+
+bool Locked(const JointLayout& l, int i) { return l.motion[static_cast<size_t>(i)] == ConfigurableJointMotion::Locked; }
+
+}  // namespace
+
+void PhysicsWorld::Impl::UnlinkJoint(JointRecord& j) {
+    if (j.constraint) {
+        dynamics->removeConstraint(j.constraint.get());
+        j.constraint.reset();
+        projectionDirty = true;
+    }
+    if (j.own) std::erase(j.own->joints, &j);
+    if (j.connected) std::erase(j.connected->joints, &j);
+    j.own = nullptr;
+    j.connected = nullptr;
+    j.connectedComponent = nullptr;
+    j.force = j.torque = glm::vec3(0.0f);
+}
+
+void PhysicsWorld::Impl::ApplyJointLayout(JointRecord& j) {
+    const JointLayout& l = j.layout;
+    for (int i = 0; i < 6; ++i) {
+        size_t k = static_cast<size_t>(i);
+        float lo = 0.0f, hi = 0.0f;
+        switch (l.motion[k]) {
+            case ConfigurableJointMotion::Locked: break;
+            case ConfigurableJointMotion::Limited:
+                lo = std::min(l.low[k], l.high[k]);
+                hi = std::max(l.low[k], l.high[k]);
+                // The middle angle of Bullet's Euler decomposition must stay short of a right angle.
+                if (i == 4) {
+                    constexpr float kMax = glm::half_pi<float>() - 0.01f;
+                    lo = std::max(lo, -kMax);
+                    hi = std::min(hi, kMax);
+                }
+                break;
+            case ConfigurableJointMotion::Free: lo = 1.0f, hi = -1.0f; break;  // Bullet: low above high
+        }
+        j.constraint->setLimit(i, lo, hi);
+    }
+}
+
+void PhysicsWorld::Impl::PlaceJointFrames(JointRecord& j) {
+    const BodyRecord& own = *j.own;
+    glm::quat basis = JointBasis(j.layout.axis, j.layout.secondaryAxis);
+    glm::vec3 ownScale = own.owner->transform().lossyScale();
+    btTransform frameA(ToBt(basis), ToBt(ownScale * j.anchor - own.centerOfMass));
+    glm::vec3 originB = j.connectedAnchor;
+    if (j.connected) originB = j.connected->owner->transform().lossyScale() * j.connectedAnchor - j.connected->centerOfMass;
+    btTransform frameB(ToBt(j.restRelative * basis), ToBt(originB));
+    j.constraint->setFrames(frameA, frameB);
+}
+
+bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected) {
+    UnlinkJoint(j);
+    Joint& joint = *j.owner;
+    const Transform& ownT = own->owner->transform();
+    glm::vec3 anchorWorld = ownT.TransformPoint(joint.anchor);
+    glm::quat connectedRotation = connected ? connected->owner->transform().rotation() : glm::quat(1, 0, 0, 0);
+    j.restRelative = glm::normalize(glm::inverse(connectedRotation) * ownT.rotation());
+    if (joint.autoConfigureConnectedAnchor)
+        joint.connectedAnchor = connected ? connected->owner->transform().InverseTransformPoint(anchorWorld) : anchorWorld;
+    j.anchor = joint.anchor;
+    j.connectedAnchor = joint.connectedAnchor;
+    j.layout = joint.Layout();
+    j.enableCollision = joint.enableCollision;
+    j.own = own;
+    j.connected = connected;
+    j.connectedComponent = connected ? connected->owner : nullptr;
+
+    btRigidBody& other = connected ? *connected->body : btTypedConstraint::getFixedBody();
+    j.constraint = std::make_unique<DriveConstraint>(*own->body, other, btTransform::getIdentity(),
+                                                     btTransform::getIdentity());
+    PlaceJointFrames(j);
+    ApplyJointLayout(j);
+    j.feedback = btJointFeedback{};
+    j.constraint->setJointFeedback(&j.feedback);
+    dynamics->addConstraint(j.constraint.get(), !j.enableCollision);
+    own->joints.push_back(&j);
+    if (connected) connected->joints.push_back(&j);
+    projectionDirty = true;
+    return true;
+}
+
+void PhysicsWorld::Impl::SyncJoints() {
+    for (auto& rec : joints) {
+        JointRecord& j = *rec;
+        Joint& joint = *j.owner;
+        BodyRecord* own = nullptr;
+        for (Rigidbody* rb : joint.gameObject().GetComponents<Rigidbody>())
+            if (rb->record_) {
+                own = rb->record_;
+                break;
+            }
+        Rigidbody* connectedComponent = joint.connectedBody.get();
+        BodyRecord* connected = connectedComponent ? connectedComponent->record_ : nullptr;
+        bool linkable = own && own->inWorld && (!connectedComponent || (connected && connected->inWorld)) &&
+                        connected != own;
+        if (!linkable) {
+            if (j.constraint) UnlinkJoint(j);
+            if (!own && !j.warnedUnlinked) {
+                Log::Warning("Joint on '" + joint.name() + "' has no Rigidbody on its object; it does nothing");
+                j.warnedUnlinked = true;
+            }
+            continue;
+        }
+        if (!j.constraint || j.own != own || j.connectedComponent != connectedComponent ||
+            j.enableCollision != joint.enableCollision) {
+            LinkJoint(j, own, connected);
+        } else {
+            bool place = own->framesDirty || (connected && connected->framesDirty);
+            if (joint.anchor != j.anchor) {
+                j.anchor = joint.anchor;
+                if (joint.autoConfigureConnectedAnchor) {
+                    glm::vec3 w = own->owner->transform().TransformPoint(joint.anchor);
+                    joint.connectedAnchor = connected ? connected->owner->transform().InverseTransformPoint(w) : w;
+                }
+                place = true;
+            }
+            if (joint.connectedAnchor != j.connectedAnchor) {
+                j.connectedAnchor = joint.connectedAnchor;
+                place = true;
+            }
+            if (JointLayout l = joint.Layout(); l != j.layout) {
+                place |= l.axis != j.layout.axis || l.secondaryAxis != j.layout.secondaryAxis;
+                j.layout = l;
+                ApplyJointLayout(j);
+            }
+            if (place) PlaceJointFrames(j);
+        }
+        JointDrive x, yz;
+        bool drives = joint.Drives(x, yz);
+        for (int i = 0; i < 3; ++i) {
+            const JointDrive& d = i == 0 ? x : yz;
+            if (drives && !Locked(j.layout, 3 + i)) j.constraint->SetDrive(i, d.positionSpring, d.positionDamper, d.maximumForce);
+            else j.constraint->SetDrive(i, 0, 0, 0);
+        }
+    }
+    for (auto& b : bodies) b->framesDirty = false;
+}
+
+// ---------------------------------------------------------------- breaking
+
+std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks() {
+    std::vector<Break> broken;
+    for (auto& rec : joints) {
+        JointRecord& j = *rec;
+        Joint& joint = *j.owner;
+        j.broken = false;
+        float threshold = 0.0f;
+        if (!j.constraint) {
+            // Not simulated, so nothing to measure; a threshold of 0 still means "release now".
+            if (joint.breakForce <= 0.0f) j.broken = true, threshold = joint.breakForce;
+            else if (joint.breakTorque <= 0.0f) j.broken = true, threshold = joint.breakTorque;
+        } else {
+            const DriveConstraint& c = *j.constraint;
+            btVector3 force = j.feedback.m_appliedForceBodyA;
+            // Bullet reports the torque about the body's centre of mass; the joint carries it about
+            // its anchor. The lever is where the anchor sat during the solve.
+            const btTransform& frameA = c.getFrameOffsetA();
+            btVector3 lever = c.getCalculatedTransformA().getBasis() * (frameA.getBasis().transpose() * frameA.getOrigin());
+            btVector3 torque = j.feedback.m_appliedTorqueBodyA - lever.cross(force);
+            j.force = ToGlm(force);
+            j.torque = ToGlm(torque);
+            float f = force.length(), t = torque.length();
+            if (joint.breakForce <= 0.0f || f > joint.breakForce) j.broken = true, threshold = joint.breakForce;
+            else if (joint.breakTorque <= 0.0f || t > joint.breakTorque) j.broken = true, threshold = joint.breakTorque;
+        }
+        if (j.broken) broken.push_back({Ref<Joint>(&joint), threshold});
+    }
+    return broken;
+}
+
+// ---------------------------------------------------------------- projection
+
+void PhysicsWorld::Impl::BuildProjectionOrder() {
+    projectionDirty = false;
+    projectionOrder.clear();
+    std::vector<JointRecord*> edges;
+    for (auto& j : joints)
+        if (j->constraint && j->owner->projectionMode != JointProjectionMode::None) edges.push_back(j.get());
+    if (edges.empty()) return;
+
+    // Index the bodies; adjacency in joint creation order.
+    std::vector<BodyRecord*> nodes;
+    for (auto& b : bodies) nodes.push_back(b.get());
+    auto indexOf = [&](BodyRecord* b) {
+        return static_cast<size_t>(std::lower_bound(nodes.begin(), nodes.end(), b->id,
+                                                    [](BodyRecord* n, uint64_t id) { return n->id < id; }) -
+                                   nodes.begin());
+    };
+    std::vector<std::vector<JointRecord*>> adjacent(nodes.size());
+    std::vector<char> ownsEdge(nodes.size(), 0), visited(nodes.size(), 0);
+    std::vector<size_t> queue;
+    for (JointRecord* j : edges) {
+        size_t own = indexOf(j->own);
+        adjacent[own].push_back(j);
+        ownsEdge[own] = 1;
+        if (j->connected) adjacent[indexOf(j->connected)].push_back(j);
+    }
+    auto walk = [&](size_t start) {
+        queue.assign(1, start);
+        for (size_t q = 0; q < queue.size(); ++q) {
+            BodyRecord* near = nodes[queue[q]];
+            if (!near->isKinematic || q == 0)
+                for (JointRecord* j : adjacent[queue[q]]) {
+                    BodyRecord* far = j->own == near ? j->connected : j->own;
+                    if (!far) continue;
+                    size_t f = indexOf(far);
+                    if (visited[f]) continue;
+                    visited[f] = 1;
+                    if (far->isKinematic) continue;
+                    projectionOrder.push_back({j, far == j->own});
+                    queue.push_back(f);
+                }
+        }
+    };
+    // Roots: bodies held by the world, then kinematic bodies, then bodies that only ever are the
+    // connected end, then whatever is left, each group in creation order.
+    for (JointRecord* j : edges)
+        if (!j->connected) {
+            size_t own = indexOf(j->own);
+            if (visited[own] || j->own->isKinematic) continue;
+            visited[own] = 1;
+            projectionOrder.push_back({j, true});
+            walk(own);
+        }
+    auto seed = [&](auto accepts) {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (!visited[i] && !adjacent[i].empty() && accepts(i)) {
+                visited[i] = 1;
+                walk(i);
+            }
+    };
+    seed([&](size_t i) { return nodes[i]->isKinematic; });
+    seed([&](size_t i) { return !ownsEdge[i]; });
+    seed([&](size_t) { return true; });
+}
+
+void PhysicsWorld::Impl::Project() {
+    if (projectionDirty) BuildProjectionOrder();
+    for (const ProjectionEdge& e : projectionOrder) {
+        JointRecord& j = *e.joint;
+        Joint& joint = *j.owner;
+        if (j.broken || !j.constraint || joint.projectionMode == JointProjectionMode::None) continue;
+        DriveConstraint& c = *j.constraint;
+        btRigidBody& farBody = e.moveOwn ? c.getRigidBodyA() : c.getRigidBodyB();
+        btRigidBody& nearBody = e.moveOwn ? c.getRigidBodyB() : c.getRigidBodyA();
+        const btTransform& farFrame = e.moveOwn ? c.getFrameOffsetA() : c.getFrameOffsetB();
+        const btTransform& nearFrame = e.moveOwn ? c.getFrameOffsetB() : c.getFrameOffsetA();
+        btTransform farCom = farBody.getCenterOfMassTransform();
+        btTransform nearJoint = nearBody.getCenterOfMassTransform() * nearFrame;
+        btTransform farJoint = farCom * farFrame;
+        bool moved = false, turned = false;
+
+        bool angularLocked = Locked(j.layout, 3) && Locked(j.layout, 4) && Locked(j.layout, 5);
+        if (angularLocked) {
+            btQuaternion error = nearJoint.getRotation().inverse() * farJoint.getRotation();
+            float angle = 2.0f * std::acos(std::min(1.0f, std::abs(error.getW())));
+            if (angle > glm::radians(joint.projectionAngle)) {
+                btQuaternion r = nearJoint.getRotation() * farFrame.getRotation().inverse();
+                farCom = btTransform(r, farJoint.getOrigin() - btMatrix3x3(r) * farFrame.getOrigin());
+                farJoint = farCom * farFrame;
+                turned = moved = true;
+            }
+        }
+        // The drift along the locked linear axes of the joint frame.
+        btVector3 drift = farJoint.getOrigin() - nearJoint.getOrigin();
+        btVector3 lockedDrift(0, 0, 0);
+        btVector3 axes[3];
+        for (int i = 0; i < 3; ++i) {
+            axes[i] = nearJoint.getBasis().getColumn(i);
+            if (Locked(j.layout, i)) lockedDrift += axes[i] * drift.dot(axes[i]);
+        }
+        if (lockedDrift.length() > joint.projectionDistance) {
+            farCom.setOrigin(farCom.getOrigin() - lockedDrift);
+            moved = true;
+        }
+        if (!moved) continue;
+
+        if (turned) farBody.setAngularVelocity(nearBody.getAngularVelocity());
+        // Take away the relative velocity at the anchor along the locked axes, so the next step
+        // does not pull the chain apart again.
+        btVector3 pivot = nearJoint.getOrigin();
+        btVector3 nearVelocity = nearBody.getVelocityInLocalPoint(pivot - nearBody.getCenterOfMassPosition());
+        btVector3 farVelocity =
+            farBody.getLinearVelocity() + farBody.getAngularVelocity().cross(pivot - farCom.getOrigin());
+        btVector3 slip = farVelocity - nearVelocity;
+        btVector3 correction(0, 0, 0);
+        for (int i = 0; i < 3; ++i)
+            if (Locked(j.layout, i)) correction += axes[i] * slip.dot(axes[i]);
+        farBody.setLinearVelocity(farBody.getLinearVelocity() - correction);
+        farBody.setCenterOfMassTransform(farCom);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+
+namespace engine {
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+
+    ColliderShape Shape(glm::vec3 scale) const override {
+        glm::vec3 a = glm::abs(scale);
+        ColliderShape s;
+        s.kind = ColliderShape::Kind::Sphere;
+        s.radius = std::abs(radius) * std::max({a.x, a.y, a.z});
+        return s;
+    }
+};
+
+}  // namespace engine
