@@ -36,7 +36,7 @@ void SandboxMobileAds::Initialize(std::function<void(const std::optional<Initial
                 args["adapters"] = adapters;
             }
         }
-        Record("onInitializationComplete", args);
+        Record("onInitializationCompleted", args);
         if (done) done(status);
     });
 }
