@@ -63,6 +63,7 @@ TEST_F(MaterialTest, DefaultMaterialIsSharedUntilEditedAndCleanInTheNextWorld) {
 
     // Code that edits the shared default anyway must not leak into the next test or run.
     Material::Default()->EnableKeyword(Material::kEmission);
+    world.reset();
     world = std::make_unique<World>(1);
     EXPECT_FALSE(Material::Default()->emissive());
 }
