@@ -10,9 +10,9 @@ class AdsIds {
 public:
     AdsIds() = delete;
 
-    // Start-up calls this before anything asks for an id and stops when it returns false; the one
-    // error line names the file and the key that is missing or malformed. A failed load keeps
-    // the identifiers read before, if any.
+    // False, with one error line naming the file and the key that is missing or malformed, when
+    // the file cannot be used; start-up stops then. A failed load keeps the identifiers read
+    // before, if any.
     static bool Load(const std::filesystem::path& file);
     static bool LoadDefault();
 

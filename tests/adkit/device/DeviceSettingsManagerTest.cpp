@@ -220,12 +220,12 @@ TEST_F(DeviceSettingsManagerTest, SummaryListsTheSwitches) {
 }
 
 TEST_F(DeviceSettingsManagerTest, ADocumentThatDoesNotReadChangesNothing) {
-    const char* texts[] = {
-        "not json",
-        R"({"platform": "Windows", "androidSettings": []})",
-        R"({"platform": "Android", "androidSettings": [{"os": "Android_13"}]})",
+    const std::pair<const char*, const char*> cases[] = {
+        {"not json", "parse error"},
+        {R"({"platform": "Windows", "androidSettings": []})", "/platform"},
+        {R"({"platform": "Android", "androidSettings": [{"os": "Android_13"}]})", "/androidSettings/0/os"},
     };
-    for (const char* text : texts) {
+    for (const auto& [text, named] : cases) {
         NextCase();
         device->systemMemoryMB = 512;
         DeviceSettingsManager& manager = Manager(Settings({Entry(AndroidOS::Any, 2048, kBoth)}));
@@ -233,6 +233,7 @@ TEST_F(DeviceSettingsManagerTest, ADocumentThatDoesNotReadChangesNothing) {
         manager.ApplyDeviceSettings();
 
         EXPECT_EQ(log.Count(engine::LogKind::Error), 1) << text;
+        EXPECT_NE(log.entries.front().text.find(named), std::string::npos) << log.entries.front().text;
         EXPECT_EQ(log.entries.size(), 1u) << "no device check, no summary: " << text;
         EXPECT_FALSE(AdConstants::isLowEndDevice) << text;
         EXPECT_FALSE(AdConstants::limitAds) << text;
