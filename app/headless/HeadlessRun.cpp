@@ -5,8 +5,6 @@
 #include "app/headless/ScenarioReader.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
-#include "engine/core/MemoryPreferences.h"
-#include "engine/core/SqlitePreferences.h"
 #include "engine/scene/World.h"
 
 #include <cstdio>
@@ -27,40 +25,21 @@ std::string Seconds(double s) {
 HeadlessRun::HeadlessRun(Options options, const StepRegistry& steps, const GameSetup& game)
     : options_(std::move(options)), steps_(steps), game_(game) {}
 
-HeadlessRun::~HeadlessRun() {
-    // The trace listens to the world; it stops before the world goes.
-    if (trace_) trace_->Detach();
-    world_.reset();
-}
+HeadlessRun::~HeadlessRun() = default;
 
 bool HeadlessRun::Start(std::string* error) {
     const Scenario& scenario = options_.scenario;
-    world_ = std::make_unique<engine::World>(options_.seed.value_or(scenario.seed));
-
-    if (!options_.traceFile.empty()) {
-        trace_ = std::make_shared<services::Trace>(*world_);
-        for (const auto& secret : options_.build.Secrets()) trace_->AddSecret(secret);
-        if (!trace_->OpenFile(options_.traceFile, error)) return false;
-    }
-
-    // The scenario's preferences are written as if an earlier session had left them.
-    std::unique_ptr<engine::Preferences> prefs = engine::SqlitePreferences::Open(options_.dataDir / kPreferencesFile);
-    if (!prefs) prefs = std::make_unique<engine::MemoryPreferences>();
-    for (const auto& [key, value] : scenario.prefs) {
-        if (const int* i = std::get_if<int>(&value))
-            prefs->SetInt(key, *i);
-        else
-            prefs->SetString(key, std::get<std::string>(value));
-    }
-    if (!scenario.prefs.empty()) prefs->Save();
-    world_->SetPreferences(std::move(prefs));
-
-    sandbox_ = services::SandboxServices::Install(*world_, scenario.sandbox, trace_);
-    if (game_.buildScenes) game_.buildScenes(*world_);
-    engine::Log::Info("Headless run: seed " + std::to_string(options_.seed.value_or(scenario.seed)) + ", " +
-                      std::to_string(scenario.steps.size()) + " steps, " +
-                      std::to_string(world_->sceneCountInBuildSettings()) + " scenes");
-    if (world_->sceneCountInBuildSettings() > 0) world_->LoadScene(0);
+    RunSetup::Options o;
+    o.seed = options_.seed.value_or(scenario.seed);
+    o.sandbox = scenario.sandbox;
+    o.prefs.assign(scenario.prefs.begin(), scenario.prefs.end());
+    o.preferencesFile = options_.dataDir / kPreferencesFile;
+    o.traceFile = options_.traceFile;
+    o.secrets = options_.build.Secrets();
+    if (!setup_.Start(o, game_, error)) return false;
+    engine::Log::Info("Headless run: seed " + std::to_string(o.seed) + ", " + std::to_string(scenario.steps.size()) +
+                      " steps, " + std::to_string(world().sceneCountInBuildSettings()) + " scenes");
+    setup_.LoadFirstScene();
     return true;
 }
 
@@ -68,7 +47,7 @@ void HeadlessRun::Quit() { quit_ = true; }
 
 void HeadlessRun::RunDueSteps() {
     const auto& steps = options_.scenario.steps;
-    while (nextStep_ < steps.size() && !quit_ && steps[nextStep_].at <= world_->realtimeSinceStartup() + kEpsilon) {
+    while (nextStep_ < steps.size() && !quit_ && steps[nextStep_].at <= world().realtimeSinceStartup() + kEpsilon) {
         const ScenarioStep& step = steps[nextStep_++];
         // The reader refused unknown actions, so every step has its handler.
         steps_.Find(step.action)->run(*this, step.json);
@@ -94,8 +73,8 @@ int HeadlessRun::RunToEnd() {
             why = "quit step";
             break;
         }
-        world_->Step(frame);
-        if (world_->quitRequested()) {
+        world().Step(frame);
+        if (world().quitRequested()) {
             why = "the game quit";
             break;
         }
@@ -103,15 +82,15 @@ int HeadlessRun::RunToEnd() {
             why = "steps done";
             break;
         }
-        if (world_->realtimeSinceStartup() + kEpsilon >= cap) {
+        if (world().realtimeSinceStartup() + kEpsilon >= cap) {
             why = "time cap";
             break;
         }
     }
-    world_->Quit();  // components hear of the quit as on a phone (records are written)
-    engine::Log::Info("Headless run ended (" + why + ") at " + Seconds(world_->realtimeSinceStartup()) + " s, frame " +
-                      std::to_string(world_->frameCount()));
-    if (trace_) trace_->Flush();
+    world().Quit();  // components hear of the quit as on a phone (records are written)
+    engine::Log::Info("Headless run ended (" + why + ") at " + Seconds(world().realtimeSinceStartup()) + " s, frame " +
+                      std::to_string(world().frameCount()));
+    if (setup_.trace()) setup_.trace()->Flush();
     return 0;
 }
 

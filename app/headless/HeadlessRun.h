@@ -1,4 +1,5 @@
 #pragma once
+#include "app/RunSetup.h"
 #include "app/headless/Scenario.h"
 #include "app/headless/StepRegistry.h"
 #include "services/BuildSettings.h"
@@ -45,8 +46,8 @@ public:
     // Steps frames until the steps are done, a quit, or the time cap. Returns the exit status.
     int RunToEnd();
 
-    engine::World& world() { return *world_; }
-    services::SandboxServices& sandbox() { return *sandbox_; }
+    engine::World& world() { return setup_.world(); }
+    services::SandboxServices& sandbox() { return setup_.sandbox(); }
     // Ends the run after the current frame (the `quit` step; also the game's own quit).
     void Quit();
     bool quitting() const { return quit_; }
@@ -57,9 +58,7 @@ private:
     Options options_;
     const StepRegistry& steps_;
     const GameSetup& game_;
-    std::unique_ptr<engine::World> world_;
-    std::shared_ptr<services::Trace> trace_;
-    std::shared_ptr<services::SandboxServices> sandbox_;
+    RunSetup setup_;
     size_t nextStep_ = 0;
     bool quit_ = false;
 };

@@ -1,0 +1,46 @@
+#include "app/RunSetup.h"
+
+#include "app/GameSetup.h"
+#include "engine/core/MemoryPreferences.h"
+#include "engine/core/SqlitePreferences.h"
+#include "engine/scene/World.h"
+
+namespace app {
+
+RunSetup::~RunSetup() {
+    // The trace listens to the world; it stops before the world goes.
+    if (trace_) trace_->Detach();
+    world_.reset();
+}
+
+bool RunSetup::Start(const Options& options, const GameSetup& game, std::string* error) {
+    world_ = std::make_unique<engine::World>(options.seed);
+
+    if (!options.traceFile.empty()) {
+        trace_ = std::make_shared<services::Trace>(*world_);
+        for (const auto& secret : options.secrets) trace_->AddSecret(secret);
+        if (!trace_->OpenFile(options.traceFile, error)) return false;
+    }
+
+    std::unique_ptr<engine::Preferences> prefs;
+    if (!options.preferencesFile.empty()) prefs = engine::SqlitePreferences::Open(options.preferencesFile);
+    if (!prefs) prefs = std::make_unique<engine::MemoryPreferences>();
+    for (const auto& [key, value] : options.prefs) {
+        if (const int* i = std::get_if<int>(&value))
+            prefs->SetInt(key, *i);
+        else
+            prefs->SetString(key, std::get<std::string>(value));
+    }
+    if (!options.prefs.empty()) prefs->Save();
+    world_->SetPreferences(std::move(prefs));
+
+    sandbox_ = services::SandboxServices::Install(*world_, options.sandbox, trace_);
+    if (game.buildScenes) game.buildScenes(*world_);
+    return true;
+}
+
+void RunSetup::LoadFirstScene() {
+    if (world_->sceneCountInBuildSettings() > 0) world_->LoadScene(0);
+}
+
+}  // namespace app
