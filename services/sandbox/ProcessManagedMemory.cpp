@@ -2,9 +2,17 @@
 
 #include <malloc.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace services {
 
 int64_t ProcessManagedMemory::HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer replaces the C allocator; glibc's counters would stay at zero.
+    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#endif
     const struct mallinfo2 info = mallinfo2();
     return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }

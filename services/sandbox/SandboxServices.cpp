@@ -27,7 +27,8 @@ std::shared_ptr<SandboxServices> SandboxServices::Install(engine::World& world, 
     world.SetService<DeviceClock>(s->clock_);
     world.SetService<DeviceInfo>(s->device_);
     world.SetService<InstalledPackages>(s->packages_);
-    world.SetService<ManagedMemory>(s->memory_);
+    if (config.heapFromProcess) world.SetService<ManagedMemory>(std::make_shared<ProcessManagedMemory>());
+    else world.SetService<ManagedMemory>(s->memory_);
     world.SetService<NetworkReachability>(s->network_);
     world.SetService<AdMediation>(s->adMediation_);
     world.SetService<MobileAds>(s->mobileAds_);

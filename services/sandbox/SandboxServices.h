@@ -1,4 +1,5 @@
 #pragma once
+#include "services/sandbox/ProcessManagedMemory.h"
 #include "services/sandbox/SandboxAdMediation.h"
 #include "services/sandbox/SandboxAttribution.h"
 #include "services/sandbox/SandboxConsent.h"
@@ -42,6 +43,9 @@ struct SandboxConfig {
     SandboxGameAnalytics::Script gameAnalytics;
     SandboxStoreReview::Script review;
     SandboxManagedMemory::Script memory;
+    // The desktop build has no scripted heap: the world's ManagedMemory is then the C allocator's
+    // (memory() still holds the unused script).
+    bool heapFromProcess = false;
 };
 
 // The full set of sandbox services of one World, installed as that world's services:

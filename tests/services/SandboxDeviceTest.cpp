@@ -87,4 +87,19 @@ TEST_F(SandboxDeviceTest, ModelledHeapGrowsUntilCollected) {
     EXPECT_LT(memory.HeapBytesInUse() / MB, 32.0 + config.memory.autoCollectMB + 0.1);
 }
 
+TEST_F(SandboxDeviceTest, TheDesktopHeapIsTheProcessAllocators) {
+    services::SandboxConfig config;
+    config.heapFromProcess = true;
+    Install(config);
+    auto* memory = world->GetService<services::ManagedMemory>();
+    ASSERT_NE(memory, &sandbox->memory());
+    const int64_t before = memory->HeapBytesInUse();
+    auto block = std::make_unique<char[]>(32 << 20);
+    block[0] = 1;
+    EXPECT_GE(memory->HeapBytesInUse() - before, int64_t{32} << 20);
+    block.reset();
+    memory->CollectAll();
+    EXPECT_LT(memory->HeapBytesInUse() - before, int64_t{1} << 20);
+}
+
 }  // namespace
