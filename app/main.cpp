@@ -1,4 +1,5 @@
 #include "app/AppOptions.h"
+#include "app/GameWiring.h"
 #include "app/headless/HeadlessRun.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::DataFolder::Set(dataDir);
+    if (!app::WireGame(app::ContentFolder(), error)) {
+        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+        return 2;
+    }
     if (options.headless) return app::RunHeadless(options);
     engine::Log::Info("skyworm: nothing to play yet");
     return 0;

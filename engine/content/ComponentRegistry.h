@@ -35,8 +35,9 @@ class ComponentTypeBuilder {
 public:
     explicit ComponentTypeBuilder(ComponentType& type) : type_(type) {}
 
-    template <class F>
-    ComponentTypeBuilder& Field(const std::string& name, F T::*member) {
+    template <class F, class Owner>
+    ComponentTypeBuilder& Field(const std::string& name, F Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>, "the field must belong to the component or a base of it");
         type_.fields[name].compile = [member](const Json& json, const std::string& path, CompileContext& ctx,
                                               ComponentApplier& out, std::string& error) {
             FieldApplier<F> apply;

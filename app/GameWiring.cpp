@@ -1,0 +1,76 @@
+#include "app/GameWiring.h"
+
+#include "app/GameSetup.h"
+#include "app/headless/HeadlessRun.h"
+#include "app/headless/StepRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "game/body/RagdollController.h"
+#include "game/level/GameManager.h"
+#include "game/level/GameScene.h"
+#include "game/player/Player.h"
+
+#include <cstdlib>
+
+#ifndef SKYWORM_CONTENT_DIR
+#define SKYWORM_CONTENT_DIR "content"
+#endif
+
+namespace app {
+
+namespace {
+
+void AddGameSteps(StepRegistry& steps) {
+    steps.Add("level", {[](StrictObject& step) {
+                            int result = 0;
+                            if (!step.Choice("result", {"win", "lose"}, result))
+                                return step.ok() ? step.Fail("result", "missing (expected \"win\" or \"lose\")") : false;
+                            return true;
+                        },
+                        [](HeadlessRun&, const engine::Json& step) {
+                            game::GameManager* gm = game::GameManager::instance;
+                            if (!gm) {
+                                engine::Log::Warning("level step: no level is being played");
+                                return;
+                            }
+                            if (step["result"] == "win") {
+                                gm->EndLevel();
+                            } else if (game::Player* player = game::Player::instance; player && player->ragdollController) {
+                                player->ragdollController->LevelLostEffect();
+                            } else {
+                                engine::Log::Warning("level step: no player to lose with");
+                            }
+                        }});
+    steps.Add("collect", {[](StrictObject& step) {
+                              int64_t count = 0;
+                              if (!step.Integer("count", count, 1, 10000))
+                                  return step.ok() ? step.Fail("count", "missing (expected a count of pickups)") : false;
+                              return true;
+                          },
+                          [](HeadlessRun&, const engine::Json& step) {
+                              game::Player* player = game::Player::instance;
+                              if (!player) {
+                                  engine::Log::Warning("collect step: no player");
+                                  return;
+                              }
+                              for (int64_t i = 0, n = step["count"].get<int64_t>(); i < n; ++i) player->OnConsumption();
+                          }});
+}
+
+}  // namespace
+
+std::filesystem::path ContentFolder() {
+    if (const char* env = std::getenv("SKYWORM_CONTENT"); env && *env) return env;
+    return SKYWORM_CONTENT_DIR;
+}
+
+bool WireGame(const std::filesystem::path& contentFolder, std::string& error) {
+    std::vector<engine::TemplateRef> levels;
+    if (!game::GameScene::LoadContent(contentFolder, levels, error)) return false;
+    GameSetup& setup = GameSetup::Registered();
+    setup.buildScenes = [levels](engine::World& world) { world.SetBuildList({game::GameScene::Definition(levels)}); };
+    setup.addSteps = AddGameSteps;
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+// Loads the game's content and fills GameSetup::Registered(): the build list and the game's own
+// scenario steps ("level" with "result" "win"/"lose", "collect" with "count"). False, with the
+// reason, when the content is broken: the game refuses to start rather than play a broken level.
+bool WireGame(const std::filesystem::path& contentFolder, std::string& error);
+
+// The content folder: $SKYWORM_CONTENT when set, else the source tree's content/.
+std::filesystem::path ContentFolder();
+
+}  // namespace app

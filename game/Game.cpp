@@ -1,1 +1,0 @@
-// Level play and level content.

@@ -1,0 +1,175 @@
+#include "game/level/GameScene.h"
+
+#include "adkit/ads/PluginCallbackManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/content/JsonTemplate.h"
+#include "engine/core/Json.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/level/GameComponents.h"
+#include "game/level/GameManager.h"
+#include "game/level/GameSounds.h"
+#include "game/level/SoundManager.h"
+#include "game/player/PlayerTemplate.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace game {
+
+using namespace engine;
+
+bool GameScene::LoadLevels(const std::filesystem::path& folder, std::vector<TemplateRef>& out, std::string& error) {
+    std::filesystem::path manifest = folder / "manifest.json";
+    std::ifstream in(manifest);
+    if (!in) {
+        error = manifest.string() + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Json doc;
+    std::string message;
+    if (!ParseJson(text.str(), doc, &message)) {
+        error = manifest.string() + ": " + message;
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) {
+        error = manifest.string() + ": /levels: expected an array of level file names";
+        return false;
+    }
+    std::vector<TemplateRef> levels;
+    for (size_t i = 0; i < doc["levels"].size(); ++i) {
+        const Json& name = doc["levels"][i];
+        if (!name.is_string()) {
+            error = manifest.string() + ": /levels/" + std::to_string(i) + ": expected a file name";
+            return false;
+        }
+        TemplateRef level = content::LoadTemplateFile(folder / name.get<std::string>(), error);
+        if (!level) return false;
+        levels.push_back(std::move(level));
+    }
+    if (levels.size() < 2) {
+        error = manifest.string() + ": /levels: the game needs at least two levels";
+        return false;
+    }
+    out = std::move(levels);
+    return true;
+}
+
+bool GameScene::LoadContent(const std::filesystem::path& contentFolder, std::vector<TemplateRef>& levels,
+                            std::string& error) {
+    RegisterGameComponents();
+    GameSounds::Register();
+    PlayerTemplate::Register();
+    std::filesystem::path manifest = contentFolder / "templates" / "manifest.json";
+    std::ifstream in(manifest);
+    std::stringstream text;
+    text << in.rdbuf();
+    Json doc;
+    std::string message;
+    if (!in || !ParseJson(text.str(), doc, &message) || !doc.is_object() || !doc.contains("templates") ||
+        !doc["templates"].is_array()) {
+        error = manifest.string() + ": " + (message.empty() ? "/templates: expected an array of template file names" : message);
+        return false;
+    }
+    for (const Json& name : doc["templates"]) {
+        if (!name.is_string()) {
+            error = manifest.string() + ": /templates: expected file names";
+            return false;
+        }
+        TemplateRef tmpl = content::LoadTemplateFile(contentFolder / "templates" / name.get<std::string>(), error);
+        if (!tmpl) return false;
+        Resources::Register(std::filesystem::path(name.get<std::string>()).stem().string(), tmpl);
+    }
+    return LoadLevels(contentFolder / "levels", levels, error);
+}
+
+SceneDefinition GameScene::Definition(std::vector<TemplateRef> levels) {
+    return {kName, [levels](World& world) { Build(world, levels); }};
+}
+
+namespace {
+
+GameObject& UiObject(World& world, GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
+                     glm::vec2 size) {
+    GameObject& o = world.CreateObject(name, &parent);
+    auto& rect = o.AddComponent<RectTransform>();
+    rect.SetAnchor(anchor);
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return o;
+}
+
+Text& Label(GameObject& o, const std::string& text, int size, glm::vec4 color) {
+    auto& label = o.AddComponent<Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.color = color;
+    label.alignment = TextAnchor::MiddleCenter;
+    return label;
+}
+
+Button& MakeButton(World& world, GameObject& canvas, const char* name, const char* caption, glm::vec2 anchor,
+                   glm::vec2 position) {
+    GameObject& o = UiObject(world, canvas, name, anchor, position, {150, 60});
+    o.AddComponent<Image>().color = {0.1f, 0.1f, 0.1f, 0.6f};
+    auto& button = o.AddComponent<Button>();
+    GameObject& caption_ = UiObject(world, o, "Text", {0.5f, 0.5f}, {0, 0}, {150, 60});
+    Label(caption_, caption, 24, {1, 1, 1, 1});
+    return button;
+}
+
+}  // namespace
+
+void GameScene::Build(World& world, const std::vector<TemplateRef>& levels) {
+
+    GameObject& camera = world.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<Camera>();
+
+    GameObject& sounds = world.CreateObject("SoundManager");
+    auto& soundSource = sounds.AddComponent<AudioSource>();
+    soundSource.playOnAwake = false;
+    auto& soundManager = sounds.AddComponent<SoundManager>();
+    soundManager.failSound = GameSounds::Clip("failure");
+    soundManager.eatingSound = GameSounds::Clip("eating");
+
+    world.CreateObject("PluginCallbackManager").AddComponent<adkit::PluginCallbackManager>();
+
+    GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& levelText = UiObject(world, canvas, "LevelText", {0.5f, 1.0f}, {0, -90}, {400, 60});
+    Text& levelLabel = Label(levelText, "LEVEL : 1", 36, {1, 1, 1, 1});
+    Button& skip = MakeButton(world, canvas, "skipBtn", "SKIP", {1.0f, 1.0f}, {-90, -170});
+    Button& reset = MakeButton(world, canvas, "resetBtn", "RESET", {0.0f, 1.0f}, {90, -170});
+    GameObject& congratulations = UiObject(world, canvas, "CongratulationsText", {0.5f, 0.6f}, {0, 0}, {500, 80});
+    Label(congratulations, "<b>LEVEL COMPLETE!</b>", 44, {1.0f, 0.85f, 0.2f, 1.0f});
+    GameObject& lost = UiObject(world, canvas, "LostText", {0.5f, 0.6f}, {0, 0}, {500, 80});
+    Label(lost, "<b>OOPS! TRY AGAIN</b>", 44, {1.0f, 0.3f, 0.3f, 1.0f});
+
+    GameObject& flow = world.CreateObject("GameManager");
+    auto& gm = flow.AddComponent<GameManager>();
+    gm.levels = levels;
+    gm.playerPrefab = PlayerTemplate::Player();
+    gm.spawnPosition = {0.0f, 3.0f, 0.0f};
+    gm.currentLevelNoText = &levelLabel;
+    gm.skipBtn = &skip;
+    gm.resetBtn = &reset;
+    gm.congratulationsText = &congratulations;
+    gm.lostText = &lost;
+    gm.soundManager = &soundManager;
+    Ref<GameManager> flowRef(&gm);
+    skip.onClick.AddListener([flowRef] {
+        if (flowRef) flowRef->OnClickSkipLevel();
+    });
+    reset.onClick.AddListener([flowRef] {
+        if (flowRef) flowRef->RestartLevel();
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#include "game/player/SnakeFollower.h"
+
+#include "engine/core/MathUtil.h"
+#include "engine/scene/World.h"
+
+namespace game {
+
+void SnakeFollower::Update() {
+    if (!target) return;
+    float t = engine::math::Clamp01(speed * world().deltaTime());
+    transform().SetPosition(engine::math::Lerp(transform().position(), target->transform().position(), t));
+}
+
+}  // namespace game

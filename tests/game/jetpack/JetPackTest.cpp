@@ -1,0 +1,119 @@
+#include "GameFixture.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Preferences.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/FixedJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/jetpack/JetPack.h"
+
+#include <glm/gtc/epsilon.hpp>
+
+using namespace engine;
+using game::JetPack;
+
+namespace {
+
+class JetPackFlight : public testing_support::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        StartGame();
+        jet = Body().JetPackRb->GetComponent<JetPack>();
+        ASSERT_NE(jet, nullptr);
+        jet->thrust = 100.0f;  // the component's defaults, for the force law
+        jet->maxForce = 100.0f;
+        jet->maxTouchDrag = 300.0f;
+    }
+    glm::vec3 PendingForce() { return Body().JetPackRb->GetAccumulatedForce(); }
+    float FlameScale(ParticleSystem* flame) { return flame->gameObject().parentObject()->transform().localScale().x; }
+    JetPack* jet = nullptr;
+};
+
+TEST_F(JetPackFlight, ThrustIsClampedToMaxForceAndFollowsTheDragDirection) {
+    struct Case {
+        glm::vec2 drag;
+        glm::vec3 mainDirection;  // of the first force
+    };
+    for (Case c : {Case{{0, 100}, {0, 1, 0}}, Case{{9.9f, 0}, {0, 1, 0}}, Case{{10, 0}, {0, 0, 1}}, Case{{-200, 50}, {0, 0, 1}}}) {
+        Steps(1);  // a fresh step: nothing accumulated
+        jet->OnAIInputPosition(c.drag);
+        glm::vec3 up = jet->transform().up();
+        jet->MoveJettPack();
+        glm::vec3 main = glm::length(c.mainDirection - glm::vec3(0, 1, 0)) < 1e-6f ? up : c.mainDirection;
+        // Main thrust: 100 x 300 x 0.02 = 600 before the clamp, 100 after; the drag push
+        // (x, y) x 100 x 0.02 has its own clamp.
+        glm::vec3 push(c.drag.x * 2.0f, c.drag.y * 2.0f, 0.0f);
+        if (glm::length(push) > 100.0f) push *= 100.0f / glm::length(push);
+        glm::vec3 expected = main * 100.0f + push;
+        EXPECT_TRUE(glm::all(glm::epsilonEqual(PendingForce(), expected, 1e-3f)))
+            << c.drag.x << "," << c.drag.y << ": " << PendingForce().x << "," << PendingForce().y << "," << PendingForce().z;
+    }
+}
+
+TEST_F(JetPackFlight, FlameSizesFollowTheSidewaysDrag) {
+    struct Case {
+        float x;
+        float left, right;
+    };
+    for (Case c : {Case{150, 1.25f, 0.5f}, Case{-300, 0.5f, 2.5f}, Case{0, 2.5f, 2.5f}}) {
+        jet->OnAIInputPosition({c.x, 0});
+        for (int i = 0; i < 2000; ++i) jet->MoveJettPack();  // let the blend settle
+        EXPECT_NEAR(FlameScale(jet->leftThruster.get()), c.left, 1e-3f) << c.x;
+        EXPECT_NEAR(FlameScale(jet->rightThruster.get()), c.right, 1e-3f) << c.x;
+    }
+}
+
+TEST_F(JetPackFlight, ScriptedDragIsClampedToMaxTouchDrag) {
+    jet->OnAIInputPosition({500, -500});
+    EXPECT_EQ(jet->drag(), glm::vec2(300, -300));
+}
+
+TEST_F(JetPackFlight, HoldingThePressLiftsTheBodyAndReleaseStopsFlamesAndSound) {
+    jet->thrust = 3.0f;  // as the player template tunes it
+    float startY = Body().MainJoint->transform().position().y;
+    auto& input = world->System<InputSystem>();
+    input.FeedTouch(TouchPhase::Press, 270, 200);
+    RunFor(1.5);
+    EXPECT_TRUE(jet->touching());
+    EXPECT_GT(Body().MainJoint->transform().position().y, startY + 1.0f);
+    EXPECT_TRUE(jet->leftThruster->isPlaying());
+    auto* hum = jet->GetComponent<AudioSource>();
+    EXPECT_TRUE(hum->isPlaying());
+    input.FeedTouch(TouchPhase::Release, 270, 200);
+    RunFor(4.0);
+    EXPECT_FALSE(jet->leftThruster->isPlaying());
+    EXPECT_FALSE(hum->isPlaying());
+    EXPECT_EQ(jet->drag(), glm::vec2(0, 0));
+}
+
+TEST_F(JetPackFlight, FirstTouchIsStoredOnceEvenOnRelease) {
+    auto& input = world->System<InputSystem>();
+    EXPECT_EQ(world->prefs().GetInt("AppOpenCheck_", 0), 0);
+    input.FeedTouch(TouchPhase::Press, 10, 10);
+    Frames(1);
+    EXPECT_EQ(world->prefs().GetInt("AppOpenCheck_", 0), 1);
+    world->prefs().SetInt("AppOpenCheck_", 7);  // once set, never written again
+    input.FeedTouch(TouchPhase::Release, 10, 10);
+    Frames(1);
+    EXPECT_EQ(world->prefs().GetInt("AppOpenCheck_", 0), 7);
+}
+
+TEST_F(JetPackFlight, EndZoneFliesForwardBySegmentCountOrSinks) {
+    // A jetpack torn off the body, as after a loss, shows the velocity law on its own.
+    auto* pack = Body().JetPackRb.get();
+    pack->GetComponent<FixedJoint>()->breakForce = 0.0f;
+    Steps(1);
+    pack->drag = 0.0f;
+    pack->useGravity = false;
+    jet->thrust = 2.0f;
+    gm->isLevelEnd = true;
+    Body().RagdollJoints.resize(3);
+    RunFor(10.0);
+    EXPECT_NEAR(Body().JetPackRb->velocity().z, 4.2f, 0.15f);
+    Body().RagdollJoints.clear();
+    RunFor(10.0);
+    EXPECT_NEAR(Body().JetPackRb->velocity().y, -1.0f, 0.15f);
+}
+
+}  // namespace
