@@ -19,7 +19,8 @@ struct ContactInfo {
     Rigidbody* rigidbody = nullptr;  // the other collider's body; null for static colliders
     std::string tag;
     int layer = 0;
-    // The other side's velocity minus ours, both taken at the contact point after the step.
+    // The other side's velocity minus ours at the contact point, as they were coming together
+    // (at the start of the step, before the contact was resolved).
     glm::vec3 relativeVelocity{0.0f};
     glm::vec3 point{0.0f};  // world position of the deepest contact point
 

@@ -2,6 +2,8 @@
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include <algorithm>
+
 namespace engine {
 
 void DriveConstraint::SetDrive(int axis, btScalar spring, btScalar damper, btScalar maximumForce) {
@@ -11,47 +13,41 @@ void DriveConstraint::SetDrive(int axis, btScalar spring, btScalar damper, btSca
     d.maximumForce = maximumForce > 0 ? maximumForce : 0;
 }
 
-void DriveConstraint::getInfo1(btConstraintInfo1* info) {
-    btGeneric6DofSpring2Constraint::getInfo1(info);
-    baseRows_ = info->m_numConstraintRows;
-    for (const Drive& d : drives_)
-        if (d.on()) ++info->m_numConstraintRows;
-}
+// Per axis, the backward-Euler spring-damper on the component e of B's rotation relative to A's
+// (a rotation vector in A's joint frame, so large turns come back the short way): the impulse p
+// on A satisfies p = h * (k * e' - d * w') with e' = e - h * w' and w' = w + p * m, w the rate of
+// A against B along the axis and m the pair's inverse inertia along it. Solved for p:
+//     p = (k * e - (h * k + d) * w) * h / (1 + h * (h * k + d) * m)
+// which brings the pair at most to rest relative to the spring, whatever k and d are.
+btVector3 DriveConstraint::ApplyDrives(btScalar h) {
+    btRigidBody& a = getRigidBodyA();
+    btRigidBody& b = getRigidBodyB();
+    const btTransform frameA = a.getCenterOfMassTransform() * getFrameOffsetA();
+    const btTransform frameB = b.getCenterOfMassTransform() * getFrameOffsetB();
+    btQuaternion relative = frameA.getRotation().inverse() * frameB.getRotation();
+    if (relative.getW() < 0) relative = -relative;
+    btVector3 v(relative.getX(), relative.getY(), relative.getZ());
+    btScalar s = v.length();
+    btVector3 error = s > btScalar(1e-9) ? v * (btScalar(2) * btAtan2(s, relative.getW()) / s) : v * btScalar(2);
 
-// Each drive row is the implicit (backward Euler) spring-damper on the axis angle theta:
-// the impulse p over step h satisfies p = h * (k * theta' + d * omega') with theta' and omega'
-// the angle and rate at the end of the step. In the solver's terms that is a velocity target of
-// k * theta / (h * k + d) with a compliance of 1 / (h * (h * k + d)) per unit impulse; Bullet
-// wants the compliance divided by the row's effective inverse mass. The impulse is then clamped
-// to the maximum force times the step.
-void DriveConstraint::getInfo2(btConstraintInfo2* info) {
-    btGeneric6DofSpring2Constraint::getInfo2(info);
-    const btScalar h = btScalar(1) / info->fps;
-    int row = baseRows_;
+    btVector3 torque(0, 0, 0);
     for (int i = 0; i < 3; ++i) {
         const Drive& d = drives_[i];
         if (!d.on()) continue;
-        const int s = row * info->rowskip;
-        ++row;
-        const btVector3 ax = getAxis(i);
-        for (int c = 0; c < 3; ++c) {
-            info->m_J1angularAxis[s + c] = ax[c];
-            info->m_J2angularAxis[s + c] = -ax[c];
-        }
-        const btScalar inverseMass = (getRigidBodyA().getInvInertiaTensorWorld() * ax).dot(ax) +
-                                     (getRigidBodyB().getInvInertiaTensorWorld() * ax).dot(ax);
+        const btVector3 ax = frameA.getBasis().getColumn(i);
+        const btScalar m = (a.getInvInertiaTensorWorld() * ax).dot(ax) + (b.getInvInertiaTensorWorld() * ax).dot(ax);
+        if (m <= SIMD_EPSILON) continue;
+        const btScalar w = (a.getAngularVelocity() - b.getAngularVelocity()).dot(ax);
         const btScalar stiffness = h * d.spring + d.damper;
-        if (inverseMass <= SIMD_EPSILON) {
-            info->m_constraintError[s] = 0;
-            info->m_lowerLimit[s] = 0;
-            info->m_upperLimit[s] = 0;
-            continue;
-        }
-        info->m_constraintError[s] = d.spring * getAngle(i) / stiffness;
-        info->cfm[s] = btScalar(1) / (h * stiffness * inverseMass);
-        info->m_lowerLimit[s] = -d.maximumForce * h;
-        info->m_upperLimit[s] = d.maximumForce * h;
+        btScalar p = (d.spring * error[i] - stiffness * w) * h / (1 + h * stiffness * m);
+        const btScalar cap = d.maximumForce * h;
+        p = std::clamp(p, -cap, cap);
+        const btVector3 impulse = ax * p;
+        if (a.getInvMass() > 0) a.applyTorqueImpulse(impulse);
+        if (b.getInvMass() > 0) b.applyTorqueImpulse(-impulse);
+        torque += impulse / h;
     }
+    return torque;
 }
 
 }  // namespace engine

@@ -375,14 +375,24 @@ void PhysicsWorld::Impl::SyncBodies(float step) {
     }
 }
 
-void PhysicsWorld::Impl::ApplyForces() {
+void PhysicsWorld::Impl::ApplyForces(float step) {
     for (auto& rec : bodies) {
         BodyRecord& b = *rec;
         Rigidbody& rb = *b.owner;
         rb.lastStepForce_ = rb.pendingForce_;
+        if (b.body) {
+            b.stepVelocity = ToGlm(b.body->getLinearVelocity());
+            b.stepAngularVelocity = ToGlm(b.body->getAngularVelocity());
+            b.stepCenter = ToGlm(b.body->getCenterOfMassPosition());
+        }
         if (b.inWorld && b.dynamic() && rb.pendingForce_ != glm::vec3(0.0f))
             b.body->applyCentralForce(ToBt(rb.pendingForce_));
         rb.pendingForce_ = glm::vec3(0.0f);
+    }
+    for (auto& rec : joints) {
+        JointRecord& j = *rec;
+        j.driveTorque = btVector3(0, 0, 0);
+        if (j.constraint && j.constraint->hasDrives()) j.driveTorque = j.constraint->ApplyDrives(step);
     }
 }
 

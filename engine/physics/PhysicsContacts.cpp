@@ -102,8 +102,8 @@ std::vector<PhysicsWorld::Impl::Notice> PhysicsWorld::Impl::CollectContacts() {
             s.colliderId = c.id;
             if (c.body) {
                 s.body = Ref<Rigidbody>(c.body->owner);
-                const btRigidBody& rb = *c.body->body;
-                s.velocity = ToGlm(rb.getVelocityInLocalPoint(p.point - rb.getCenterOfMassPosition()));
+                const BodyRecord& b = *c.body;
+                s.velocity = b.stepVelocity + glm::cross(b.stepAngularVelocity, ToGlm(p.point) - b.stepCenter);
             }
             return s;
         };

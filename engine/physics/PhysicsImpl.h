@@ -83,7 +83,9 @@ struct BodyRecord {
     int layer = 0;
     // Transform version and placement right after our own last write.
     uint64_t version = ~0ull;
-    bool kinematicMoved = false;  // a MovePosition/MoveRotation target to write back after the step
+    bool kinematicMoved = false;
+    // Motion at the start of the step, for the contact notices' relative velocity.
+    glm::vec3 stepVelocity{0.0f}, stepAngularVelocity{0.0f}, stepCenter{0.0f};  // a MovePosition/MoveRotation target to write back after the step
     glm::vec3 writtenPosition{0.0f};
     glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
@@ -106,6 +108,7 @@ struct JointRecord {
     // the rest the drives pull towards and the zero of the angular limits.
     glm::quat restRelative{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 force{0.0f}, torque{0.0f};
+    btVector3 driveTorque{0, 0, 0};  // what the drives put on this body in the step
     bool broken = false;  // judged broken this step, removed after the notices
     bool warnedUnlinked = false;
 };
@@ -163,7 +166,7 @@ struct PhysicsWorld::Impl {
     void Teleport(BodyRecord& b, glm::vec3 position, glm::quat rotation);
     void AddBodyToWorld(BodyRecord& b);
     void RemoveBodyFromWorld(BodyRecord& b);
-    void ApplyForces();
+    void ApplyForces(float step);
     void WriteBack();
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no body uses them
     void FollowBody(BodyRecord& b);

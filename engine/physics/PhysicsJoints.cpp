@@ -177,10 +177,11 @@ std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks() {
             const DriveConstraint& c = *j.constraint;
             btVector3 force = j.feedback.m_appliedForceBodyA;
             // Bullet reports the torque about the body's centre of mass; the joint carries it about
-            // its anchor. The lever is where the anchor sat during the solve.
+            // its anchor. The lever is where the anchor sat during the solve. The drives' torque
+            // went in before the solve and is part of what the joint carries.
             const btTransform& frameA = c.getFrameOffsetA();
             btVector3 lever = c.getCalculatedTransformA().getBasis() * (frameA.getBasis().transpose() * frameA.getOrigin());
-            btVector3 torque = j.feedback.m_appliedTorqueBodyA - lever.cross(force);
+            btVector3 torque = j.feedback.m_appliedTorqueBodyA + j.driveTorque - lever.cross(force);
             j.force = ToGlm(force);
             j.torque = ToGlm(torque);
             float f = force.length(), t = torque.length();

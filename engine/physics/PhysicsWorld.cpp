@@ -280,7 +280,7 @@ void PhysicsWorld::AfterFixedStep(float step) {
         for (auto& c : s.colliders)
             if (c->inWorld) s.RefreshProxy(*c->object, false);
     }
-    s.ApplyForces();
+    s.ApplyForces(step);
     // Exactly one step of exactly `step`: no internal clock, no interpolation.
     s.dynamics->stepSimulation(step, 0, step);
     ++s.steps;
