@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct Tag {
     TagKind kind;
     Rgb color{};
     std::size_t length = 0;  // including the angle brackets
+    float size = 0.0f;       // an absolute <size=N>; relative sizes read 0
 };
 
 // The names the UI's rich text accepts, with its values for them.
@@ -129,8 +131,12 @@ std::optional<Tag> ParseTag(std::string_view text)
             return Tag{TagKind::ColorOn, *rgb, length};
         return std::nullopt;
     }
-    if (StartsWithNoCase(body, "size=") && IsSize(body.substr(5)))
-        return Tag{TagKind::SizeOn, {}, length};
+    if (StartsWithNoCase(body, "size=") && IsSize(body.substr(5))) {
+        Tag tag{TagKind::SizeOn, {}, length};
+        const std::string_view value = body.substr(5);
+        if (value.find_first_of("%+-") == std::string_view::npos) tag.size = std::strtof(std::string(value).c_str(), nullptr);
+        return tag;
+    }
     return std::nullopt;
 }
 
@@ -211,6 +217,54 @@ std::string RichText::ToAnsi(std::string_view text)
     Scan(text, [&](std::string_view run) { out.append(run); }, onTag);
     if (styled)
         out += "\x1b[0m";
+    return out;
+}
+
+std::vector<RichText::Run> RichText::Runs(std::string_view text)
+{
+    std::vector<Run> out;
+    int bold = 0;
+    int italic = 0;
+    std::vector<Rgb> colors;
+    std::vector<float> sizes;
+    auto onText = [&](std::string_view run) {
+        Run r;
+        r.text = std::string(run);
+        r.bold = bold > 0;
+        r.italic = italic > 0;
+        if (!colors.empty()) {
+            r.hasColor = true;
+            r.r = colors.back().r;
+            r.g = colors.back().g;
+            r.b = colors.back().b;
+        }
+        // A relative size inside an absolute one keeps the outer size.
+        for (auto it = sizes.rbegin(); it != sizes.rend(); ++it)
+            if (*it > 0.0f) {
+                r.size = *it;
+                break;
+            }
+        out.push_back(std::move(r));
+    };
+    auto onTag = [&](const Tag& tag) {
+        switch (tag.kind) {
+        case TagKind::BoldOn: ++bold; break;
+        case TagKind::BoldOff: bold = bold > 0 ? bold - 1 : 0; break;
+        case TagKind::ItalicOn: ++italic; break;
+        case TagKind::ItalicOff: italic = italic > 0 ? italic - 1 : 0; break;
+        case TagKind::ColorOn: colors.push_back(tag.color); break;
+        case TagKind::ColorOff:
+            if (!colors.empty())
+                colors.pop_back();
+            break;
+        case TagKind::SizeOn: sizes.push_back(tag.size); break;
+        case TagKind::SizeOff:
+            if (!sizes.empty())
+                sizes.pop_back();
+            break;
+        }
+    };
+    Scan(text, onText, onTag);
     return out;
 }
 

@@ -55,6 +55,30 @@ TEST(RichText, AnsiRestoresTheOuterStyleWhenATagCloses)
               "\x1b[0m\x1b[38;2;255;0;0ma\x1b[0m\x1b[38;2;0;255;0mb\x1b[0m\x1b[38;2;255;0;0mc\x1b[0m\x1b[0m");
 }
 
+TEST(RichText, RunsCarryTheStyleInForceForEachPieceOfText)
+{
+    const auto runs = RichText::Runs("a<b>b<color=#FF8000>c<size=40>d</size></color></b><i>e</i><size=50%>f</size> < g");
+    ASSERT_EQ(runs.size(), 7u);
+    EXPECT_EQ(runs[0].text, "a");
+    EXPECT_FALSE(runs[0].bold);
+    EXPECT_TRUE(runs[1].bold);
+    EXPECT_FALSE(runs[1].hasColor);
+    EXPECT_TRUE(runs[2].hasColor);
+    EXPECT_EQ(runs[2].r, 255);
+    EXPECT_EQ(runs[2].g, 128);
+    EXPECT_EQ(runs[2].size, 0.0f);
+    EXPECT_EQ(runs[3].text, "d");
+    EXPECT_EQ(runs[3].size, 40.0f);
+    EXPECT_TRUE(runs[3].bold && runs[3].hasColor);
+    EXPECT_TRUE(runs[4].italic);
+    EXPECT_FALSE(runs[4].bold);
+    EXPECT_EQ(runs[5].text, "f");
+    EXPECT_EQ(runs[5].size, 0.0f);  // a relative size keeps the label's own
+    EXPECT_EQ(runs[6].text, " < g");
+    EXPECT_TRUE(RichText::Runs("").empty());
+    ASSERT_EQ(RichText::Runs("x <3 y").size(), 1u);
+}
+
 TEST(Log, StderrGetsPlainTextWhenNotATerminal)
 {
     // Captured stderr is a file, never a terminal.
