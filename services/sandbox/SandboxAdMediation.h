@@ -3,6 +3,7 @@
 #include "services/sandbox/Outcome.h"
 #include "services/sandbox/SandboxService.h"
 
+#include <optional>
 #include <string>
 
 namespace services {
@@ -81,6 +82,25 @@ public:
     bool bannerVisible() const { return bannerVisible_; }
     bool fullScreenShowing() const { return fullScreenShowing_; }
     const std::string& metaData(const std::string& key) const;
+    bool consentGiven() const { return consent_; }
+    bool appPaused() const { return paused_; }
+    bool pausesGameWhileShowing() const { return pauseGameWhileShowing_; }
+
+    // What a front end shows for the network: the banner as last requested, and the full-screen
+    // advertisement from its opened notice to its close.
+    BannerPosition bannerPosition() const { return bannerPosition_; }
+    const BannerSize& bannerSize() const { return bannerSize_; }
+    enum class FullScreenKind { Interstitial, Rewarded };
+    struct Showing {
+        FullScreenKind kind;
+        double openedAt;     // real seconds on the world's clock
+        double viewSeconds;  // the close comes by itself this long after the opening
+    };
+    const std::optional<Showing>& showing() const { return showing_; }
+    // The player closes the advertisement on screen before its view time is up: it leaves the
+    // screen now, its close notice comes in the next frame, and a rewarded advertisement closed
+    // this way pays no reward. False when nothing is showing.
+    bool CloseByPlayer();
 
 private:
     enum class Format { Banner, Interstitial, Rewarded };
@@ -88,6 +108,8 @@ private:
     void Fail(std::string_view notice, engine::Event<const ServiceError&>& event, const std::string& message);
     void SetRewardedAvailable(bool available);
     void ScheduleRewardedFill();
+    void CloseInterstitial();
+    void CloseRewarded();
 
     Script script_;
     bool started_ = false;
@@ -105,6 +127,12 @@ private:
     bool rewardedAvailable_ = false;
     bool rewardedFillPending_ = false;
     bool fullScreenShowing_ = false;
+    BannerPosition bannerPosition_ = BannerPosition::Bottom;
+    BannerSize bannerSize_;
+    std::optional<Showing> showing_;
+    // Bumped by every opening and by the player's close, so a view time that ran out for an
+    // advertisement already closed is dropped.
+    uint64_t showGeneration_ = 0;
 };
 
 }  // namespace services

@@ -21,8 +21,8 @@ namespace services {
 // Nothing in a line depends on the machine or the wall clock, so the same scenario, seed and data
 // folder give the same file. Registered secrets are masked wherever they appear, log lines included.
 //
-// Keep the trace alive until the World is gone, or Detach it first: it listens to the world's
-// scene loads.
+// It listens to its World's scene loads: Detach it before that World is destroyed (or leave the
+// world's sandboxes as its last owners, so it goes with them).
 class Trace {
 public:
     explicit Trace(engine::World& world);
