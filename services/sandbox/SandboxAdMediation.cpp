@@ -1,5 +1,6 @@
 #include "services/sandbox/SandboxAdMediation.h"
 
+#include "engine/scene/World.h"
 #include "services/BuildSettings.h"
 
 #include <algorithm>
@@ -80,6 +81,8 @@ void SandboxAdMediation::LoadBanner(const BannerSize& size, BannerPosition posit
                           {"width", size.width},
                           {"height", size.height},
                           {"position", position == BannerPosition::Top ? "top" : "bottom"}});
+    bannerPosition_ = position;
+    bannerSize_ = size;
     const uint64_t generation = ++bannerGeneration_;
     const bool initialised = started_;
     // Taken at the request, so outcomes follow the order of the requests.
@@ -161,15 +164,16 @@ void SandboxAdMediation::ShowInterstitial() {
 
     fullScreenShowing_ = true;
     Later(script_.showLatency, [this] {
+        const uint64_t generation = ++showGeneration_;
+        showing_ = Showing{FullScreenKind::Interstitial, world_.realtimeSinceStartup(), script_.interstitial.viewSeconds};
         Record("onInterstitialOpened");
         interstitialOpened.Invoke();
         RaiseImpression(Format::Interstitial);
         Record("onInterstitialShowSucceeded");
         interstitialShowSucceeded.Invoke();
-        Later(script_.interstitial.viewSeconds, [this] {
-            fullScreenShowing_ = false;
-            Record("onInterstitialClosed");
-            interstitialClosed.Invoke();
+        Later(script_.interstitial.viewSeconds, [this, generation] {
+            if (generation != showGeneration_) return;  // the player closed it
+            CloseInterstitial();
         });
     });
 }
@@ -214,31 +218,53 @@ void SandboxAdMediation::ShowRewarded() {
 
     fullScreenShowing_ = true;
     Later(script_.showLatency, [this, outcome] {
+        const uint64_t generation = ++showGeneration_;
+        showing_ = Showing{FullScreenKind::Rewarded, world_.realtimeSinceStartup(), script_.rewarded.viewSeconds};
         Record("onRewardedOpened");
         rewardedOpened.Invoke();
         RaiseImpression(Format::Rewarded);
-        Later(script_.rewarded.viewSeconds, [this, outcome] {
+        Later(script_.rewarded.viewSeconds, [this, outcome, generation] {
+            if (generation != showGeneration_) return;  // the player closed it
             auto reward = [this] {
                 Record("onRewardedRewarded", {{"placement", "DefaultRewardedVideo"}});
                 rewardedRewarded.Invoke("DefaultRewardedVideo");
             };
-            auto close = [this] {
-                fullScreenShowing_ = false;
-                Record("onRewardedClosed");
-                rewardedClosed.Invoke();
-                ScheduleRewardedFill();
-            };
             if (outcome.is("reward")) {
                 reward();
-                close();
+                CloseRewarded();
             } else if (outcome.is("rewardAfterClose")) {
-                close();
+                CloseRewarded();
                 Later(0.0, reward);
             } else {
-                close();
+                CloseRewarded();
             }
         });
     });
+}
+
+void SandboxAdMediation::CloseInterstitial() {
+    fullScreenShowing_ = false;
+    showing_.reset();
+    Record("onInterstitialClosed");
+    interstitialClosed.Invoke();
+}
+
+void SandboxAdMediation::CloseRewarded() {
+    fullScreenShowing_ = false;
+    showing_.reset();
+    Record("onRewardedClosed");
+    rewardedClosed.Invoke();
+    ScheduleRewardedFill();
+}
+
+bool SandboxAdMediation::CloseByPlayer() {
+    if (!showing_) return false;
+    const FullScreenKind kind = showing_->kind;
+    ++showGeneration_;
+    showing_.reset();
+    Record("closedByPlayer", {{"format", kind == FullScreenKind::Interstitial ? "interstitial" : "rewarded"}});
+    Later(0.0, [this, kind] { kind == FullScreenKind::Interstitial ? CloseInterstitial() : CloseRewarded(); });
+    return true;
 }
 
 void SandboxAdMediation::RaiseImpression(Format format) {

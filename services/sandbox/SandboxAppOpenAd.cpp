@@ -2,6 +2,7 @@
 
 #include "services/BuildSettings.h"
 #include "services/sandbox/SandboxMobileAds.h"
+#include "engine/scene/World.h"
 
 namespace services {
 
@@ -48,9 +49,19 @@ void SandboxAppOpenAd::Show() {
                                                {"valueMicros", value.valueMicros},
                                                {"precision", AdValuePrecisionName(value.precision)}});
         self->paid.Invoke(value);
-        network.Deliver(script.viewSeconds, [self, unit] {
+        const uint64_t generation = ++network.appOpenGeneration_;
+        network.appOpenShowing_ = SandboxMobileAds::AppOpenShowing{unit, network.world_.realtimeSinceStartup(), script.viewSeconds};
+        auto dismiss = [self, unit] {
             self->network_.RecordNotice("onAppOpenDismissed", {{"adUnit", unit}});
             self->dismissed.Invoke();
+        };
+        network.dismissShowing_ = dismiss;
+        network.Deliver(script.viewSeconds, [self, generation, dismiss] {
+            SandboxMobileAds& n = self->network_;
+            if (generation != n.appOpenGeneration_) return;  // the player closed it
+            n.appOpenShowing_.reset();
+            n.dismissShowing_ = nullptr;
+            dismiss();
         });
     });
 }

@@ -71,4 +71,14 @@ void SandboxMobileAds::ChangeAppState(AppState state) {
 SandboxMobileAds::SandboxMobileAds(engine::World& world, std::shared_ptr<Trace> trace)
     : SandboxMobileAds(world, std::move(trace), Script()) {}
 
+bool SandboxMobileAds::DismissByPlayer() {
+    if (!appOpenShowing_) return false;
+    ++appOpenGeneration_;
+    Record("dismissedByPlayer", {{"adUnit", appOpenShowing_->adUnit}});
+    appOpenShowing_.reset();
+    Later(0.0, std::move(dismissShowing_));
+    dismissShowing_ = nullptr;
+    return true;
+}
+
 }  // namespace services

@@ -3,7 +3,9 @@
 #include "services/sandbox/Outcome.h"
 #include "services/sandbox/SandboxService.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace services {
@@ -50,6 +52,18 @@ public:
 
     Script& script() { return script_; }
     bool initialized() const { return initialized_; }
+
+    // What a front end shows for the network: the app-open advertisement from its presented
+    // notice to its dismissal.
+    struct AppOpenShowing {
+        std::string adUnit;  // masked
+        double presentedAt;  // real seconds on the world's clock
+        double viewSeconds;  // dismissed by itself this long after it was presented
+    };
+    const std::optional<AppOpenShowing>& appOpenShowing() const { return appOpenShowing_; }
+    // The player closes it early: it leaves the screen now and its dismissed notice comes in the
+    // next frame. False when none is showing.
+    bool DismissByPlayer();
     const RequestConfiguration& requestConfiguration() const { return configuration_; }
 
 private:
@@ -62,6 +76,9 @@ private:
     Script script_;
     RequestConfiguration configuration_;
     bool initialized_ = false;
+    std::optional<AppOpenShowing> appOpenShowing_;
+    std::function<void()> dismissShowing_;
+    uint64_t appOpenGeneration_ = 0;  // drops the timed dismissal of an ad the player closed
 };
 
 }  // namespace services

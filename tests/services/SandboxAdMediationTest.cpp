@@ -149,4 +149,58 @@ TEST_F(SandboxAdMediationTest, ADestroyedBannerGetsNoLateAnswer) {
     EXPECT_TRUE(ads.bannerVisible());
 }
 
+// What the desktop front end draws: the full-screen advertisement from its opening to its close,
+// which the player may bring forward.
+TEST_F(SandboxAdMediationTest, AShowingAdIsVisibleUntilItClosesAndThePlayerMayCloseItEarly) {
+    services::SandboxConfig config;
+    config.adMediation.interstitial.viewSeconds = 5.0;
+    config.adMediation.rewarded.viewSeconds = 5.0;
+    config.adMediation.rewarded.show = {Outcome{"reward", {}}, Outcome{"rewardAfterClose", {}}};
+    auto& ads = Started(config);
+    using Kind = services::SandboxAdMediation::FullScreenKind;
+    EXPECT_FALSE(ads.CloseByPlayer());
+
+    ads.LoadInterstitial();
+    RunFor(1.1);
+    ads.ShowInterstitial();
+    EXPECT_FALSE(ads.showing());  // not before the opened notice
+    RunFor(0.2);
+    ASSERT_TRUE(ads.showing());
+    EXPECT_EQ(ads.showing()->kind, Kind::Interstitial);
+    EXPECT_NEAR(ads.showing()->openedAt, world->realtimeSinceStartup() - 0.1, 0.05);
+    RunFor(5.0);
+    EXPECT_FALSE(ads.showing());  // watched to the end
+
+    // Closed early, either scripted outcome pays nothing and the close comes once.
+    for (int i = 0; i < 2; ++i) {
+        RunFor(1.1);
+        ASSERT_TRUE(ads.IsRewardedAvailable());
+        int rewards = 0, closes = 0;
+        int r = ads.rewardedRewarded.AddListener([&](const std::string&) { ++rewards; });
+        int c = ads.rewardedClosed.AddListener([&] { ++closes; });
+        ads.ShowRewarded();
+        RunFor(2.0);
+        ASSERT_TRUE(ads.showing());
+        EXPECT_EQ(ads.showing()->kind, Kind::Rewarded);
+        EXPECT_TRUE(ads.CloseByPlayer());
+        EXPECT_FALSE(ads.showing());
+        EXPECT_EQ(closes, 0);  // the notice comes in the next frame
+        RunFor(6.0);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(rewards, 0);
+        EXPECT_FALSE(ads.fullScreenShowing());
+        ads.rewardedRewarded.RemoveListener(r);
+        ads.rewardedClosed.RemoveListener(c);
+    }
+}
+
+TEST_F(SandboxAdMediationTest, TheBannerKeepsThePositionAndSizeItWasAskedFor) {
+    auto& ads = Started();
+    services::BannerSize size;
+    size.height = 90.0f;
+    ads.LoadBanner(size, services::BannerPosition::Top);
+    EXPECT_EQ(ads.bannerPosition(), services::BannerPosition::Top);
+    EXPECT_EQ(ads.bannerSize().height, 90.0f);
+}
+
 }  // namespace

@@ -83,4 +83,35 @@ TEST_F(SandboxMobileAdsTest, AppStateChangesReachListenersOnTheNextFrame) {
     EXPECT_EQ(got, (std::vector<services::AppState>{services::AppState::Background, services::AppState::Foreground}));
 }
 
+TEST_F(SandboxMobileAdsTest, AnAppOpenAdShowsFromPresentedToDismissedAndThePlayerMayCloseItEarly) {
+    services::SandboxConfig config;
+    config.mobileAds.appOpen.viewSeconds = 3.0;
+    auto& ads = Install(config).mobileAds();
+    EXPECT_FALSE(ads.DismissByPlayer());
+    for (bool early : {false, true}) {
+        std::shared_ptr<services::AppOpenAd> ad;
+        ads.LoadAppOpen(kTier1, [&](const services::AppOpenLoadResult& r) { ad = r.ad; });
+        RunFor(1.1);
+        ASSERT_TRUE(ad);
+        int dismissed = 0;
+        ad->dismissed.AddListener([&] { ++dismissed; });
+        ad->Show();
+        EXPECT_FALSE(ads.appOpenShowing());
+        RunFor(0.2);
+        ASSERT_TRUE(ads.appOpenShowing());
+        EXPECT_EQ(ads.appOpenShowing()->viewSeconds, 3.0);
+        EXPECT_EQ(ads.appOpenShowing()->adUnit.find(kTier1), std::string::npos);  // masked
+        if (early) {
+            EXPECT_TRUE(ads.DismissByPlayer());
+            EXPECT_FALSE(ads.appOpenShowing());
+            EXPECT_EQ(dismissed, 0);
+            Frames(1);
+            EXPECT_EQ(dismissed, 1);
+        }
+        RunFor(3.5);
+        EXPECT_FALSE(ads.appOpenShowing());
+        EXPECT_EQ(dismissed, 1);
+    }
+}
+
 }  // namespace
