@@ -1,6 +1,7 @@
 #include "game/level/GameScene.h"
 
 #include "adkit/ads/PluginCallbackManager.h"
+#include "adkit/analytics/ProgressionAnalyticsManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/JsonTemplate.h"
 #include "engine/core/Json.h"
@@ -141,6 +142,11 @@ void GameScene::Build(World& world, const std::vector<TemplateRef>& levels) {
 
     world.CreateObject("PluginCallbackManager").AddComponent<adkit::PluginCallbackManager>();
 
+    // Level progression reaches game analytics through this manager; it is kept across loads and
+    // a later copy removes itself, so a start-up scene that already placed one wins.
+    if (!adkit::ProgressionAnalyticsManager::instance)
+        world.CreateObject("ProgressionAnalyticsManager").AddComponent<adkit::ProgressionAnalyticsManager>().shouldDoInitilization = true;
+
     GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
     GameObject& levelText = UiObject(world, canvas, "LevelText", {0.5f, 1.0f}, {0, -90}, {400, 60});
@@ -156,7 +162,7 @@ void GameScene::Build(World& world, const std::vector<TemplateRef>& levels) {
     auto& gm = flow.AddComponent<GameManager>();
     gm.levels = levels;
     gm.playerPrefab = PlayerTemplate::Player();
-    gm.spawnPosition = {0.0f, 3.0f, 0.0f};
+    gm.spawnPosition = {0.0f, 0.65f, 0.0f};  // standing on the ground, the chain lying behind
     gm.currentLevelNoText = &levelLabel;
     gm.skipBtn = &skip;
     gm.resetBtn = &reset;

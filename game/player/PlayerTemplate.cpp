@@ -30,12 +30,17 @@ namespace {
 // bounded thrust; their joints take the chain's weight easily in tension, but bending hard
 // against a limit (a crash, a strike) tears them.
 constexpr float kSegmentSpacing = 0.8f;
-constexpr float kSegmentMass = 0.02f;
+constexpr float kSegmentMass = 0.012f;
 constexpr float kSegmentRadius = 0.3f;
 constexpr float kSegmentBreakForce = 60.0f;
 constexpr float kSegmentBreakTorque = 2.0f;
 constexpr float kSpineMass = 0.3f;
-constexpr float kBodyDrag = 1.5f;
+// Relative to the spine's centre: the first segment's head end touches the spine's lower back.
+constexpr float kChainHeight = -0.3f;
+constexpr float kChainStart = -0.75f;
+constexpr float kBodyDrag = 2.0f;
+// The jetpack itself glides: the end zone's automatic flight blends only its velocity.
+constexpr float kJetPackDrag = 0.1f;
 // The jetpack's designer values: with a thrust of 3 the full press lifts a 100-segment body,
 // and the end zone's automatic flight goes 2.1 m/s per remaining segment.
 constexpr float kThrust = 3.0f;
@@ -64,11 +69,12 @@ void MakeChainJoint(GameObject& segment, Rigidbody* previous) {
     joint.projectionDistance = 0.02f;
 }
 
-// A segment hangs below the part before it; its forward axis points down the chain.
+// A segment trails behind the part before it; its forward axis points down the chain, away
+// from the head, so the chain grows along it.
 void BuildSegment(GameObject& root) {
     root.SetTag("Player");
     root.SetLayer(PlayerTemplate::kBodyLayer);
-    root.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    root.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
     auto& body = root.AddComponent<Rigidbody>();
     body.mass = kSegmentMass;
     body.drag = kBodyDrag;
@@ -147,7 +153,7 @@ void BuildPlayer(GameObject& root) {
     pack.SetLayer(PlayerTemplate::kBodyLayer);
     auto& packBody = pack.AddComponent<Rigidbody>();
     packBody.mass = kJetPackMass;
-    packBody.drag = kBodyDrag;
+    packBody.drag = kJetPackDrag;
     packBody.angularDrag = 4.0f;
     pack.AddComponent<BoxCollider>().size = {0.45f, 0.6f, 0.3f};
     pack.AddComponent<MeshRenderer>(PrimitiveShape::Box, glm::vec3(0.45f, 0.6f, 0.3f))
@@ -174,11 +180,11 @@ void BuildPlayer(GameObject& root) {
     bind(PlayerInput::kTouchPosition, &JetPack::OnTouchPosition);
     bind(PlayerInput::kTouchDelta, &JetPack::OnTouchDeltaPosition);
 
-    // The chain, hanging from the spine's lower end.
+    // The chain lies behind the spine's lower back; in flight it hangs below the body.
     Rigidbody* previous = &spineBody;
     ConfigurableJoint* last = nullptr;
     for (int i = 0; i < PlayerTemplate::kInitialSegments; ++i) {
-        GameObject& segment = Child(rig, "Segment", {0, -0.9f - kSegmentSpacing * static_cast<float>(i), 0});
+        GameObject& segment = Child(rig, "Segment", {0, kChainHeight, kChainStart - kSegmentSpacing * static_cast<float>(i)});
         BuildSegment(segment);
         auto* joint = segment.GetComponent<ConfigurableJoint>();
         joint->connectedBody = previous;
@@ -190,10 +196,11 @@ void BuildPlayer(GameObject& root) {
         last = joint;
     }
 
-    GameObject& tail = Child(rig, "Tail", {0, -0.9f - kSegmentSpacing * PlayerTemplate::kInitialSegments, 0});
+    float tailZ = kChainStart - kSegmentSpacing * (PlayerTemplate::kInitialSegments - 1) - kSegmentSpacing * 0.5f - 0.3f;
+    GameObject& tail = Child(rig, "Tail", {0, kChainHeight, tailZ});
     tail.SetTag("Player");
     tail.SetLayer(PlayerTemplate::kBodyLayer);
-    tail.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    tail.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
     auto& tailBody = tail.AddComponent<Rigidbody>();
     tailBody.mass = kSegmentMass;
     tailBody.drag = kBodyDrag;

@@ -173,6 +173,8 @@ TEST_F(Ragdoll, WaveSwellsEachPartAndReturnsToUnitScale) {
 
 TEST_F(Ragdoll, AHangingChainHoldsUnderItsOwnWeight) {
     auto& body = Body();
+    // Turn the body so that the chain, which grows along its segments' forward axis, hangs straight down.
+    body.gameObject().transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
     for (int i = 0; i < 40; ++i) body.AddNewJoint();
     body.FootPlacement->isKinematic = true;
     body.JetPackRb->isKinematic = true;  // hold the jetpack still: the whole chain hangs from it
