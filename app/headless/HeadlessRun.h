@@ -34,7 +34,7 @@ public:
     };
     // When a run has no steps and no time cap, it ends after this many seconds.
     static constexpr double kDefaultSecondsWithoutSteps = 60.0;
-    static constexpr const char* kPreferencesFile = "preferences.sqlite";
+    static constexpr const char* kPreferencesFile = "prefs.db";
 
     HeadlessRun(Options options, const StepRegistry& steps, const GameSetup& game);
     ~HeadlessRun();
