@@ -47,7 +47,8 @@ public:
     bool enableCollision = false;   // whether the two joined bodies collide with each other
 
     // After the solver, a body whose joint has drifted further than these is put back in place,
-    // working outwards from the root of its chain, with its velocity made consistent. Linear
+    // working outwards from the root of its chain, and the chain's velocities are made consistent
+    // with its joints (impulses at the anchors, which count towards the break force). Linear
     // projection applies to locked linear axes; angular projection when all angular axes are locked.
     JointProjectionMode projectionMode = JointProjectionMode::None;
     float projectionDistance = 0.1f;   // metres

@@ -105,7 +105,8 @@ void PhysicsWorld::Impl::ResolveMembership(ColliderRecord& c) {
                 break;
             }
     bool trigger = col.isTrigger;
-    if (c.shape && body == c.body && trigger == c.builtTrigger) return;
+    bool placed = body && !trigger ? c.object == nullptr : c.object != nullptr;
+    if (c.shape && placed && body == c.body && trigger == c.builtTrigger) return;
 
     // Leave the old place.
     if (BodyRecord* old = c.body) {

@@ -108,7 +108,8 @@ struct JointRecord {
     // the rest the drives pull towards and the zero of the angular limits.
     glm::quat restRelative{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 force{0.0f}, torque{0.0f};
-    btVector3 driveTorque{0, 0, 0};  // what the drives put on this body in the step
+    btVector3 driveTorque{0, 0, 0};       // what the drives put on this body in the step
+    btVector3 projectionImpulse{0, 0, 0};  // what the velocity projection put on this body
     bool broken = false;  // judged broken this step, removed after the notices
     bool warnedUnlinked = false;
 };
@@ -143,6 +144,13 @@ struct PhysicsWorld::Impl {
         bool moveOwn;  // the joint's own body is the far one
     };
     std::vector<ProjectionEdge> projectionOrder;
+    // The projecting joints again, as chains in which each joint shares a body with the next
+    // (a joint of a branching body stands alone), for the velocity projection.
+    struct ChainLink {
+        JointRecord* joint;
+        bool ownIsNext;  // the joint's own body is the one it shares with the next link
+    };
+    std::vector<std::vector<ChainLink>> projectionChains;
 
     // Contacts touching after the previous step, by collider ids (lower first), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> touching;
@@ -181,8 +189,9 @@ struct PhysicsWorld::Impl {
         Ref<Joint> joint;
         float threshold = 0.0f;
     };
-    std::vector<Break> JudgeBreaks();
+    std::vector<Break> JudgeBreaks(float step);
     void Project();
+    void ProjectVelocities(const std::vector<ChainLink>& chain);
     void BuildProjectionOrder();
 
     // ---- contacts (PhysicsContacts.cpp)

@@ -162,7 +162,7 @@ void PhysicsWorld::Impl::SyncJoints() {
 
 // ---------------------------------------------------------------- breaking
 
-std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks() {
+std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks(float step) {
     std::vector<Break> broken;
     for (auto& rec : joints) {
         JointRecord& j = *rec;
@@ -175,7 +175,8 @@ std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks() {
             else if (joint.breakTorque <= 0.0f) j.broken = true, threshold = joint.breakTorque;
         } else {
             const DriveConstraint& c = *j.constraint;
-            btVector3 force = j.feedback.m_appliedForceBodyA;
+            // What the solver transmitted, plus what the projection added at the anchor.
+            btVector3 force = j.feedback.m_appliedForceBodyA + j.projectionImpulse / step;
             // Bullet reports the torque about the body's centre of mass; the joint carries it about
             // its anchor. The lever is where the anchor sat during the solve. The drives' torque
             // went in before the solve and is part of what the joint carries.
@@ -198,6 +199,7 @@ std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks() {
 void PhysicsWorld::Impl::BuildProjectionOrder() {
     projectionDirty = false;
     projectionOrder.clear();
+    projectionChains.clear();
     std::vector<JointRecord*> edges;
     for (auto& j : joints)
         if (j->constraint && j->owner->projectionMode != JointProjectionMode::None) edges.push_back(j.get());
@@ -257,14 +259,49 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
     seed([&](size_t i) { return nodes[i]->isKinematic; });
     seed([&](size_t i) { return !ownsEdge[i]; });
     seed([&](size_t) { return true; });
+
+    // Chains for the velocity projection: runs of tree joints through bodies that have exactly two.
+    std::vector<std::vector<size_t>> incident(nodes.size());
+    for (size_t e = 0; e < projectionOrder.size(); ++e) {
+        JointRecord* j = projectionOrder[e].joint;
+        incident[indexOf(j->own)].push_back(e);
+        if (j->connected) incident[indexOf(j->connected)].push_back(e);
+    }
+    std::vector<char> used(projectionOrder.size(), 0);
+    auto follow = [&](BodyRecord* from, size_t e) {
+        std::vector<ChainLink> chain;
+        while (!used[e]) {
+            used[e] = 1;
+            JointRecord* j = projectionOrder[e].joint;
+            BodyRecord* next = j->own == from ? j->connected : j->own;
+            chain.push_back({j, next == j->own});
+            if (!next) break;
+            const auto& around = incident[indexOf(next)];
+            if (around.size() != 2) break;
+            e = around[0] == e ? around[1] : around[0];
+            from = next;
+        }
+        projectionChains.push_back(std::move(chain));
+    };
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (incident[i].size() != 2)
+            for (size_t e : incident[i])
+                if (!used[e]) follow(nodes[i], e);
+    for (size_t e = 0; e < projectionOrder.size(); ++e)
+        if (!used[e]) {
+            JointRecord* j = projectionOrder[e].joint;
+            follow(j->connected ? j->connected : j->own, e);
+        }
 }
 
 void PhysicsWorld::Impl::Project() {
     if (projectionDirty) BuildProjectionOrder();
+    for (auto& j : joints) j->projectionImpulse = btVector3(0, 0, 0);
+    bool anyMoved = false;
     for (const ProjectionEdge& e : projectionOrder) {
         JointRecord& j = *e.joint;
         Joint& joint = *j.owner;
-        if (j.broken || !j.constraint || joint.projectionMode == JointProjectionMode::None) continue;
+        if (!j.constraint || joint.projectionMode == JointProjectionMode::None) continue;
         DriveConstraint& c = *j.constraint;
         btRigidBody& farBody = e.moveOwn ? c.getRigidBodyA() : c.getRigidBodyB();
         btRigidBody& nearBody = e.moveOwn ? c.getRigidBodyB() : c.getRigidBodyA();
@@ -289,10 +326,9 @@ void PhysicsWorld::Impl::Project() {
         // The drift along the locked linear axes of the joint frame.
         btVector3 drift = farJoint.getOrigin() - nearJoint.getOrigin();
         btVector3 lockedDrift(0, 0, 0);
-        btVector3 axes[3];
         for (int i = 0; i < 3; ++i) {
-            axes[i] = nearJoint.getBasis().getColumn(i);
-            if (Locked(j.layout, i)) lockedDrift += axes[i] * drift.dot(axes[i]);
+            btVector3 axis = nearJoint.getBasis().getColumn(i);
+            if (Locked(j.layout, i)) lockedDrift += axis * drift.dot(axis);
         }
         if (lockedDrift.length() > joint.projectionDistance) {
             farCom.setOrigin(farCom.getOrigin() - lockedDrift);
@@ -300,19 +336,99 @@ void PhysicsWorld::Impl::Project() {
         }
         if (!moved) continue;
 
-        if (turned) farBody.setAngularVelocity(nearBody.getAngularVelocity());
-        // Take away the relative velocity at the anchor along the locked axes, so the next step
-        // does not pull the chain apart again.
-        btVector3 pivot = nearJoint.getOrigin();
-        btVector3 nearVelocity = nearBody.getVelocityInLocalPoint(pivot - nearBody.getCenterOfMassPosition());
-        btVector3 farVelocity =
-            farBody.getLinearVelocity() + farBody.getAngularVelocity().cross(pivot - farCom.getOrigin());
-        btVector3 slip = farVelocity - nearVelocity;
-        btVector3 correction(0, 0, 0);
-        for (int i = 0; i < 3; ++i)
-            if (Locked(j.layout, i)) correction += axes[i] * slip.dot(axes[i]);
-        farBody.setLinearVelocity(farBody.getLinearVelocity() - correction);
         farBody.setCenterOfMassTransform(farCom);
+        if (turned) farBody.setAngularVelocity(nearBody.getAngularVelocity());
+        anyMoved = true;
+    }
+    if (!anyMoved) return;
+    for (const auto& chain : projectionChains) ProjectVelocities(chain);
+}
+
+namespace {
+
+btMatrix3x3 Skew(const btVector3& r) { return btMatrix3x3(0, -r.z(), r.y(), r.z(), 0, -r.x(), -r.y(), r.x(), 0); }
+
+// Velocity change at point a of a body per unit impulse at point b.
+btMatrix3x3 Response(const btRigidBody& body, const btVector3& a, const btVector3& b) {
+    btScalar m = body.getInvMass();
+    if (m == 0) return btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const btVector3& c = body.getCenterOfMassPosition();
+    btMatrix3x3 k = Skew(a - c) * body.getInvInertiaTensorWorld() * Skew(b - c);
+    return btMatrix3x3(m, 0, 0, 0, m, 0, 0, 0, m) - k;
+}
+
+btMatrix3x3 Scaled(const btMatrix3x3& m, btScalar s) {
+    return btMatrix3x3(m[0] * s, m[1] * s, m[2] * s);
+}
+
+btMatrix3x3 SafeInverse(const btMatrix3x3& m) {
+    if (btFabs(m.determinant()) < SIMD_EPSILON) return btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    return m.inverse();
+}
+
+}  // namespace
+
+// Makes the velocities of a chain consistent with its joints: the impulses at the anchors that
+// leave no relative velocity at any of them, found together (a block-tridiagonal solve, one block
+// per joint) and applied to both bodies of each joint. That is the projection of the velocities
+// onto the joints that changes the kinetic energy least: it never adds energy, and it carries the
+// load the iterative solver left behind, so those impulses count towards the joints' break forces.
+void PhysicsWorld::Impl::ProjectVelocities(const std::vector<ChainLink>& chain) {
+    const size_t n = chain.size();
+    struct Row {
+        btRigidBody* before;  // the body shared with the previous link
+        btRigidBody* after;   // the body shared with the next link
+        btVector3 pivot;
+        bool active;
+    };
+    std::vector<Row> rows(n);
+    for (size_t i = 0; i < n; ++i) {
+        JointRecord& j = *chain[i].joint;
+        DriveConstraint& c = *j.constraint;
+        btRigidBody& own = c.getRigidBodyA();
+        btRigidBody& other = c.getRigidBodyB();
+        rows[i].after = chain[i].ownIsNext ? &own : &other;
+        rows[i].before = chain[i].ownIsNext ? &other : &own;
+        rows[i].pivot = (own.getCenterOfMassTransform() * c.getFrameOffsetA()).getOrigin();
+        rows[i].active = Locked(j.layout, 0) && Locked(j.layout, 1) && Locked(j.layout, 2);
+    }
+    // Forward elimination: diag_i = A_ii - A_i,i-1 * upper_i-1, where upper_i = diag_i^-1 * A_i,i+1.
+    std::vector<btMatrix3x3> upper(n);
+    std::vector<btVector3> rhs(n);
+    btMatrix3x3 zero(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Row& r = rows[i];
+        if (!r.active) {
+            upper[i] = zero;
+            rhs[i] = btVector3(0, 0, 0);
+            continue;
+        }
+        btVector3 slip = r.after->getVelocityInLocalPoint(r.pivot - r.after->getCenterOfMassPosition()) -
+                         r.before->getVelocityInLocalPoint(r.pivot - r.before->getCenterOfMassPosition());
+        btMatrix3x3 diag = Response(*r.after, r.pivot, r.pivot) + Response(*r.before, r.pivot, r.pivot);
+        btVector3 b = -slip;
+        if (i > 0 && rows[i - 1].active) {
+            btMatrix3x3 lower = Scaled(Response(*r.before, r.pivot, rows[i - 1].pivot), -1);
+            diag = diag - lower * upper[i - 1];
+            b -= lower * rhs[i - 1];
+        }
+        btMatrix3x3 inverse = SafeInverse(diag);
+        upper[i] = i + 1 < n && rows[i + 1].active
+                       ? inverse * Scaled(Response(*r.after, r.pivot, rows[i + 1].pivot), -1)
+                       : zero;
+        rhs[i] = inverse * b;
+    }
+    std::vector<btVector3> impulse(n);
+    for (size_t k = n; k-- > 0;) {
+        impulse[k] = rhs[k];
+        if (k + 1 < n) impulse[k] -= upper[k] * impulse[k + 1];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Row& r = rows[i];
+        if (!r.active) continue;
+        r.after->applyImpulse(impulse[i], r.pivot - r.after->getCenterOfMassPosition());
+        r.before->applyImpulse(-impulse[i], r.pivot - r.before->getCenterOfMassPosition());
+        chain[i].joint->projectionImpulse = chain[i].ownIsNext ? impulse[i] : -impulse[i];
     }
 }
 

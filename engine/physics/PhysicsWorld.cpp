@@ -284,8 +284,8 @@ void PhysicsWorld::AfterFixedStep(float step) {
     // Exactly one step of exactly `step`: no internal clock, no interpolation.
     s.dynamics->stepSimulation(step, 0, step);
     ++s.steps;
-    std::vector<Impl::Break> broken = s.JudgeBreaks();
     s.Project();
+    std::vector<Impl::Break> broken = s.JudgeBreaks(step);
     s.WriteBack();
     std::vector<Impl::Notice> notices = s.CollectContacts();
 

@@ -15,8 +15,8 @@ class Rigidbody;
 // (world.System<PhysicsWorld>()). After the fixed-step callbacks of every fixed step it
 //   1. brings the simulation up to date with the scene (new, changed and code-moved components),
 //   2. steps once by the fixed step (one sub-step, fixed solver iterations, no threads),
-//   3. judges joint breaks from each joint's reaction over the step,
-//   4. projects drifted joints back into place, root of each chain outwards,
+//   3. projects drifted joints back into place, root of each chain outwards,
+//   4. judges joint breaks from each joint's reaction over the step (projection included),
 //   5. writes body placements back to the transforms,
 //   6. delivers joint-break, trigger and collision notices, ordered by the objects' creation
 //      order, then removes the broken joints.

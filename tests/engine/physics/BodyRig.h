@@ -1,0 +1,121 @@
+#pragma once
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/FixedJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The player's body as the game builds it: a jetpack on a fixed joint to the spine, and behind
+// the spine a chain of capsule segments on spring joints, ending in a tail piece. The chain runs
+// from the spine along -Z, or straight down when built hanging. Values are those of the game's
+// body template.
+struct BodyRig {
+    static constexpr float kSpacing = 0.8f;
+    static constexpr float kSegmentBreakForce = 4000.0f;
+    static constexpr float kSegmentBreakTorque = 1500.0f;
+
+    engine::Rigidbody* jetpack = nullptr;
+    engine::Rigidbody* spine = nullptr;
+    engine::Ref<engine::FixedJoint> jetpackJoint;
+    std::vector<engine::Ref<engine::ConfigurableJoint>> chain;  // segments, then the tail
+    engine::GameObject* root = nullptr;
+
+    static void Segment(engine::ConfigurableJoint& j, engine::Rigidbody& to, bool projection) {
+        using engine::ConfigurableJointMotion;
+        j.connectedBody = &to;
+        j.anchor = {0, 0, kSpacing * 0.5f};
+        j.xMotion = j.yMotion = j.zMotion = ConfigurableJointMotion::Locked;
+        j.angularXMotion = j.angularYMotion = j.angularZMotion = ConfigurableJointMotion::Limited;
+        j.lowAngularXLimit.limit = -20;
+        j.highAngularXLimit.limit = 20;
+        j.angularYLimit.limit = 45;
+        j.angularZLimit.limit = 45;
+        j.angularXDrive = j.angularYZDrive = engine::JointDrive{60, 3, 300};
+        j.breakForce = kSegmentBreakForce;
+        j.breakTorque = kSegmentBreakTorque;
+        if (projection) {
+            j.projectionMode = engine::JointProjectionMode::PositionAndRotation;
+            j.projectionDistance = 0.01f;
+        }
+    }
+
+    static BodyRig Build(engine::World& world, int segments, glm::vec3 at, bool hanging, bool projection = true) {
+        // Segments point their +Z back towards the spine.
+        glm::quat turn = hanging ? glm::angleAxis(-glm::half_pi<float>(), glm::vec3(1, 0, 0)) : glm::quat(1, 0, 0, 0);
+        glm::vec3 away = turn * glm::vec3(0, 0, -1);
+        BodyRig rig;
+        world.Build([&] {
+            rig.root = &world.CreateObject("player");
+            auto part = [&](const std::string& name, glm::vec3 p, float mass, float radius, float height,
+                            glm::quat q = glm::quat(1, 0, 0, 0)) {
+                auto& o = world.CreateObject(name, rig.root);
+                o.transform().SetPositionAndRotation(p, q);
+                auto& c = o.AddComponent<engine::CapsuleCollider>();
+                c.radius = radius;
+                c.height = height;
+                c.direction = 2;
+                auto& rb = o.AddComponent<engine::Rigidbody>();
+                rb.mass = mass;
+                return &rb;
+            };
+            rig.spine = part("spine", at, 1.5f, 0.25f, 0.8f);
+            rig.spine->gameObject().SetTag("Player_Spine");
+            rig.jetpack = part("jetpack", at + glm::vec3(0, 0.55f, 0), 2.0f, 0.3f, 0.6f);
+            rig.jetpackJoint = &rig.jetpack->gameObject().AddComponent<engine::FixedJoint>();
+            engine::FixedJoint& jj = *rig.jetpackJoint;
+            jj.connectedBody = rig.spine;
+            jj.breakForce = 20000;
+            jj.breakTorque = 5000;
+            if (projection) {
+                jj.projectionMode = engine::JointProjectionMode::PositionAndRotation;
+                jj.projectionDistance = 0.01f;
+                jj.projectionAngle = 2.0f;
+            }
+            engine::Rigidbody* previous = rig.spine;
+            for (int i = 1; i <= segments + 1; ++i) {
+                bool tail = i == segments + 1;
+                auto* rb = part(tail ? "tail" : "segment" + std::to_string(i), at + away * (kSpacing * i),
+                                tail ? 0.3f : 0.5f, 0.2f, 0.6f, turn);
+                rb->gameObject().SetTag("Player");
+                auto& j = rb->gameObject().AddComponent<engine::ConfigurableJoint>();
+                Segment(j, *previous, projection);
+                rig.chain.emplace_back(&j);
+                previous = rb;
+            }
+        });
+        return rig;
+    }
+
+    float LargestGap() const {
+        float gap = jetpackJoint ? jetpackJoint->currentGap() : 0.0f;
+        for (auto& j : chain)
+            if (j) gap = std::max(gap, j->currentGap());
+        return gap;
+    }
+    int Intact() const {
+        int n = jetpackJoint ? 1 : 0;
+        for (auto& j : chain) n += j ? 1 : 0;
+        return n;
+    }
+    float LargestForce() const {
+        float f = 0.0f;
+        for (auto& j : chain)
+            if (j) f = std::max(f, glm::length(j->currentForce()));
+        return f;
+    }
+    float LargestTorque() const {
+        float t = 0.0f;
+        for (auto& j : chain)
+            if (j) t = std::max(t, glm::length(j->currentTorque()));
+        return t;
+    }
+};
+
+}  // namespace testing_support
