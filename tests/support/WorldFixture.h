@@ -10,7 +10,10 @@ namespace testing_support {
 // stepped frame by frame with a chosen frame time.
 class WorldFixture : public ::testing::Test {
 protected:
-    void SetUp() override { world = std::make_unique<engine::World>(1234); }
+    void SetUp() override {
+        world.reset();  // one World at a time: a test may set up afresh
+        world = std::make_unique<engine::World>(1234);
+    }
     void TearDown() override { world.reset(); }
 
     void Frames(int n, float frameSeconds = 1.0f / 60.0f) {

@@ -55,6 +55,7 @@ TEST_F(FrameOrder, FixedStepsPerFrameFollowGameTime) {
     };
     for (Case c : {Case{0.02f, 50, 50}, Case{1.0f / 60.0f, 60, 50}, Case{0.05f, 20, 50}, Case{0.01f, 100, 50},
                    Case{1.0f / 30.0f, 30, 50}}) {
+        world.reset();
         world = std::make_unique<World>(1);
         auto& counter = world->CreateObject("c").AddComponent<FixedCounter>();
         Frames(c.frames, c.frame);

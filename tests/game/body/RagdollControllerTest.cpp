@@ -116,7 +116,6 @@ TEST_F(Ragdoll, HealthCheckThresholds) {
         bool lost;
     };
     for (Case c : {Case{600.0f, true, false}, Case{600.5f, true, true}, Case{5000.0f, false, false}}) {
-        world = std::make_unique<World>(1);
         SetUp();
         Body().MainJoint->AddForce({0, 0, c.force});
         Body().CheckHealth(c.spine);

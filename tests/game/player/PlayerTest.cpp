@@ -25,7 +25,6 @@ protected:
 TEST_F(PlayerReactions, EyeHueFollowsTheGameClock) {
     // The hue at game time t is PingPong(t, 1): 0.25 -> 0.25, 1.5 -> 0.5, 2.0 -> 0.
     for (auto [t, hue] : {std::pair{0.25f, 0.25f}, {1.5f, 0.5f}, {2.0f, 0.0f}}) {
-        world = std::make_unique<World>(1);
         SetUp();
         Frames(static_cast<int>(std::lround((t - 0.02f) / 0.01f)), 0.01f);  // StartGame stepped 0.02 already
         ASSERT_NEAR(world->time(), t, 1e-4);
