@@ -110,6 +110,7 @@ struct JointRecord {
     glm::vec3 force{0.0f}, torque{0.0f};
     btVector3 driveTorque{0, 0, 0};       // what the drives put on this body in the step
     btVector3 projectionImpulse{0, 0, 0};  // what the velocity projection put on this body
+    bool projecting = false;  // as applied to the constraint's linear error correction
     bool broken = false;  // judged broken this step, removed after the notices
     bool warnedUnlinked = false;
 };
@@ -184,6 +185,7 @@ struct PhysicsWorld::Impl {
     bool LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected);
     void PlaceJointFrames(JointRecord& j);
     void ApplyJointLayout(JointRecord& j);
+    void ApplyProjectionMode(JointRecord& j);
     void UnlinkJoint(JointRecord& j);
     struct Break {
         Ref<Joint> joint;

@@ -61,6 +61,15 @@ void PhysicsWorld::Impl::ApplyJointLayout(JointRecord& j) {
     }
 }
 
+// A projecting joint's linear drift is put right by the projection. Leaving the solver's own
+// positional correction on as well would have two fixes fight through an unconverged solve, which
+// pumps energy into long chains; so its linear rows correct velocity only.
+void PhysicsWorld::Impl::ApplyProjectionMode(JointRecord& j) {
+    j.projecting = j.owner->projectionMode != JointProjectionMode::None;
+    btScalar erp = j.projecting ? 0 : dynamics->getSolverInfo().m_erp;
+    for (int axis = 0; axis < 3; ++axis) j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp, axis);
+}
+
 void PhysicsWorld::Impl::PlaceJointFrames(JointRecord& j) {
     const BodyRecord& own = *j.own;
     glm::quat basis = JointBasis(j.layout.axis, j.layout.secondaryAxis);
@@ -94,6 +103,7 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
                                                      btTransform::getIdentity());
     PlaceJointFrames(j);
     ApplyJointLayout(j);
+    ApplyProjectionMode(j);
     j.feedback = btJointFeedback{};
     j.constraint->setJointFeedback(&j.feedback);
     dynamics->addConstraint(j.constraint.get(), !j.enableCollision);
@@ -148,6 +158,10 @@ void PhysicsWorld::Impl::SyncJoints() {
                 ApplyJointLayout(j);
             }
             if (place) PlaceJointFrames(j);
+            if (j.projecting != (joint.projectionMode != JointProjectionMode::None)) {
+                ApplyProjectionMode(j);
+                projectionDirty = true;
+            }
         }
         JointDrive x, yz;
         bool drives = joint.Drives(x, yz);
@@ -297,7 +311,6 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
 void PhysicsWorld::Impl::Project() {
     if (projectionDirty) BuildProjectionOrder();
     for (auto& j : joints) j->projectionImpulse = btVector3(0, 0, 0);
-    bool anyMoved = false;
     for (const ProjectionEdge& e : projectionOrder) {
         JointRecord& j = *e.joint;
         Joint& joint = *j.owner;
@@ -338,9 +351,9 @@ void PhysicsWorld::Impl::Project() {
 
         farBody.setCenterOfMassTransform(farCom);
         if (turned) farBody.setAngularVelocity(nearBody.getAngularVelocity());
-        anyMoved = true;
     }
-    if (!anyMoved) return;
+    // Every step, not only when something was put back: the load the solver leaves behind would
+    // otherwise build up and arrive all at once.
     for (const auto& chain : projectionChains) ProjectVelocities(chain);
 }
 
@@ -378,7 +391,7 @@ void PhysicsWorld::Impl::ProjectVelocities(const std::vector<ChainLink>& chain) 
     struct Row {
         btRigidBody* before;  // the body shared with the previous link
         btRigidBody* after;   // the body shared with the next link
-        btVector3 pivot;
+        btVector3 atBefore, atAfter;  // the joint's anchor on each of them
         bool active;
     };
     std::vector<Row> rows(n);
@@ -387,9 +400,12 @@ void PhysicsWorld::Impl::ProjectVelocities(const std::vector<ChainLink>& chain) 
         DriveConstraint& c = *j.constraint;
         btRigidBody& own = c.getRigidBodyA();
         btRigidBody& other = c.getRigidBodyB();
+        btVector3 onOwn = (own.getCenterOfMassTransform() * c.getFrameOffsetA()).getOrigin();
+        btVector3 onOther = (other.getCenterOfMassTransform() * c.getFrameOffsetB()).getOrigin();
         rows[i].after = chain[i].ownIsNext ? &own : &other;
         rows[i].before = chain[i].ownIsNext ? &other : &own;
-        rows[i].pivot = (own.getCenterOfMassTransform() * c.getFrameOffsetA()).getOrigin();
+        rows[i].atAfter = chain[i].ownIsNext ? onOwn : onOther;
+        rows[i].atBefore = chain[i].ownIsNext ? onOther : onOwn;
         rows[i].active = Locked(j.layout, 0) && Locked(j.layout, 1) && Locked(j.layout, 2);
     }
     // Forward elimination: diag_i = A_ii - A_i,i-1 * upper_i-1, where upper_i = diag_i^-1 * A_i,i+1.
@@ -403,18 +419,18 @@ void PhysicsWorld::Impl::ProjectVelocities(const std::vector<ChainLink>& chain) 
             rhs[i] = btVector3(0, 0, 0);
             continue;
         }
-        btVector3 slip = r.after->getVelocityInLocalPoint(r.pivot - r.after->getCenterOfMassPosition()) -
-                         r.before->getVelocityInLocalPoint(r.pivot - r.before->getCenterOfMassPosition());
-        btMatrix3x3 diag = Response(*r.after, r.pivot, r.pivot) + Response(*r.before, r.pivot, r.pivot);
+        btVector3 slip = r.after->getVelocityInLocalPoint(r.atAfter - r.after->getCenterOfMassPosition()) -
+                         r.before->getVelocityInLocalPoint(r.atBefore - r.before->getCenterOfMassPosition());
+        btMatrix3x3 diag = Response(*r.after, r.atAfter, r.atAfter) + Response(*r.before, r.atBefore, r.atBefore);
         btVector3 b = -slip;
         if (i > 0 && rows[i - 1].active) {
-            btMatrix3x3 lower = Scaled(Response(*r.before, r.pivot, rows[i - 1].pivot), -1);
+            btMatrix3x3 lower = Scaled(Response(*r.before, r.atBefore, rows[i - 1].atAfter), -1);
             diag = diag - lower * upper[i - 1];
             b -= lower * rhs[i - 1];
         }
         btMatrix3x3 inverse = SafeInverse(diag);
         upper[i] = i + 1 < n && rows[i + 1].active
-                       ? inverse * Scaled(Response(*r.after, r.pivot, rows[i + 1].pivot), -1)
+                       ? inverse * Scaled(Response(*r.after, r.atAfter, rows[i + 1].atBefore), -1)
                        : zero;
         rhs[i] = inverse * b;
     }
@@ -426,8 +442,8 @@ void PhysicsWorld::Impl::ProjectVelocities(const std::vector<ChainLink>& chain) 
     for (size_t i = 0; i < n; ++i) {
         const Row& r = rows[i];
         if (!r.active) continue;
-        r.after->applyImpulse(impulse[i], r.pivot - r.after->getCenterOfMassPosition());
-        r.before->applyImpulse(-impulse[i], r.pivot - r.before->getCenterOfMassPosition());
+        r.after->applyImpulse(impulse[i], r.atAfter - r.after->getCenterOfMassPosition());
+        r.before->applyImpulse(-impulse[i], r.atBefore - r.before->getCenterOfMassPosition());
         chain[i].joint->projectionImpulse = chain[i].ownIsNext ? impulse[i] : -impulse[i];
     }
 }

@@ -20,6 +20,13 @@ struct BodyRig {
     static constexpr float kSpacing = 0.8f;
     static constexpr float kSegmentBreakForce = 4000.0f;
     static constexpr float kSegmentBreakTorque = 1500.0f;
+    static constexpr float kSpineMass = 1.5f, kJetpackMass = 2.0f, kSegmentMass = 0.5f, kTailMass = 0.3f;
+    static constexpr float kSpineRadius = 0.25f, kSpineHeight = 0.8f;
+    static constexpr float kJetpackRadius = 0.3f, kJetpackHeight = 0.6f, kJetpackAbove = 0.55f;
+    static constexpr float kSegmentRadius = 0.2f, kSegmentHeight = 0.6f;
+    static constexpr float kTwistLimit = 20.0f, kSwingLimit = 45.0f;  // degrees
+    static constexpr float kSpring = 60.0f, kDamper = 3.0f, kDriveMaximum = 300.0f;
+    static constexpr float kJetpackBreakForce = 20000.0f, kJetpackBreakTorque = 5000.0f;
 
     engine::Rigidbody* jetpack = nullptr;
     engine::Rigidbody* spine = nullptr;
@@ -33,11 +40,11 @@ struct BodyRig {
         j.anchor = {0, 0, kSpacing * 0.5f};
         j.xMotion = j.yMotion = j.zMotion = ConfigurableJointMotion::Locked;
         j.angularXMotion = j.angularYMotion = j.angularZMotion = ConfigurableJointMotion::Limited;
-        j.lowAngularXLimit.limit = -20;
-        j.highAngularXLimit.limit = 20;
-        j.angularYLimit.limit = 45;
-        j.angularZLimit.limit = 45;
-        j.angularXDrive = j.angularYZDrive = engine::JointDrive{60, 3, 300};
+        j.lowAngularXLimit.limit = -kTwistLimit;
+        j.highAngularXLimit.limit = kTwistLimit;
+        j.angularYLimit.limit = kSwingLimit;
+        j.angularZLimit.limit = kSwingLimit;
+        j.angularXDrive = j.angularYZDrive = engine::JointDrive{kSpring, kDamper, kDriveMaximum};
         j.breakForce = kSegmentBreakForce;
         j.breakTorque = kSegmentBreakTorque;
         if (projection) {
@@ -65,14 +72,14 @@ struct BodyRig {
                 rb.mass = mass;
                 return &rb;
             };
-            rig.spine = part("spine", at, 1.5f, 0.25f, 0.8f);
+            rig.spine = part("spine", at, kSpineMass, kSpineRadius, kSpineHeight);
             rig.spine->gameObject().SetTag("Player_Spine");
-            rig.jetpack = part("jetpack", at + glm::vec3(0, 0.55f, 0), 2.0f, 0.3f, 0.6f);
+            rig.jetpack = part("jetpack", at + glm::vec3(0, kJetpackAbove, 0), kJetpackMass, kJetpackRadius, kJetpackHeight);
             rig.jetpackJoint = &rig.jetpack->gameObject().AddComponent<engine::FixedJoint>();
             engine::FixedJoint& jj = *rig.jetpackJoint;
             jj.connectedBody = rig.spine;
-            jj.breakForce = 20000;
-            jj.breakTorque = 5000;
+            jj.breakForce = kJetpackBreakForce;
+            jj.breakTorque = kJetpackBreakTorque;
             if (projection) {
                 jj.projectionMode = engine::JointProjectionMode::PositionAndRotation;
                 jj.projectionDistance = 0.01f;
@@ -82,7 +89,7 @@ struct BodyRig {
             for (int i = 1; i <= segments + 1; ++i) {
                 bool tail = i == segments + 1;
                 auto* rb = part(tail ? "tail" : "segment" + std::to_string(i), at + away * (kSpacing * i),
-                                tail ? 0.3f : 0.5f, 0.2f, 0.6f, turn);
+                                tail ? kTailMass : kSegmentMass, kSegmentRadius, kSegmentHeight, turn);
                 rb->gameObject().SetTag("Player");
                 auto& j = rb->gameObject().AddComponent<engine::ConfigurableJoint>();
                 Segment(j, *previous, projection);
