@@ -30,21 +30,21 @@ namespace {
 // bounded thrust; their joints take the chain's weight easily in tension, but bending hard
 // against a limit (a crash, a strike) tears them.
 constexpr float kSegmentSpacing = 0.8f;
-constexpr float kSegmentMass = 0.012f;
+constexpr float kSegmentMass = 0.02f;
 constexpr float kSegmentRadius = 0.3f;
-constexpr float kSegmentBreakForce = 60.0f;
-constexpr float kSegmentBreakTorque = 2.0f;
-constexpr float kSpineMass = 0.3f;
+constexpr float kSegmentBreakForce = 80.0f;
+constexpr float kSegmentBreakTorque = 5.0f;
+constexpr float kSpineMass = 0.4f;
 // Relative to the spine's centre: the first segment's head end touches the spine's lower back.
 constexpr float kChainHeight = -0.3f;
 constexpr float kChainStart = -0.75f;
-constexpr float kBodyDrag = 2.0f;
+constexpr float kBodyDrag = 1.0f;
 // The jetpack itself glides: the end zone's automatic flight blends only its velocity.
 constexpr float kJetPackDrag = 0.1f;
 // The jetpack's designer values: with a thrust of 3 the full press lifts a 100-segment body,
 // and the end zone's automatic flight goes 2.1 m/s per remaining segment.
 constexpr float kThrust = 3.0f;
-constexpr float kJetPackMass = 0.3f;
+constexpr float kJetPackMass = 0.4f;
 
 std::shared_ptr<Material> BodyMaterial() {
     static auto m = std::make_shared<Material>("Body", glm::vec4(0.35f, 0.8f, 0.3f, 1.0f));
@@ -191,7 +191,12 @@ void BuildPlayer(GameObject& root) {
         RagdollController::JointDriveController entry;
         entry.Joint = joint;
         ragdoll.RagdollJoints.push_back(entry);
-        if (i == 0) ragdoll.firstJointAttachedToMain = joint;
+        if (i == 0) {
+            // The chain lies behind the standing spine at rest and hangs below it in flight: the
+            // first joint swings freely up and down, so hanging is no strain on it.
+            joint->angularXMotion = ConfigurableJointMotion::Free;
+            ragdoll.firstJointAttachedToMain = joint;
+        }
         previous = segment.GetComponent<Rigidbody>();
         last = joint;
     }

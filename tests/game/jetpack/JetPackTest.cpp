@@ -117,3 +117,27 @@ TEST_F(JetPackFlight, EndZoneFliesForwardBySegmentCountOrSinks) {
 }
 
 }  // namespace
+
+namespace {
+
+using LongBody = testing_support::GameFixture;
+
+TEST_F(LongBody, AHundredSegmentBodyStillFliesAndHoldsTogether) {
+    StartGame(0.0f);
+    auto& body = Body();
+    auto* jet = body.JetPackRb->GetComponent<JetPack>();
+    jet->OnAIInputPress(true);
+    jet->OnAIInputPosition({0, 300});  // full press with the drag straight up
+    while (body.RagdollJoints.size() < 100) {
+        body.AddNewJoint();
+        Steps(8);
+    }
+    float startY = body.MainJoint->transform().position().y;
+    RunFor(5.0);
+    body.CheckNullJoints();
+    EXPECT_EQ(body.RagdollJoints.size(), 100u);
+    EXPECT_GT(body.MainJoint->transform().position().y, startY + 5.0f);
+    for (auto& e : body.RagdollJoints) EXPECT_LT(e.Joint->currentGap(), 0.02f);
+}
+
+}  // namespace
