@@ -21,6 +21,9 @@ const char* Usage() {
            "  --seed N              seed of the run's random generator\n"
            "  --data-dir DIR        folder for preferences and records (default: $XDG_DATA_HOME/skyworm)\n"
            "  --max-seconds T       stop a headless run after T simulated seconds\n"
+           "  --screenshot FILE     draw the game off-screen, write the last frame to FILE (PNG) and exit\n"
+           "  --frames N            stop after N frames (a screenshot's default: 120)\n"
+           "  --level K             start at level K (1 is the first)\n"
            "  --help                print this text\n";
 }
 
@@ -53,10 +56,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             if (!ParseNumber(v, s) || s <= 0) { r.error = "--max-seconds expects a positive number, got '" + v + "'"; return r; }
             o.maxSeconds = s;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) return r;
+            if (o.screenshotFile.empty()) { r.error = "--screenshot expects a file name"; return r; }
+        } else if (a == "--frames" || a == "--level") {
+            int n = 0;
+            if (!value(v)) return r;
+            if (!ParseNumber(v, n) || n < 1 || n > 1000000) {
+                r.error = a + " expects a whole number from 1 to 1000000, got '" + v + "'";
+                return r;
+            }
+            (a == "--frames" ? o.frames : o.level) = n;
         } else {
             r.error = "unknown option '" + a + "' (try --help)";
             return r;
         }
+    }
+    if (o.headless && (!o.screenshotFile.empty() || o.frames || o.level)) {
+        r.error = "--screenshot, --frames and --level are for the window; drop --headless";
+        return r;
     }
     return r;
 }

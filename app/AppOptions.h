@@ -15,6 +15,12 @@ struct AppOptions {
     std::string traceFile;     // --trace
     std::optional<uint64_t> seed;
     std::optional<double> maxSeconds;
+    // The window's options.
+    std::string screenshotFile;  // --screenshot: draw off-screen, write this PNG and exit
+    std::optional<int> frames;   // --frames: stop after this many frames
+    std::optional<int> level;    // --level: start at this level number (1 = the first)
+
+    static constexpr int kDefaultScreenshotFrames = 120;
 };
 
 struct ParseResult {

@@ -1,10 +1,14 @@
 #include "app/AppOptions.h"
 #include "app/GameWiring.h"
 #include "app/headless/HeadlessRun.h"
+#ifdef SKYWORM_DESKTOP
+#include "app/desktop/DesktopRun.h"
+#endif
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.headless) return app::RunHeadless(options);
-    engine::Log::Info("skyworm: nothing to play yet");
-    return 0;
+#ifdef SKYWORM_DESKTOP
+    if (std::optional<int> status = app::RunDesktop(options)) return *status;
+#else
+    if (!options.screenshotFile.empty()) {
+        std::fprintf(stderr, "skyworm: this build has no window for a screenshot (SKYWORM_BUILD_DESKTOP is off)\n");
+        return 1;
+    }
+    std::fprintf(stderr, "skyworm: this build has no window; running the headless demo instead\n");
+#endif
+    // The demo of a machine without a display.
+    return app::RunHeadless(options);
 }

@@ -1,0 +1,158 @@
+#include "app/GameSetup.h"
+#include "app/GameWiring.h"
+#include "app/desktop/DesktopRun.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "game/body/RagdollController.h"
+#include "game/player/Player.h"
+#include "tests/engine/core/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sys/wait.h>
+
+namespace {
+
+// The game in an off-screen window, under Xvfb in CI. With no display at all the tests skip.
+class DesktopSmokeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        wired = app::WireGame(std::filesystem::path(SKYWORM_SOURCE_DIR) / "content", error);
+        wireError = error;
+    }
+
+    std::unique_ptr<app::DesktopRun> Open() {
+        app::DesktopRun::Options o;
+        o.setup.seed = 7;
+        o.offscreen = true;
+        o.audio = false;
+        auto run = std::make_unique<app::DesktopRun>(o, app::GameSetup::Registered());
+        std::string error;
+        const auto started = run->Start(&error);
+        if (started == app::DesktopRun::StartResult::NoDisplay) {
+            skipped = "no display: " + error;
+            return nullptr;
+        }
+        EXPECT_EQ(started, app::DesktopRun::StartResult::Ok) << error;
+        return started == app::DesktopRun::StartResult::Ok ? std::move(run) : nullptr;
+    }
+
+    static void Frames(app::DesktopRun& run, int n) {
+        for (int i = 0; i < n; ++i) run.Frame(1.0f / 60.0f);
+    }
+
+    static glm::vec3 PlayerPosition() {
+        game::Player* player = game::Player::instance;
+        if (player && player->ragdollController && player->ragdollController->MainJoint)
+            return player->ragdollController->MainJoint->transform().position();
+        return player ? player->transform().position() : glm::vec3(0.0f);
+    }
+
+    // Mean absolute difference per channel inside a square around `centre`.
+    static double Difference(const app::Screenshot& a, const app::Screenshot& b, glm::vec2 centre, int half) {
+        double sum = 0.0;
+        int count = 0;
+        for (int y = std::max(0, int(centre.y) - half); y < std::min(a.height, int(centre.y) + half); ++y)
+            for (int x = std::max(0, int(centre.x) - half); x < std::min(a.width, int(centre.x) + half); ++x) {
+                for (int c = 0; c < 3; ++c) sum += std::abs(int(a.Pixel(x, y)[c]) - int(b.Pixel(x, y)[c]));
+                count += 3;
+            }
+        return count ? sum / count : 0.0;
+    }
+
+    static inline bool wired = false;
+    static inline std::string wireError;
+    std::string skipped;
+};
+
+TEST_F(DesktopSmokeTest, TheFirstLevelIsDrawnWithThePlayerAndAHeldTouchMovesIt) {
+    ASSERT_TRUE(wired) << wireError;
+    glm::vec2 playerOnScreen;
+    app::Screenshot still, steered;
+    // Two runs from the same seed: one left alone, one with a finger held down and dragged up.
+    for (bool touch : {false, true}) {
+        auto run = Open();
+        if (!run) {
+            if (!skipped.empty()) GTEST_SKIP() << skipped;
+            FAIL();
+        }
+        Frames(*run, 45);
+        ASSERT_NE(game::Player::instance, nullptr) << "no player after 45 frames";
+        if (touch) {
+            auto& input = run->world().System<engine::InputSystem>();
+            input.FeedTouch(engine::TouchPhase::Press, 270, 300);
+            Frames(*run, 2);
+            input.FeedTouch(engine::TouchPhase::Move, 270, 420);
+        }
+        Frames(*run, 40);
+        app::Screenshot shot = run->Capture();
+        ASSERT_EQ(shot.width, 540);
+        ASSERT_EQ(shot.height, 960);
+        if (!touch) {
+            auto p = run->ProjectToPicture(PlayerPosition());
+            ASSERT_TRUE(p);
+            playerOnScreen = *p;
+            still = std::move(shot);
+        } else {
+            steered = std::move(shot);
+        }
+    }
+
+    // Not blank: the level, the sky and the player give the picture many colours.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < still.rgba.size(); i += 4 * 7)
+        colours.insert(uint32_t(still.rgba[i]) << 16 | uint32_t(still.rgba[i + 1]) << 8 | still.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 50u);
+    EXPECT_GE(playerOnScreen.x, 0.0f);
+    EXPECT_LT(playerOnScreen.x, 540.0f);
+    EXPECT_GE(playerOnScreen.y, 0.0f);
+    EXPECT_LT(playerOnScreen.y, 960.0f);
+
+    // Where the player was drawn, the held touch changed the picture (thrust, flames, the body's swing).
+    EXPECT_GT(Difference(still, steered, playerOnScreen, 60), 3.0);
+}
+
+TEST_F(DesktopSmokeTest, ScreenshotOptionWritesAPngOfTheLevel) {
+    ASSERT_TRUE(wired) << wireError;
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    engine::test::TempDir dir;
+    const auto shot = dir / "shot.png";
+    const std::string command = std::string(SKYWORM_BINARY) + " --screenshot " + shot.string() + " --frames 30 --data-dir " +
+                                dir.path().string() + " >" + (dir / "out").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    std::ifstream log(dir / "out");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    if (WEXITSTATUS(status) == 1 && text.find("no display") != std::string::npos) GTEST_SKIP() << text;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << text;
+    std::ifstream png(shot, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    // A picture leaves the player's progress alone.
+    EXPECT_FALSE(std::filesystem::exists(dir / "preferences.sqlite"));
+}
+
+TEST(DesktopFallback, WithoutADisplaySkywormSaysSoOnceAndRunsHeadless) {
+    engine::test::TempDir dir;
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + std::string(SKYWORM_BINARY) +
+                                " --max-seconds 2 --data-dir " + dir.path().string() + " >" + (dir / "out").string() +
+                                " 2>" + (dir / "err").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream err(dir / "err");
+    std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    size_t said = 0;
+    for (size_t at = text.find("no display"); at != std::string::npos; at = text.find("no display", at + 1)) ++said;
+    EXPECT_EQ(said, 1u) << text;
+    EXPECT_NE(text.find("Headless run ended"), std::string::npos) << text;
+}
+
+}  // namespace
