@@ -163,7 +163,7 @@ TEST_F(ControllerLifecycle, ImpressionsReachTheHubAsRevenue) {
 }
 
 TEST_F(ControllerLifecycle, PauseAndResumeAreForwarded) {
-    Make();
+    Make(Options().NoHub());  // the hub forwards them too
     Clear();
     world->Pause(true);
     world->Pause(false);
