@@ -43,7 +43,8 @@ TEST_F(Lifecycle, DestroyedAndDeactivatedObjectsLeaveTheSimulation) {
 TEST_F(Lifecycle, RemovingAColliderOrBodyKeepsTheRestConsistent) {
     Ground();
     Rigidbody& box = Box({0, 3, 0});
-    auto& extra = box.gameObject().AddComponent<SphereCollider>();
+    GameObject& object = box.gameObject();
+    auto& extra = object.AddComponent<SphereCollider>();
     extra.center = {0, 1, 0};
     Steps(5);
     world->Destroy(&extra);  // the body goes on with its box alone
@@ -51,7 +52,7 @@ TEST_F(Lifecycle, RemovingAColliderOrBodyKeepsTheRestConsistent) {
     EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f);
     world->Destroy(&box);  // the box collider stays, now static
     Steps(5);
-    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(object.transform().position().y, 0.5f, 0.03f);
     EXPECT_EQ(physics().counts().bodies, 0);
     EXPECT_EQ(physics().counts().collisionObjects, 2);
 }
