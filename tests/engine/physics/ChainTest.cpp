@@ -35,6 +35,25 @@ TEST_F(Chain, ALongBodyInFlightKeepsItsShapeAndHoldsItsWeight) {
     EXPECT_LT(glm::length(rig.chain[0]->currentForce()), BodyRig::kSegmentBreakForce);
 }
 
+TEST_F(Chain, AHangingBodyLeftAloneStaysStill) {
+    // With a loose tolerance too: drift below it must not be fought over by the solver's own
+    // position correction, which would pump energy into the chain until it tears.
+    for (float tolerance : {0.01f, 0.1f}) {
+        world = std::make_unique<World>(1);
+        BodyRig rig = BodyRig::Build(*world, 200, {0, 200, 0}, /*hanging=*/true);
+        for (auto& j : rig.chain) j->projectionDistance = tolerance;
+        rig.jetpack->isKinematic = true;
+        float fastest = 0.0f;
+        for (int i = 0; i < 500; ++i) {
+            Steps(1);
+            for (auto& j : rig.chain)
+                if (j) fastest = std::max(fastest, glm::length(j->GetComponent<Rigidbody>()->velocity()));
+        }
+        EXPECT_EQ(rig.Intact(), 202) << tolerance;
+        EXPECT_LT(fastest, 0.05f) << tolerance;
+    }
+}
+
 TEST_F(Chain, WithoutProjectionTheSolverLetsItStretch) {
     BodyRig rig = BodyRig::Build(*world, 200, {0, 200, 0}, /*hanging=*/true, /*projection=*/false);
     float widest = 0.0f;
