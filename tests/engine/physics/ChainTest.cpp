@@ -39,6 +39,7 @@ TEST_F(Chain, AHangingBodyLeftAloneStaysStill) {
     // With a loose tolerance too: drift below it must not be fought over by the solver's own
     // position correction, which would pump energy into the chain until it tears.
     for (float tolerance : {0.01f, 0.1f}) {
+        world.reset();  // one World at a time
         world = std::make_unique<World>(1);
         BodyRig rig = BodyRig::Build(*world, 200, {0, 200, 0}, /*hanging=*/true);
         for (auto& j : rig.chain) j->projectionDistance = tolerance;
