@@ -1,5 +1,8 @@
 #include "app/GameWiring.h"
 
+#include "adkit/device/AdsSettings.h"
+#include "adkit/startup/ConsentScene.h"
+#include "adkit/startup/StartupScene.h"
 #include "app/GameSetup.h"
 #include "app/headless/HeadlessRun.h"
 #include "app/headless/StepRegistry.h"
@@ -9,6 +12,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/GameScene.h"
 #include "game/player/Player.h"
+#include "services/BuildSettings.h"
 
 #include <cstdlib>
 
@@ -67,8 +71,23 @@ std::filesystem::path ContentFolder() {
 bool WireGame(const std::filesystem::path& contentFolder, std::string& error) {
     std::vector<engine::TemplateRef> levels;
     if (!game::GameScene::LoadContent(contentFolder, levels, error)) return false;
+    const std::filesystem::path settings = contentFolder / "settings";
+    engine::TemplateRef adsSettings = adkit::AdsSettings::LoadTemplate(settings / "device_settings.json",
+                                                                       settings / "low_end_devices.json", &error);
+    if (!adsSettings) return false;
+    // The ad identifiers come from the build's own file, wherever the content is read from.
+    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
+    if (!build) {
+        error = "build settings: " + error;
+        return false;
+    }
     GameSetup& setup = GameSetup::Registered();
-    setup.buildScenes = [levels](engine::World& world) { world.SetBuildList({game::GameScene::Definition(levels)}); };
+    // Every run starts at index 0: consent, then the start-up managers, then the game.
+    setup.buildScenes = [levels, adsSettings, build = *build](engine::World& world) {
+        world.SetBuildList({adkit::ConsentScene::Definition(build),
+                            adkit::StartupScene::Definition({adsSettings, game::GameScene::kName}),
+                            game::GameScene::Definition(levels)});
+    };
     setup.addSteps = AddGameSteps;
     return true;
 }

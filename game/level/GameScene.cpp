@@ -1,17 +1,10 @@
 #include "game/level/GameScene.h"
 
-#include "adkit/ads/AdController.h"
-#include "adkit/ads/AdsAnalysisManager.h"
 #include "adkit/ads/PluginCallbackManager.h"
-#include "adkit/analytics/KeshAnalysisManager.h"
 #include "adkit/analytics/ProgressionAnalyticsManager.h"
-#include "adkit/device/AdsSettings.h"
-#include "adkit/device/DeviceSettingsManager.h"
-#include "adkit/rating/InappReviewManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/JsonTemplate.h"
 #include "engine/core/Json.h"
-#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -146,26 +139,6 @@ void GameScene::Build(World& world, const std::vector<TemplateRef>& levels) {
     auto& soundManager = sounds.AddComponent<SoundManager>();
     soundManager.failSound = GameSounds::Clip("failure");
     soundManager.eatingSound = GameSounds::Clip("eating");
-
-    // ---- ad controller ---------------------------------------------------------------------
-    // The persistent ad controller and the companions it looks for on its object, placed here
-    // until the start-up scene carries them; once it does, that one is registered first and
-    // this block places nothing.
-    if (!adkit::AdController::instance) {
-        GameObject& ads = world.CreateObject("AdController");
-        ads.AddComponent<adkit::AdController>().bannerPosition = services::BannerPosition::Bottom;
-        ads.AddComponent<adkit::AdsAnalysisManager>();
-        ads.AddComponent<adkit::InappReviewManager>();
-        // Entry 0 is the least time between two interstitials, in seconds.
-        ads.AddComponent<adkit::KeshAnalysisManager>().remote_Data.push_back(
-            {"Interstitial_Interval", adkit::KeshAnalysisManager::RemoteConfigEntry::DataType::NUMBER, 30, {}, false, {}});
-        auto& deviceSettings = ads.AddComponent<adkit::DeviceSettingsManager>();
-        std::string error;
-        deviceSettings._adsSettingsPrefab = adkit::AdsSettings::LoadTemplate(
-            adkit::AdsSettings::DefaultSettingsFile(), adkit::AdsSettings::DefaultLowEndDevicesFile(), &error);
-        if (!deviceSettings._adsSettingsPrefab) Log::Error("Game scene: device settings not loaded: " + error);
-    }
-    // ---- end of ad controller ---------------------------------------------------------------
 
     world.CreateObject("PluginCallbackManager").AddComponent<adkit::PluginCallbackManager>();
 

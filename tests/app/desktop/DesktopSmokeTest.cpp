@@ -30,6 +30,8 @@ protected:
     std::unique_ptr<app::DesktopRun> Open() {
         app::DesktopRun::Options o;
         o.setup.seed = 7;
+        // A returning player: consent was given in an earlier run, so the start-up goes straight on.
+        o.setup.prefs.emplace_back("GoogleAppTracking", 1);
         o.offscreen = true;
         o.audio = false;
         auto run = std::make_unique<app::DesktopRun>(o, app::GameSetup::Registered());
@@ -82,8 +84,10 @@ TEST_F(DesktopSmokeTest, TheFirstLevelIsDrawnWithThePlayerAndAHeldTouchMovesIt) 
             if (!skipped.empty()) GTEST_SKIP() << skipped;
             FAIL();
         }
+        // The consent and start-up scenes come first; the game scene follows some 6.5 s in.
+        for (int i = 0; i < 600 && !game::Player::instance; ++i) Frames(*run, 1);
+        ASSERT_NE(game::Player::instance, nullptr) << "no player after 10 s";
         Frames(*run, 45);
-        ASSERT_NE(game::Player::instance, nullptr) << "no player after 45 frames";
         if (touch) {
             auto& input = run->world().System<engine::InputSystem>();
             input.FeedTouch(engine::TouchPhase::Press, 270, 300);
