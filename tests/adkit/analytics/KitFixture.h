@@ -1,0 +1,112 @@
+#pragma once
+#include "adkit/ads/AdController.h"
+#include "adkit/ads/AdsAnalysisManager.h"
+#include "adkit/analytics/KeshAnalysisManager.h"
+#include "adkit/device/AdsSettings.h"
+#include "adkit/device/DeviceSettingsManager.h"
+#include "engine/core/Json.h"
+#include "tests/services/SandboxFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace kit_test {
+
+// A sandboxed world for the start-up half of the kit, with readers for what the trace saw. Tests
+// script `config` before the first Install() (or MakeHub(), which installs on first use).
+class KitFixture : public testing_support::SandboxFixture {
+protected:
+    // A fresh world, sandbox and trace, for tables whose cases each need a new start.
+    void Restart() {
+        TearDown();
+        lines.clear();
+        config = {};
+        ads = nullptr;
+        hub = nullptr;
+        deviceSettings = nullptr;
+        SetUp();
+    }
+
+    services::SandboxServices& Sandbox() {
+        if (!sandbox) Install(config);
+        return *sandbox;
+    }
+
+    // The ad controller's object as the start-up scene lays it out: the controller, the hub with
+    // `cooldownEntry` first, the device settings from the shipped documents and the ad funnel.
+    adkit::KeshAnalysisManager& MakeHub(const std::string& cooldownEntry = "Interstitial_Cooldown") {
+        Sandbox();
+        std::string error;
+        auto settings = adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(),
+                                                         adkit::AdsSettings::DefaultLowEndDevicesFile(), &error);
+        EXPECT_TRUE(settings) << error;
+        world->Build([&] {
+            engine::GameObject& o = Object("AdController");
+            ads = &o.AddComponent<adkit::AdController>();
+            hub = &o.AddComponent<adkit::KeshAnalysisManager>();
+            deviceSettings = &o.AddComponent<adkit::DeviceSettingsManager>();
+            o.AddComponent<adkit::AdsAnalysisManager>();
+            deviceSettings->_adsSettingsPrefab = settings;
+            hub->remote_Data.emplace_back(cooldownEntry, adkit::KeshAnalysisManager::DataType::NUMBER, 30);
+        });
+        return *hub;
+    }
+
+    struct Line {
+        double t, rt;
+        std::string service, name;
+        engine::Json args;
+    };
+    std::vector<Line> Parsed() const {
+        std::vector<Line> out;
+        for (const auto& l : lines) {
+            auto j = engine::Json::parse(l);
+            out.push_back({j["t"].get<double>(), j["rt"].get<double>(), j["service"].get<std::string>(),
+                           j["name"].get<std::string>(), j["args"]});
+        }
+        return out;
+    }
+    // Real times of a service's trace lines of that name.
+    std::vector<double> Times(const std::string& service, const std::string& name) const {
+        std::vector<double> out;
+        for (const Line& l : Parsed())
+            if (l.service == service && l.name == name) out.push_back(l.rt);
+        return out;
+    }
+    int Count(const std::string& service, const std::string& name) const {
+        return static_cast<int>(Times(service, name).size());
+    }
+    int Logged(const std::string& message) const {
+        int n = 0;
+        for (const Line& l : Parsed())
+            if (l.service == "log" && l.args.value("message", "") == message) ++n;
+        return n;
+    }
+    // Log lines holding `part`, with their kind ("info", "warning", "error") in front.
+    std::vector<std::string> LogsWith(const std::string& part) const {
+        std::vector<std::string> out;
+        for (const Line& l : Parsed()) {
+            const std::string message = l.service == "log" ? l.args.value("message", "") : "";
+            if (message.find(part) != std::string::npos) out.push_back(l.name + ": " + message);
+        }
+        return out;
+    }
+    // The event-analytics events sent, by name.
+    std::vector<std::string> EventNames() const {
+        std::vector<std::string> out;
+        for (const auto& e : sandbox->analytics().events()) out.push_back(e.name);
+        return out;
+    }
+    int EventCount(const std::string& name) const {
+        int n = 0;
+        for (const auto& e : sandbox->analytics().events()) n += e.name == name;
+        return n;
+    }
+
+    services::SandboxConfig config;
+    adkit::AdController* ads = nullptr;
+    adkit::KeshAnalysisManager* hub = nullptr;
+    adkit::DeviceSettingsManager* deviceSettings = nullptr;
+};
+
+}  // namespace kit_test
