@@ -68,7 +68,12 @@ void RegisterEngineComponents() {
         .Field("breakForce", &FixedJoint::breakForce)
         .Field("breakTorque", &FixedJoint::breakTorque);
 
-    ComponentRegistry::Register<LineRenderer>("LineRenderer");
+    ComponentRegistry::Register<LineRenderer>("LineRenderer")
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Field("width", &LineRenderer::width)
+        .Field("color", &LineRenderer::color)
+        .Property<std::vector<glm::vec3>>("positions",
+                                          [](LineRenderer& l, const std::vector<glm::vec3>& points) { l.SetPositions(points); });
 
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem")
         .Field("playOnAwake", &ParticleSystem::playOnAwake)

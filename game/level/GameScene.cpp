@@ -5,12 +5,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/JsonTemplate.h"
 #include "engine/core/Json.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/input/InputRecorder.h"
 #include "game/level/GameComponents.h"
 #include "game/level/GameManager.h"
 #include "game/level/GameSounds.h"
@@ -141,6 +143,15 @@ void GameScene::Build(World& world, const std::vector<TemplateRef>& levels) {
     soundManager.eatingSound = GameSounds::Clip("eating");
 
     world.CreateObject("PluginCallbackManager").AddComponent<adkit::PluginCallbackManager>();
+
+    // Every touch of the run is recorded, across levels and scene loads, and written at quit.
+    if (!world.FindObjectOfType<InputRecorder>()) {
+        GameObject& recorder = world.CreateObject("InputRecorder");
+        world.DontDestroyOnLoad(&recorder);
+        auto& touches = recorder.AddComponent<PlayerInput>();
+        touches.AddTouchActions();
+        recorder.AddComponent<InputRecorder>().BindTo(touches);
+    }
 
     // Level progression reaches game analytics through this manager; it is kept across loads and
     // a later copy removes itself, so a start-up scene that already placed one wins.

@@ -1,0 +1,285 @@
+#include "game/autopilot/Autopilot.h"
+
+#include "engine/core/MathUtil.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+#include "game/body/RagdollController.h"
+#include "game/jetpack/JetPack.h"
+#include "game/level/GameManager.h"
+#include "game/pickups/Collectible.h"
+#include "game/player/Player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace game {
+
+using engine::math::Clamp;
+
+namespace {
+
+constexpr float kGravity = 9.81f;
+// How the body's velocity follows a new aim: roughly this time constant.
+constexpr float kResponse = 0.35f;
+// How hard the steering pulls the velocity towards the aim.
+constexpr float kVelocityGain = 1.0f / 0.4f;
+constexpr float kSampleSeconds = 0.15f;
+constexpr int kSamples = 7;
+// Beyond the clearance the cost fades out over this distance.
+constexpr float kComfort = 1.5f;
+constexpr float kHit = 400.0f;
+// Drags shorter than this thrust along the jetpack's up axis instead of world forward.
+constexpr float kSidewaysDrag = 10.0f;
+constexpr float kCarryLimit = 25.0f;
+constexpr float kReach = 5.0f;  // fastest sideways or vertical aim, m/s
+
+// Sideways the body answers slowly: a sideways push needs forward thrust with it (a drag of at
+// least kSidewaysDrag turns the main thrust forward), so it comes only in part of the steps.
+constexpr float kSidewaysResponse = 0.9f;
+
+glm::vec3 PathPoint(glm::vec3 p0, glm::vec3 v0, glm::vec3 aim, float t) {
+    glm::vec3 p;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float tau = axis == 0 ? kSidewaysResponse : kResponse;
+        const float settle = tau * (1.0f - std::exp(-t / tau));
+        p[axis] = p0[axis] + v0[axis] * settle + aim[axis] * (t - settle);
+    }
+    return p;
+}
+
+// `scale` weighs the spine (1) above the hanging chain.
+float Penalty(float distance, float clearance, float scale = 1.0f) {
+    if (distance < clearance) return scale * kHit * (1.0f + clearance - distance);
+    const float gap = clearance + kComfort - distance;
+    return gap > 0.0f ? scale * 20.0f * gap * gap : 0.0f;
+}
+
+}  // namespace
+
+Autopilot& Autopilot::Install(engine::World& world) {
+    if (Autopilot* existing = Find(world)) {
+        existing->SetEnabled(true);
+        return *existing;
+    }
+    engine::GameObject& o = world.CreateObject("Autopilot");
+    world.DontDestroyOnLoad(&o);
+    return o.AddComponent<Autopilot>();
+}
+
+Autopilot* Autopilot::Find(engine::World& world) {
+    for (engine::GameObject* root : world.rootObjects())
+        if (auto* a = root->GetComponent<Autopilot>()) return a;
+    return nullptr;
+}
+
+void Autopilot::OnDisable() { Release(); }
+
+void Autopilot::Release() {
+    if (pressing_ && jetpack_) jetpack_->OnAIInputPress(false);
+    pressing_ = false;
+}
+
+bool Autopilot::ReadBody(Body& body) const {
+    Player* player = Player::instance;
+    RagdollController* ragdoll = player ? player->ragdollController.get() : nullptr;
+    if (!ragdoll || !ragdoll->MainJoint) return false;
+    body.position = ragdoll->MainJoint->transform().position();
+    glm::vec3 momentum(0.0f);
+    auto add = [&](engine::Rigidbody* rb) {
+        if (!rb || rb->isKinematic) return;
+        body.mass += rb->mass;
+        body.drag += rb->mass * rb->drag;
+        momentum += rb->mass * rb->velocity();
+    };
+    add(ragdoll->MainJoint.get());
+    add(ragdoll->JetPackRb.get());
+    for (auto& entry : ragdoll->RagdollJoints)
+        if (entry.Joint) add(entry.JointRigidbody.get());
+    if (ragdoll->TailJoint) add(ragdoll->TailJoint->GetComponent<engine::Rigidbody>());
+    body.segments = static_cast<int>(ragdoll->RagdollJoints.size());
+    const size_t n = ragdoll->RagdollJoints.size();
+    for (size_t i = 1; i < n; i += 2)
+        if (auto& joint = ragdoll->RagdollJoints[i].Joint) body.chain.push_back(joint->transform().position() - body.position);
+    if (ragdoll->TailJoint) body.chain.push_back(ragdoll->TailJoint->transform().position() - body.position);
+    else if (n > 0 && ragdoll->RagdollJoints.back().Joint)
+        body.chain.push_back(ragdoll->RagdollJoints.back().Joint->transform().position() - body.position);
+    if (body.mass <= 0.0f) return false;
+    body.velocity = momentum / body.mass;
+    return true;
+}
+
+glm::vec3 Autopilot::Goal(const Body& body) const {
+    const glm::vec3 p = body.position;
+    glm::vec3 goal(p.x * 0.8f, cruiseHeight, p.z + cruiseSpeed);
+    const float horizon = cruiseSpeed * 2.5f;
+    float best = std::numeric_limits<float>::infinity();
+    for (const LevelView::Pickup& pickup : view_.pickups()) {
+        if (pickup.collectible->attracting()) continue;
+        const glm::vec3 d = pickup.position - p;
+        if (d.z < -0.5f || d.z > horizon) continue;
+        // A pickup comes to the body once it is within reach of its magnet: no need to touch it.
+        const float time = std::max(d.z, 0.0f) / cruiseSpeed + 0.3f;
+        if (std::abs(d.x) > kReach * time + 2.0f || std::abs(d.y) > kReach * time + 2.0f) continue;
+        const float cost = std::abs(d.x) + 1.2f * std::abs(d.y) + 0.15f * d.z;
+        if (cost < best) {
+            best = cost;
+            goal = pickup.position;
+        }
+    }
+    goal.y = Clamp(goal.y, minHeight + 0.3f, maxHeight - 1.0f);
+    return goal;
+}
+
+float Autopilot::Danger(const Body& body, glm::vec3 aim, float limit) const {
+    float danger = 0.0f;
+    const glm::vec3 from = body.position;
+    float behind = 0.0f;
+    for (const glm::vec3& c : body.chain) behind = std::min(behind, c.z);
+    const float nearZ = from.z + behind - 2.0f, farZ = from.z + 14.0f;
+    const float chainClearance = clearance - 0.2f;
+    for (int k = 1; k <= kSamples; ++k) {
+        const float t = kSampleSeconds * static_cast<float>(k);
+        const glm::vec3 p = PathPoint(from, body.velocity, aim, t);
+        const float weight = 1.0f - 0.06f * static_cast<float>(k);
+        float cost = 0.0f;
+        if (p.y < minHeight) cost += 40.0f * (minHeight - p.y) * (minHeight - p.y + 1.0f);
+        if (p.y > maxHeight) cost += 40.0f * (p.y - maxHeight);
+        for (const glm::vec3& c : body.chain)
+            if (p.y + c.y < 0.3f) cost += 10.0f * (0.3f - p.y - c.y);
+        auto near = [&](const LevelView::Box& box) { return box.max.z >= nearZ && box.min.z <= farZ; };
+        auto boxCost = [&](const LevelView::Box& box, float extra) {
+            float c = Penalty(box.Distance(p), clearance + extra);
+            for (const glm::vec3& offset : body.chain) c += Penalty(box.Distance(p + offset), chainClearance + extra, 0.5f);
+            return c;
+        };
+        for (const LevelView::Box& box : view_.obstacles())
+            if (near(box)) cost += boxCost(box, 0.0f);
+        for (const LevelView::Laser& laser : view_.lasers())
+            if (laser.seen && near(laser.swept)) cost += boxCost(laser.swept, 0.3f);
+        for (const LevelView::Mover& m : view_.movers()) {
+            if (!m.seen || std::abs(m.position.z - from.z) > 25.0f) continue;
+            const glm::vec3 at = m.Predict(t, p);
+            float d = glm::length(at - p);
+            for (const glm::vec3& offset : body.chain) d = std::min(d, glm::length(at - p - offset));
+            cost += Penalty(d - m.radius, clearance + 0.6f);
+        }
+        danger += weight * cost;
+        if (danger > limit) return danger;
+    }
+    return danger;
+}
+
+glm::vec3 Autopilot::Plan(const Body& body) {
+    const glm::vec3 p = body.position;
+    const glm::vec3 goal = Goal(body);
+    const float reachTime = std::max((goal.z - p.z) / cruiseSpeed, 0.6f);
+    const glm::vec3 wanted(Clamp((goal.x - p.x) / reachTime, -kReach, kReach),
+                           Clamp((goal.y - p.y) / reachTime, -kReach, kReach), cruiseSpeed);
+
+    // Sideways speed comes only with forward speed; height changes come quickly at any speed.
+    static constexpr float kSide[] = {-5.0f, -3.0f, -1.5f, 0.0f, 1.5f, 3.0f, 5.0f};
+    static constexpr float kUp[] = {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f, 7.0f};
+    const float forward[] = {cruiseSpeed * 0.6f, cruiseSpeed, cruiseSpeed + 3.0f};
+
+    glm::vec3 best = wanted;
+    float bestCost = std::numeric_limits<float>::infinity();
+    auto consider = [&](glm::vec3 aim) {
+        const glm::vec3 d = aim - wanted;
+        const float preference = 0.6f * (d.x * d.x + d.y * d.y) + 0.4f * d.z * d.z;
+        if (preference >= bestCost) return;
+        const float cost = preference + Danger(body, aim, bestCost - preference);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = aim;
+        }
+    };
+    consider(wanted);
+    consider(planned_);
+    for (float z : forward)
+        for (float y : kUp)
+            for (float x : kSide) consider({x, y, z});
+    return best;
+}
+
+void Autopilot::Steer(JetPack& jetpack, const Body& body, glm::vec3 desired) {
+    const float dt = world().fixedDeltaTime();
+    const float k = jetpack.thrust * dt;  // newtons per pixel of drag
+    const float mainThrust = std::min(jetpack.thrust * jetpack.maxTouchDrag * dt, jetpack.maxForce);
+    const float maxDrag = jetpack.maxTouchDrag;
+    if (k <= 0.0f) return;
+
+    glm::vec3 force = body.mass * kVelocityGain * (desired - body.velocity) + glm::vec3(0.0f, body.mass * kGravity, 0.0f) +
+                      body.drag * body.velocity;
+    const glm::vec3 target = force + carry_;
+
+    // Forward: a sideways drag of at least kSidewaysDrag turns the main thrust to world forward.
+    float fx = Clamp(target.x / k, -maxDrag, maxDrag);
+    if (std::abs(fx) < kSidewaysDrag) fx = (fx < 0.0f || (fx == 0.0f && carry_.x < 0.0f)) ? -kSidewaysDrag : kSidewaysDrag;
+    const float fy = Clamp(target.y / k, -maxDrag, maxDrag);
+    const glm::vec3 forwardForce(k * fx, k * fy, mainThrust);
+    // Hover: the main thrust along the jetpack's up axis, the drag nearly straight.
+    const glm::vec3 lift = jetpack.transform().up() * mainThrust;
+    const float hx = Clamp((target.x - lift.x) / k, -(kSidewaysDrag - 0.1f), kSidewaysDrag - 0.1f);
+    const float hy = Clamp((target.y - lift.y) / k, -maxDrag, maxDrag);
+    const glm::vec3 hoverForce = lift + glm::vec3(k * hx, k * hy, 0.0f);
+
+    const float errForward = glm::length(forwardForce - target);
+    const float errHover = glm::length(hoverForce - target);
+    const float errOff = glm::length(target);
+    glm::vec3 applied(0.0f);
+    if (errOff < errForward && errOff < errHover) {
+        Release();
+    } else {
+        if (!pressing_) {
+            jetpack.OnAIInputStart(glm::vec2(0.0f));
+            jetpack.OnAIInputPress(true);
+            pressing_ = true;
+        }
+        const bool forwardMode = errForward <= errHover;
+        jetpack.OnAIInputPosition(forwardMode ? glm::vec2(fx, fy) : glm::vec2(hx, hy));
+        applied = forwardMode ? forwardForce : hoverForce;
+    }
+    carry_ = target - applied;
+    const float carried = glm::length(carry_);
+    if (carried > kCarryLimit) carry_ *= kCarryLimit / carried;
+}
+
+void Autopilot::Update() {
+    GameManager* gm = GameManager::instance;
+    if (gm && level_ && gm->currentLevel.get() == level_.get()) view_.Update(world(), world().deltaTime());
+}
+
+void Autopilot::FixedUpdate() {
+    GameManager* gm = GameManager::instance;
+    if (!gm || gm->isLevelEnd || !Player::instance) {
+        Release();
+        return;
+    }
+    engine::GameObject* level = gm->currentLevel.get();
+    if (level != level_.get()) {
+        level_ = level;
+        view_.Reset(level);
+        jetpack_ = nullptr;
+        pressing_ = false;
+        carry_ = glm::vec3(0.0f);
+        planned_ = glm::vec3(0.0f, 0.0f, cruiseSpeed);
+        sincePlan_ = std::numeric_limits<float>::infinity();
+    }
+    RagdollController* ragdoll = Player::instance->ragdollController.get();
+    if (!jetpack_ && ragdoll && ragdoll->JetPackRb) {
+        jetpack_ = ragdoll->JetPackRb->GetComponent<JetPack>();
+        pressing_ = false;
+    }
+    Body body;
+    if (!jetpack_ || !ReadBody(body)) return;
+    sincePlan_ += world().fixedDeltaTime();
+    if (sincePlan_ >= planSeconds) {
+        sincePlan_ = 0.0f;
+        planned_ = Plan(body);
+    }
+    Steer(*jetpack_, body, planned_);
+}
+
+}  // namespace game

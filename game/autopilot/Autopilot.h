@@ -1,0 +1,64 @@
+#pragma once
+#include "engine/scene/Component.h"
+#include "game/autopilot/LevelView.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <vector>
+
+namespace game {
+
+class JetPack;
+
+// Flies the current level through the jetpack's scripted input, as a player's finger would:
+// towards the pickups ahead and on to the end zone, around whatever it sees in the way. Every
+// few physics steps it weighs a fan of velocities over the next second against what it sees of
+// the level (LevelView), then turns the chosen one into a press and a drag each step.
+class Autopilot : public engine::Component {
+public:
+    float cruiseSpeed = 7.0f;    // forward speed with nothing in the way, m/s
+    float cruiseHeight = 4.0f;   // flying height with nothing to fetch, m
+    float minHeight = 1.5f;      // keeps the hanging chain off the ground
+    float maxHeight = 16.0f;
+    float clearance = 1.1f;      // how close the body may come to anything solid, m
+    float planSeconds = 0.1f;    // time between two plans
+
+    // Finds or makes the one autopilot of the world, kept across scene loads.
+    static Autopilot& Install(engine::World& world);
+    static Autopilot* Find(engine::World& world);
+
+    glm::vec3 plannedVelocity() const { return planned_; }
+    const LevelView& view() const { return view_; }
+
+    void OnDisable() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+private:
+    struct Body {
+        glm::vec3 position{0.0f};  // the spine, which the pickups fly to
+        glm::vec3 velocity{0.0f};  // of the centre of mass
+        float mass = 0.0f;
+        float drag = 0.0f;  // sum of mass x linear drag: the force that holds the body back per m/s
+        int segments = 0;
+        // Where the chain hangs, relative to the spine: a few of its segments, the tail last. The
+        // chain keeps roughly this shape over the next second, so it is checked along with the spine.
+        std::vector<glm::vec3> chain;
+    };
+    bool ReadBody(Body& body) const;
+    glm::vec3 Goal(const Body& body) const;
+    glm::vec3 Plan(const Body& body);
+    float Danger(const Body& body, glm::vec3 aim, float limit) const;
+    void Steer(JetPack& jetpack, const Body& body, glm::vec3 desired);
+    void Release();
+
+    LevelView view_;
+    engine::Ref<engine::GameObject> level_;
+    engine::Ref<JetPack> jetpack_;
+    glm::vec3 planned_{0.0f};
+    glm::vec3 carry_{0.0f};
+    float sincePlan_ = 1e9f;
+    bool pressing_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,89 @@
+#include "game/autopilot/LevelWatcher.h"
+
+#include "engine/core/Preferences.h"
+#include "engine/scene/World.h"
+#include "game/body/RagdollController.h"
+#include "game/level/GameManager.h"
+#include "game/pickups/Collectible.h"
+#include "game/player/Player.h"
+
+#include <cstdio>
+
+namespace game {
+
+namespace {
+constexpr const char* kLevelKey = "levelNo";
+constexpr const char* kLevelNumberKey = "levelNo_UI";
+}  // namespace
+
+std::string LevelOutcome::Describe() const {
+    const char* what = result == Result::Won ? "won in" : result == Result::Lost ? "lost after" : "skipped after";
+    char text[160];
+    std::snprintf(text, sizeof text, "level %d (template %d): %s %.1f s, %d segments, %d pickups", level, templateIndex, what,
+                  seconds, segments, pickups);
+    return text;
+}
+
+LevelWatcher& LevelWatcher::Install(engine::World& world) {
+    for (engine::GameObject* root : world.rootObjects())
+        if (auto* w = root->GetComponent<LevelWatcher>()) return *w;
+    engine::GameObject& o = world.CreateObject("LevelWatcher");
+    world.DontDestroyOnLoad(&o);
+    return o.AddComponent<LevelWatcher>();
+}
+
+int LevelWatcher::count(LevelOutcome::Result result) const {
+    int n = 0;
+    for (const LevelOutcome& o : outcomes_) n += o.result == result;
+    return n;
+}
+
+void LevelWatcher::Finish(LevelOutcome::Result result) {
+    current_.result = result;
+    current_.seconds = world().time() - startTime_;
+    running_ = false;
+    if (result == LevelOutcome::Result::Lost) ++losses_[current_.level];
+    outcomes_.push_back(current_);
+    levelFinished.Invoke(outcomes_.back());
+}
+
+void LevelWatcher::Update() {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return;
+    engine::Preferences& prefs = world().prefs();
+    engine::GameObject* level = gm->currentLevel.get();
+    if (level && level != level_.get()) {
+        // A fresh copy of a level: a new attempt. One abandoned by a restart simply ends unreported.
+        level_ = level;
+        current_ = {};
+        current_.level = prefs.GetInt(kLevelNumberKey, 1);
+        current_.templateIndex = prefs.GetInt(kLevelKey, 0);
+        startTime_ = world().time();
+        running_ = true;
+        skipping_ = false;
+        if (losses_[current_.level] >= maxLossesPerLevel) {
+            skipping_ = true;
+            gm->SkipLevel();
+        }
+    }
+    if (!running_) return;
+
+    int pickups = 0;
+    if (level_)
+        for (auto* c : level_->GetComponentsInChildren<Collectible>(true)) pickups += c->collected();
+    current_.pickups = std::max(current_.pickups, pickups);
+    RagdollController* body = Player::instance ? Player::instance->ragdollController.get() : nullptr;
+    if (body && !gm->isLevelEnd) current_.segments = static_cast<int>(body->RagdollJoints.size());
+
+    if (prefs.GetInt(kLevelNumberKey, 1) > current_.level) {
+        Finish(skipping_ ? LevelOutcome::Result::Skipped : LevelOutcome::Result::Won);
+    } else if (gm->isLevelLost) {
+        Finish(LevelOutcome::Result::Lost);
+    } else if (world().time() - startTime_ > maxSecondsPerLevel && !skipping_) {
+        skipping_ = true;
+        gm->SkipLevel();
+        if (prefs.GetInt(kLevelNumberKey, 1) > current_.level) Finish(LevelOutcome::Result::Skipped);
+    }
+}
+
+}  // namespace game

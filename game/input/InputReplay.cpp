@@ -1,0 +1,129 @@
+#include "game/input/InputReplay.h"
+
+#include "engine/core/Json.h"
+#include "engine/input/InputSystem.h"
+#include "engine/scene/World.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace game {
+
+namespace {
+
+// Record times are floats of the game clock; a frame is far longer than their rounding.
+constexpr double kTimeTolerance = 1e-4;
+
+bool ParseFloat(std::string_view text, float& out) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+bool InputReplay::ParsePosition(const std::string& text, glm::vec2& out) {
+    if (text.size() < 5 || text.front() != '(' || text.back() != ')') return false;
+    std::string_view inner(text.data() + 1, text.size() - 2);
+    size_t comma = inner.find(',');
+    if (comma == std::string_view::npos) return false;
+    glm::vec2 v;
+    if (!ParseFloat(inner.substr(0, comma), v.x) || !ParseFloat(inner.substr(comma + 1), v.y)) return false;
+    out = v;
+    return true;
+}
+
+bool InputReplay::Load(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    engine::Json doc;
+    std::string message;
+    if (!engine::ParseJson(text.str(), doc, &message)) {
+        error = file.string() + ": " + message;
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("inputs") || !doc["inputs"].is_array()) {
+        error = file.string() + ": /inputs: expected the array of recorded inputs";
+        return false;
+    }
+    InputDataList records;
+    if (!engine::FromJson(doc, records, &message) || !FromRecords(records, message)) {
+        error = file.string() + ": " + message;
+        return false;
+    }
+    return true;
+}
+
+bool InputReplay::FromRecords(const InputDataList& records, std::string& error) {
+    std::vector<Touch> touches;
+    bool pressed = false;
+    glm::vec2 position{0.0f};
+    const auto& in = records.inputs;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const InputData& r = in[i];
+        const std::string at = "/inputs/" + std::to_string(i);
+        if (i > 0 && r.time < in[i - 1].time) {
+            error = at + "/time: earlier than the input before it";
+            return false;
+        }
+        if (r.key == "TouchPress") {
+            float value = 0.0f;
+            if (!ParseFloat(r.value, value)) {
+                error = at + "/value: expected a number, got '" + r.value + "'";
+                return false;
+            }
+            if (value == 1.0f && !pressed) {
+                // The press comes before the positions of the same touch: take the first of them.
+                for (size_t k = i + 1; k < in.size() && in[k].time == r.time && in[k].key != "TouchPress"; ++k) {
+                    glm::vec2 p;
+                    if (ParsePosition(in[k].value, p)) {
+                        position = p;
+                        break;
+                    }
+                }
+                touches.push_back({r.time, engine::TouchPhase::Press, position});
+                pressed = true;
+            } else if (value != 1.0f && pressed) {
+                touches.push_back({r.time, engine::TouchPhase::Release, position});
+                pressed = false;
+            }
+        } else if (r.key == "TouchPosition" || r.key == "TouchPositionFirst") {
+            glm::vec2 p;
+            if (!ParsePosition(r.value, p)) {
+                error = at + "/value: expected a position such as (512.00, 300.25), got '" + r.value + "'";
+                return false;
+            }
+            if (r.key == "TouchPosition" && pressed && p != position) {
+                touches.push_back({r.time, engine::TouchPhase::Move, p});
+                position = p;
+            }
+        } else {
+            error = at + "/key: unknown input '" + r.key + "'";
+            return false;
+        }
+    }
+    touches_ = std::move(touches);
+    next_ = 0;
+    return true;
+}
+
+void InputReplay::FeedUpTo(engine::World& world, double gameTime) {
+    auto& input = world.System<engine::InputSystem>();
+    while (next_ < touches_.size() && touches_[next_].time <= gameTime + kTimeTolerance) {
+        const Touch& t = touches_[next_++];
+        input.FeedTouch(t.phase, t.position.x, t.position.y);
+    }
+}
+
+void InputReplay::FeedNextFrame(engine::World& world, float frameSeconds) {
+    FeedUpTo(world, world.time() + static_cast<double>(frameSeconds) * world.timeScale());
+}
+
+}  // namespace game

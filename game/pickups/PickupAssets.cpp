@@ -1,0 +1,167 @@
+#include "game/pickups/PickupAssets.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClips.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/World.h"
+#include "game/hazards/TimeToLive.h"
+#include "game/pickups/EmojiManager.h"
+
+#include <cmath>
+#include <string>
+
+namespace game {
+
+using engine::GameObject;
+using engine::Material;
+using engine::MeshRenderer;
+using engine::PrimitiveShape;
+
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+
+std::shared_ptr<Material> Paint(const char* name, glm::vec4 color) { return std::make_shared<Material>(name, color); }
+
+GameObject& Part(GameObject& parent, const char* name, glm::vec3 at, PrimitiveShape shape, glm::vec3 size,
+                 const std::shared_ptr<Material>& material) {
+    GameObject& o = parent.world().CreateObject(name, &parent);
+    o.transform().SetLocalPosition(at);
+    o.AddComponent<MeshRenderer>(shape, size).SetSharedMaterial(material);
+    return o;
+}
+
+GameObject& Node(GameObject& parent, const char* name, glm::vec3 at) {
+    GameObject& o = parent.world().CreateObject(name, &parent);
+    o.transform().SetLocalPosition(at);
+    return o;
+}
+
+// What tells the figures apart: skin, eyes and mouth.
+struct Face {
+    const char* name;
+    glm::vec4 skin;
+    glm::vec4 eyes;
+    float eyeSize;
+    glm::vec3 mouth;  // box extents; a flat wide box smiles, a tall one gasps
+};
+
+constexpr Face kFaces[PickupAssets::kEmojis] = {
+    {"Grin", {1.0f, 0.84f, 0.1f, 1}, {0.1f, 0.1f, 0.1f, 1}, 0.12f, {0.34f, 0.07f, 0.05f}},
+    {"Wow", {1.0f, 0.6f, 0.15f, 1}, {0.1f, 0.1f, 0.1f, 1}, 0.16f, {0.14f, 0.18f, 0.05f}},
+    {"Love", {1.0f, 0.75f, 0.8f, 1}, {0.9f, 0.1f, 0.2f, 1}, 0.16f, {0.3f, 0.06f, 0.05f}},
+    {"Cool", {0.35f, 0.7f, 1.0f, 1}, {0.05f, 0.05f, 0.05f, 1}, 0.2f, {0.26f, 0.05f, 0.05f}},
+    {"Alien", {0.5f, 0.95f, 0.4f, 1}, {0.05f, 0.05f, 0.1f, 1}, 0.2f, {0.1f, 0.04f, 0.05f}},
+    {"Devil", {0.65f, 0.3f, 0.9f, 1}, {1.0f, 0.9f, 0.1f, 1}, 0.12f, {0.36f, 0.05f, 0.05f}},
+};
+
+// Root (EmojiManager) > Body > Head > Crown: the crown is the attachment node, three first
+// children down; the face's features come after it under the head.
+void BuildFigure(GameObject& root, const Face& face) {
+    root.AddComponent<EmojiManager>().propOffset = {0.0f, 0.05f, 0.0f};
+    GameObject& body = Part(root, "Body", {0, 0, 0}, PrimitiveShape::Sphere, glm::vec3(0.9f), Paint(face.name, face.skin));
+    GameObject& head = Node(body, "Head", {0, 0.1f, 0});
+    Node(head, "Crown", {0, 0.38f, 0});
+    auto eyes = Paint("Eyes", face.eyes);
+    for (float x : {-0.16f, 0.16f}) Part(head, "Eye", {x, 0.08f, -0.38f}, PrimitiveShape::Sphere, glm::vec3(face.eyeSize), eyes);
+    Part(head, "Mouth", {0, -0.22f, -0.38f}, PrimitiveShape::Box, face.mouth, Paint("Mouth", {0.35f, 0.05f, 0.05f, 1}));
+}
+
+void BuildPartyHat(GameObject& root) {
+    Part(root, "Cone", {0, 0.2f, 0}, PrimitiveShape::Cylinder, {0.2f, 0.4f, 0.2f}, Paint("PartyHat", {0.9f, 0.2f, 0.6f, 1}));
+    Part(root, "Pom", {0, 0.44f, 0}, PrimitiveShape::Sphere, glm::vec3(0.12f), Paint("Pom", {1, 1, 1, 1}));
+}
+
+void BuildCrown(GameObject& root) {
+    auto gold = Paint("Gold", {1.0f, 0.8f, 0.1f, 1});
+    Part(root, "Band", {0, 0.06f, 0}, PrimitiveShape::Cylinder, {0.5f, 0.12f, 0.5f}, gold);
+    for (int i = 0; i < 5; ++i) {
+        const double a = kTau * i / 5.0;
+        Part(root, "Point", {0.2f * static_cast<float>(std::cos(a)), 0.17f, 0.2f * static_cast<float>(std::sin(a))},
+             PrimitiveShape::Box, glm::vec3(0.07f, 0.12f, 0.07f), gold);
+    }
+}
+
+void BuildTopHat(GameObject& root) {
+    auto black = Paint("TopHat", {0.08f, 0.08f, 0.1f, 1});
+    Part(root, "Brim", {0, 0.01f, 0}, PrimitiveShape::Cylinder, {0.6f, 0.03f, 0.6f}, black);
+    Part(root, "Crown", {0, 0.2f, 0}, PrimitiveShape::Cylinder, {0.36f, 0.36f, 0.36f}, black);
+    Part(root, "Ribbon", {0, 0.06f, 0}, PrimitiveShape::Cylinder, {0.37f, 0.06f, 0.37f}, Paint("Ribbon", {0.8f, 0.1f, 0.1f, 1}));
+}
+
+void BuildBow(GameObject& root) {
+    auto red = Paint("Bow", {0.95f, 0.15f, 0.2f, 1});
+    for (float x : {-0.13f, 0.13f}) Part(root, "Loop", {x, 0.06f, 0}, PrimitiveShape::Box, {0.2f, 0.16f, 0.06f}, red);
+    Part(root, "Knot", {0, 0.06f, 0}, PrimitiveShape::Sphere, glm::vec3(0.09f), red);
+}
+
+void BuildAntenna(GameObject& root) {
+    Part(root, "Stalk", {0, 0.15f, 0}, PrimitiveShape::Cylinder, {0.04f, 0.3f, 0.04f}, Paint("Stalk", {0.3f, 0.3f, 0.3f, 1}));
+    Part(root, "Bulb", {0, 0.32f, 0}, PrimitiveShape::Sphere, glm::vec3(0.12f), Paint("Bulb", {1.0f, 0.2f, 0.2f, 1}));
+}
+
+void BuildBurst(GameObject& root) {
+    root.transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // sprays upwards
+    auto& ps = root.AddComponent<engine::ParticleSystem>();
+    ps.looping = false;
+    ps.duration = 0.5f;
+    ps.emissionRate = 0.0f;
+    ps.bursts = {{0.0f, 24}};
+    ps.startLifetime = 0.6f;
+    ps.startSpeed = 4.0f;
+    ps.startSize = 0.18f;
+    ps.startColor = {1.0f, 0.9f, 0.3f, 1.0f};
+    ps.endSizeScale = 0.1f;
+    ps.coneAngle = 70.0f;
+    ps.gravityModifier = 0.6f;
+    ps.worldSpace = true;
+    root.AddComponent<TimeToLive>().timeToLive = 1.0f;
+}
+
+// A greyed, cross-eyed face that rises out of the eaten pickup.
+void BuildDeathEmoji(GameObject& root) {
+    GameObject& head = Part(root, "Head", {0, 0.5f, 0}, PrimitiveShape::Sphere, glm::vec3(0.6f), Paint("Ghost", {0.85f, 0.85f, 0.9f, 0.8f}));
+    auto dark = Paint("Cross", {0.2f, 0.2f, 0.25f, 1});
+    for (float x : {-0.11f, 0.11f}) {
+        GameObject& a = Part(head, "Eye", {x, 0.06f, -0.27f}, PrimitiveShape::Box, {0.12f, 0.03f, 0.02f}, dark);
+        a.transform().SetLocalEulerAngles({0, 0, 45});
+        GameObject& b = Part(head, "Eye", {x, 0.06f, -0.27f}, PrimitiveShape::Box, {0.12f, 0.03f, 0.02f}, dark);
+        b.transform().SetLocalEulerAngles({0, 0, -45});
+    }
+}
+
+float Chirp(double t, double length, double from, double to) {
+    const double envelope = std::exp(-5.0 * t / length);
+    return static_cast<float>(0.45 * envelope * std::sin(kTau * (from + (to - from) * t / length * 0.5) * t));
+}
+
+}  // namespace
+
+void PickupAssets::Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using engine::MakeTemplate;
+    using engine::Resources;
+    for (int i = 0; i < kEmojis; ++i) {
+        const Face& face = kFaces[i];
+        Resources::Register("Emojis/" + std::to_string(i + 1),
+                            MakeTemplate(std::string("Emoji ") + face.name, [&face](GameObject& root) { BuildFigure(root, face); }));
+    }
+    void (*props[kProps])(GameObject&) = {BuildPartyHat, BuildCrown, BuildTopHat, BuildBow, BuildAntenna};
+    const char* propNames[kProps] = {"Party Hat", "Crown", "Top Hat", "Bow", "Antenna"};
+    for (int i = 0; i < kProps; ++i) Resources::Register("Props/" + std::to_string(i + 1), MakeTemplate(propNames[i], props[i]));
+    Resources::Register("PickupBurst", MakeTemplate("PickupBurst", BuildBurst));
+    Resources::Register("DeathEmoji", MakeTemplate("DeathEmoji", BuildDeathEmoji));
+
+    using engine::AudioClip;
+    engine::AudioClips::Register(AudioClip::FromGenerator("pickup-pop", 0.15f, [](double t) { return Chirp(t, 0.15, 500, 1400); }));
+    engine::AudioClips::Register(AudioClip::FromGenerator("pickup-chime", 0.3f, [](double t) {
+        return 0.5f * (Chirp(t, 0.3, 880, 880) + Chirp(t, 0.3, 1320, 1320));
+    }));
+    engine::AudioClips::Register(AudioClip::FromGenerator("pickup-twinkle", 0.25f, [](double t) { return Chirp(t, 0.25, 1200, 2400); }));
+}
+
+}  // namespace game
