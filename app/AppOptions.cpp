@@ -24,6 +24,9 @@ const char* Usage() {
            "  --screenshot FILE     draw the game off-screen, write the last frame to FILE (PNG) and exit\n"
            "  --frames N            stop after N frames (a screenshot's default: 120)\n"
            "  --level K             start at level K (1 is the first)\n"
+           "  --autopilot           (headless) the built-in pilot plays the levels and reports each one\n"
+           "  --levels N            (with --autopilot) how many levels to play (default 20)\n"
+           "  --replay FILE         (headless) feed a recorded input file (InputRecords/) back as touches\n"
            "  --help                print this text\n";
 }
 
@@ -67,6 +70,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             (a == "--frames" ? o.frames : o.level) = n;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--levels") {
+            int n = 0;
+            if (!value(v)) return r;
+            if (!ParseNumber(v, n) || n < 1 || n > 100000) {
+                r.error = "--levels expects a whole number from 1 to 100000, got '" + v + "'";
+                return r;
+            }
+            o.levels = n;
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return r;
+            if (o.replayFile.empty()) { r.error = "--replay expects a file name"; return r; }
         } else {
             r.error = "unknown option '" + a + "' (try --help)";
             return r;
@@ -74,6 +90,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (o.headless && (!o.screenshotFile.empty() || o.frames || o.level)) {
         r.error = "--screenshot, --frames and --level are for the window; drop --headless";
+        return r;
+    }
+    if (o.levels && !o.autopilot) {
+        r.error = "--levels counts the autopilot's levels; add --autopilot";
+        return r;
+    }
+    if ((o.autopilot || !o.replayFile.empty()) && !o.headless) {
+        r.error = "--autopilot and --replay are headless modes; add --headless";
+        return r;
+    }
+    if (o.autopilot && !o.replayFile.empty()) {
+        r.error = "--autopilot and --replay both steer the player; choose one";
         return r;
     }
     return r;

@@ -15,6 +15,12 @@ struct AppOptions {
     std::string traceFile;     // --trace
     std::optional<uint64_t> seed;
     std::optional<double> maxSeconds;
+    // Headless modes of the game.
+    bool autopilot = false;      // --autopilot: the built-in pilot plays the levels
+    std::optional<int> levels;   // --levels: how many levels the autopilot plays (default kDefaultAutopilotLevels)
+    std::string replayFile;      // --replay: feed a recorded input file back as touches
+
+    static constexpr int kDefaultAutopilotLevels = 20;
     // The window's options.
     std::string screenshotFile;  // --screenshot: draw off-screen, write this PNG and exit
     std::optional<int> frames;   // --frames: stop after this many frames

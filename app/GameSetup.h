@@ -1,5 +1,9 @@
 #pragma once
+#include "app/headless/HeadlessMode.h"
+
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace engine {
 class World;
@@ -8,12 +12,16 @@ class World;
 namespace app {
 
 class StepRegistry;
+struct AppOptions;
 
 // What the game adds to a run of `skyworm`, in either front end: its scenes (the build list, index 0
 // first) and any scenario steps of its own. The front ends know nothing of the game beyond this.
 struct GameSetup {
     std::function<void(engine::World&)> buildScenes;
     std::function<void(StepRegistry&)> addSteps;
+    // The game's way of running headless for these options (the autopilot, a replay), or null for
+    // a plain run; null with a reason in `error` refuses the options (exit status 2).
+    std::function<std::unique_ptr<HeadlessMode>(const AppOptions&, std::string& error)> headlessMode;
 
     // The process's setup. Empty until the game's wiring fills it in: a run then has no scenes and
     // ends when its scenario's steps do.

@@ -3,6 +3,7 @@
 #include "adkit/device/AdsSettings.h"
 #include "adkit/startup/ConsentScene.h"
 #include "adkit/startup/StartupScene.h"
+#include "app/GameModes.h"
 #include "app/GameSetup.h"
 #include "app/headless/HeadlessRun.h"
 #include "app/headless/StepRegistry.h"
@@ -59,6 +60,7 @@ void AddGameSteps(StepRegistry& steps) {
                               }
                               for (int64_t i = 0, n = step["count"].get<int64_t>(); i < n; ++i) player->OnConsumption();
                           }});
+    AddAutopilotStep(steps);
 }
 
 }  // namespace
@@ -89,6 +91,7 @@ bool WireGame(const std::filesystem::path& contentFolder, std::string& error) {
                             game::GameScene::Definition(levels)});
     };
     setup.addSteps = AddGameSteps;
+    setup.headlessMode = MakeGameHeadlessMode;
     return true;
 }
 

@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "skyworm: this build has no window; running the headless demo instead\n");
 #endif
-    // The demo of a machine without a display.
-    return app::RunHeadless(options);
+    // The demo of a machine without a display: the autopilot plays the levels, unless the command
+    // line asked for a scripted run.
+    app::AppOptions demo = options;
+    demo.headless = true;
+    demo.autopilot = demo.scenarioFile.empty() && demo.replayFile.empty();
+    return app::RunHeadless(demo);
 }

@@ -40,6 +40,7 @@ bool HeadlessRun::Start(std::string* error) {
     engine::Log::Info("Headless run: seed " + std::to_string(o.seed) + ", " + std::to_string(scenario.steps.size()) +
                       " steps, " + std::to_string(world().sceneCountInBuildSettings()) + " scenes");
     setup_.LoadFirstScene();
+    if (options_.mode) options_.mode->Started(*this);
     return true;
 }
 
@@ -56,13 +57,15 @@ void HeadlessRun::RunDueSteps() {
 
 int HeadlessRun::RunToEnd() {
     const Scenario& scenario = options_.scenario;
+    HeadlessMode* mode = options_.mode;
+    const bool modeEnds = mode && mode->EndsRunItself();
     const bool hasSteps = !scenario.steps.empty();
     double cap = std::numeric_limits<double>::infinity();
     if (options_.maxSeconds)
         cap = *options_.maxSeconds;
     else if (scenario.maxSeconds)
         cap = *scenario.maxSeconds;
-    else if (!hasSteps)
+    else if (!hasSteps && !modeEnds)
         cap = kDefaultSecondsWithoutSteps;
     const float frame = static_cast<float>(scenario.frameTime);
 
@@ -73,12 +76,17 @@ int HeadlessRun::RunToEnd() {
             why = "quit step";
             break;
         }
+        if (mode) mode->BeforeFrame(*this, frame);
         world().Step(frame);
         if (world().quitRequested()) {
             why = "the game quit";
             break;
         }
-        if (hasSteps && nextStep_ >= scenario.steps.size()) {
+        if (mode && mode->Finished(*this)) {
+            why = "done";
+            break;
+        }
+        if (hasSteps && !modeEnds && nextStep_ >= scenario.steps.size()) {
             why = "steps done";
             break;
         }
@@ -91,7 +99,7 @@ int HeadlessRun::RunToEnd() {
     engine::Log::Info("Headless run ended (" + why + ") at " + Seconds(world().realtimeSinceStartup()) + " s, frame " +
                       std::to_string(world().frameCount()));
     if (setup_.trace()) setup_.trace()->Flush();
-    return 0;
+    return mode ? mode->Ended(*this) : 0;
 }
 
 int RunHeadless(const AppOptions& options) {
@@ -116,7 +124,17 @@ int RunHeadless(const AppOptions& options) {
         scenario = std::move(*read);
     }
 
+    std::unique_ptr<HeadlessMode> mode;
+    if (game.headlessMode) {
+        mode = game.headlessMode(options, error);
+        if (!mode && !error.empty()) {
+            std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     HeadlessRun::Options o;
+    o.mode = mode.get();
     o.scenario = std::move(scenario);
     o.build = std::move(*build);
     o.dataDir = engine::DataFolder::Get();

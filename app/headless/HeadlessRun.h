@@ -1,5 +1,6 @@
 #pragma once
 #include "app/RunSetup.h"
+#include "app/headless/HeadlessMode.h"
 #include "app/headless/Scenario.h"
 #include "app/headless/StepRegistry.h"
 #include "services/BuildSettings.h"
@@ -31,6 +32,7 @@ public:
         std::filesystem::path traceFile;   // empty: no trace
         std::optional<uint64_t> seed;      // overrides the scenario's
         std::optional<double> maxSeconds;  // overrides the scenario's
+        HeadlessMode* mode = nullptr;      // the game's way of running, if any (not owned)
     };
     // When a run has no steps and no time cap, it ends after this many seconds.
     static constexpr double kDefaultSecondsWithoutSteps = 60.0;
@@ -47,6 +49,7 @@ public:
     int RunToEnd();
 
     engine::World& world() { return setup_.world(); }
+    const Scenario& scenario() const { return options_.scenario; }
     services::SandboxServices& sandbox() { return setup_.sandbox(); }
     // Ends the run after the current frame (the `quit` step; also the game's own quit).
     void Quit();

@@ -39,9 +39,17 @@ TEST_F(SkywormCliTest, AnExampleScenarioRunsToItsEndTwiceWithTheSameTrace) {
                   0)
             << Read("err");
     }
-    const std::string first = Read("1.jsonl");
+    // The runs differ only in where their data folder is (the input record's path names it).
+    auto trace = [&](const std::string& run) {
+        std::string text = Read(run + ".jsonl");
+        const std::string folder = (dir / ("data" + run)).string();
+        for (size_t at; (at = text.find(folder)) != std::string::npos;) text.replace(at, folder.size(), "<data>");
+        return text;
+    };
+    const std::string first = trace("1");
     EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 3);
-    EXPECT_EQ(first, Read("2.jsonl"));
+    EXPECT_NE(first.find("Input records saved to <data>/InputRecords/inputRecords.json"), std::string::npos);
+    EXPECT_EQ(first, trace("2"));
 }
 
 TEST_F(SkywormCliTest, ABrokenScenarioExitsTwoWithTheJsonPath) {

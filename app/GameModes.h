@@ -1,0 +1,22 @@
+#pragma once
+#include "app/headless/HeadlessMode.h"
+
+#include <memory>
+#include <string>
+
+namespace app {
+
+struct AppOptions;
+class StepRegistry;
+
+// The game's headless modes: `--autopilot [--levels N]` plays N levels with the built-in pilot,
+// printing one line per level and a summary; `--replay FILE` feeds a recorded input file back as
+// touches at their recorded game times. Null for a plain run; null with `error` set for a replay
+// file that cannot be read.
+std::unique_ptr<HeadlessMode> MakeGameHeadlessMode(const AppOptions& options, std::string& error);
+
+// The scenario step {"do": "autopilot", "on": true|false}: hands the player to the autopilot, or
+// takes it back.
+void AddAutopilotStep(StepRegistry& steps);
+
+}  // namespace app
