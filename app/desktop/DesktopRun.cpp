@@ -258,6 +258,10 @@ void DesktopRun::Finish() {
     if (setup_.trace()) setup_.trace()->Flush();
 }
 
+void DesktopRun::WaitForGpu() const { glFinish(); }
+
+const RenderStats& DesktopRun::renderStats() const { return scene_->lastStats(); }
+
 Screenshot DesktopRun::Capture() const {
     if (!offscreenFbo_) return {};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreenFbo_);

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/RunSetup.h"
+#include "app/desktop/RenderStats.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/UiRenderer.h"
 #include "engine/scene/Ref.h"
@@ -60,6 +61,10 @@ public:
     int RunInteractive(std::optional<int> maxFrames = std::nullopt);
     // Tells the world it quits (once) and flushes the trace.
     void Finish();
+
+    // Blocks until the GPU has drawn everything asked of it (for timing frames).
+    void WaitForGpu() const;
+    const RenderStats& renderStats() const;
 
     // The last frame as drawn (off-screen runs only; empty otherwise).
     Screenshot Capture() const;

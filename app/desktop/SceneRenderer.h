@@ -1,6 +1,7 @@
 #pragma once
 #include "app/desktop/Gl.h"
 #include "app/desktop/GlProgram.h"
+#include "app/desktop/RenderStats.h"
 
 #include <array>
 #include <glm/mat4x4.hpp>
@@ -33,10 +34,7 @@ public:
     // `viewOffset` moves the camera in its own space (the vibration's shake) for this frame only.
     void Render(const engine::World& world, GLuint targetFramebuffer, glm::ivec2 size, glm::vec3 viewOffset = glm::vec3(0.0f));
 
-    struct Stats {
-        int meshes = 0, lines = 0, particles = 0;
-    };
-    const Stats& lastStats() const { return stats_; }
+    const RenderStats& lastStats() const { return stats_; }
 
 private:
     struct Instance {
@@ -90,7 +88,7 @@ private:
     std::array<std::vector<Instance>, 5> opaque_;
     std::vector<Transparent> transparent_;
     std::vector<SpriteVertex> lineVertices_, particleVertices_;
-    Stats stats_;
+    RenderStats stats_;
     bool ready_ = false;
 };
 

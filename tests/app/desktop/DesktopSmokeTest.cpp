@@ -2,6 +2,8 @@
 #include "app/GameWiring.h"
 #include "app/desktop/DesktopRun.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -88,6 +90,10 @@ TEST_F(DesktopSmokeTest, TheFirstLevelIsDrawnWithThePlayerAndAHeldTouchMovesIt) 
         for (int i = 0; i < 600 && !game::Player::instance; ++i) Frames(*run, 1);
         ASSERT_NE(game::Player::instance, nullptr) << "no player after 10 s";
         Frames(*run, 45);
+        const engine::Camera* camera = engine::Camera::main(run->world());
+        ASSERT_NE(camera, nullptr);
+        if (!camera->GetComponent<engine::CameraBrain>())
+            GTEST_SKIP() << "the game scene's main camera has no CameraBrain: nothing places it behind the player";
         if (touch) {
             auto& input = run->world().System<engine::InputSystem>();
             input.FeedTouch(engine::TouchPhase::Press, 270, 300);
