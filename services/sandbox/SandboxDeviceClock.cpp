@@ -7,6 +7,11 @@
 
 namespace services {
 
+namespace {
+constexpr int kFirstYear = 1970;
+constexpr int kLastYear = 2200;
+}  // namespace
+
 std::optional<SandboxDeviceClock::Start> SandboxDeviceClock::Parse(std::string_view text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, consumed = 0;
     std::string copy(text);
@@ -16,6 +21,9 @@ std::optional<SandboxDeviceClock::Start> SandboxDeviceClock::Parse(std::string_v
     const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(mo)),
                                            std::chrono::day(static_cast<unsigned>(d))};
     if (!date.ok() || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) return std::nullopt;
+    // The clock counts nanoseconds since 1970, which reach back only to 1677 and on to 2262; a phone's
+    // clock lives well inside these years.
+    if (y < kFirstYear || y > kLastYear) return std::nullopt;
 
     std::string_view zone = text.substr(19);
     int offset = 0;

@@ -25,7 +25,9 @@ TEST(SandboxDeviceClockParse, AcceptsLocalTimesWithTheirZone) {
 
 TEST(SandboxDeviceClockParse, RejectsAnythingElse) {
     for (const char* bad : {"2025-03-01", "2025-03-01T23:30:00", "2025-02-30T10:00:00Z", "2025-03-01T24:00:00Z",
-                            "2025-03-01 10:00:00Z", "2025-03-01T10:00:00+2:00", "2025-03-01T10:00:00Zjunk", ""})
+                            "2025-03-01 10:00:00Z", "2025-03-01T10:00:00+2:00", "2025-03-01T10:00:00Zjunk", "",
+                            // Years the clock cannot hold.
+                            "1012-06-02T09:00:00+02:00", "-999-01-01T00:00:00Z", "9999-12-31T23:59:59Z"})
         EXPECT_FALSE(SandboxDeviceClock::Parse(bad)) << bad;
 }
 
