@@ -49,6 +49,14 @@ bool IsDamage(int rc)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// While a file that has not been checked yet is only being read, a plain SQL error means its
+// contents are something this build cannot use (an unsupported file format, a table it cannot
+// write); kept as they are, the store could never be opened again and nothing would be saved.
+bool IsUnusable(int rc)
+{
+    return IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR;
+}
+
 bool IsBusy(int rc)
 {
     const int primary = rc & 0xff;
@@ -92,11 +100,13 @@ int LoadValues(sqlite3* db, MemoryPreferences& values, int& unknownRows)
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// A quick check finds the damage a plain read of the table may step around, before a write trips on it.
-int QuickCheck(sqlite3* db, std::string& problem)
+// The check finds the damage a plain read of the table may step around, before a write trips on it.
+// The full check, not the quick one: only it compares the key index with the table, and an index
+// that disagrees sends a write of one key to another key's row. The table is a handful of rows.
+int IntegrityCheck(sqlite3* db, std::string& problem)
 {
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
     if (rc != SQLITE_OK)
         return rc;
     rc = sqlite3_step(check);
@@ -119,7 +129,8 @@ int QuickCheck(sqlite3* db, std::string& problem)
     return rc;
 }
 
-// A missing prefs table is fine (it is made next); one with other columns sets wrongShape.
+// A missing prefs table is fine (it is made next); one the store cannot read and write (other
+// columns, no unique key, a view) sets wrongShape.
 int CheckTableShape(sqlite3* db, bool& wrongShape)
 {
     sqlite3_stmt* exists = nullptr;
@@ -132,11 +143,16 @@ int CheckTableShape(sqlite3* db, bool& wrongShape)
         return SQLITE_OK;
     if (rc != SQLITE_ROW)
         return rc;
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr);
-    sqlite3_finalize(select);
-    wrongShape = rc != SQLITE_OK;
-    return rc;
+    for (const char* sql : {kSelectAll, kSetInt, kSetString, kDeleteKey, kDeleteAll}) {
+        sqlite3_stmt* statement = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_OK) {
+            wrongShape = true;
+            return rc;
+        }
+    }
+    return SQLITE_OK;
 }
 
 Attempt TryOpen(const fs::path& file)
@@ -154,12 +170,17 @@ Attempt TryOpen(const fs::path& file)
     if (rc != SQLITE_OK)
         return fail(rc, IsDamage(rc));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    const bool readOnlyFile = sqlite3_db_readonly(db, "main") == 1;
 
     // Only reads until the file is known to be sound, so a damaged one is moved aside untouched.
     std::string problem;
-    rc = QuickCheck(db, problem);
+    rc = IntegrityCheck(db, problem);
     if (rc != SQLITE_OK)
-        return fail(rc, IsDamage(rc), problem);
+        return fail(rc, IsUnusable(rc), problem);
+    // A header that asks for a newer writer turns the connection read-only once it has been read: the
+    // store would open and then never save a value again.
+    if (!readOnlyFile && sqlite3_db_readonly(db, "main") == 1)
+        return fail(SQLITE_READONLY, true, "its header asks for a newer file format that can only be read");
     bool wrongShape = false;
     rc = CheckTableShape(db, wrongShape);
     if (rc != SQLITE_OK)

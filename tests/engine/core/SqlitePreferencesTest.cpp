@@ -199,6 +199,45 @@ void CorruptAPage(const std::filesystem::path& file)
     WriteBytes(file, bytes);
 }
 
+// A sound file with one header field set the way a newer SQLite or another tool might.
+void SetHeaderByte(const std::filesystem::path& file, std::size_t offset, char value)
+{
+    RunSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, "
+                 "text_value TEXT); INSERT INTO prefs VALUES('key1', 0, 1, NULL);");
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), offset);
+    bytes[offset] = value;
+    WriteBytes(file, bytes);
+}
+
+void WriteNewerWriteVersion(const std::filesystem::path& file) { SetHeaderByte(file, 18, 3); }
+void WriteUnknownSchemaFormat(const std::filesystem::path& file) { SetHeaderByte(file, 47, 9); }
+
+void WriteTableWithoutUniqueKey(const std::filesystem::path& file)
+{
+    RunSql(file, "CREATE TABLE prefs(key TEXT, kind INTEGER, int_value INTEGER, text_value TEXT);"
+                 "INSERT INTO prefs VALUES('key1', 0, 1, NULL);");
+}
+
+void WriteView(const std::filesystem::path& file)
+{
+    RunSql(file, "CREATE VIEW prefs AS SELECT 'key1' AS key, 0 AS kind, 1 AS int_value, NULL AS text_value;");
+}
+
+// The table's row renamed behind the back of the key index, as a torn page may leave it: the index
+// still finds the old name, and a write of that key would land on the renamed row.
+void RenameRowBehindTheIndex(const std::filesystem::path& file)
+{
+    RunSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, "
+                 "text_value TEXT); INSERT INTO prefs VALUES('FirstOpenDate', 1, NULL, 'x');");
+    std::string bytes = ReadBytes(file);
+    // Page 2 holds the table, page 3 the index.
+    const std::size_t row = bytes.find("FirstOpenDate", 4096);
+    ASSERT_LT(row, 2 * 4096u);
+    bytes.replace(row, 13, "OtherOpenDate");
+    WriteBytes(file, bytes);
+}
+
 class DamagedFileTest : public SqlitePreferencesTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedFileTest, IsMovedAsideAndAFreshStoreTakesOver)
@@ -231,7 +270,13 @@ TEST_P(DamagedFileTest, IsMovedAsideAndAFreshStoreTakesOver)
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedFileTest,
                          ::testing::Values(Damage{"Garbage", WriteGarbage}, Damage{"ForeignTable", WriteForeignTable},
-                                           Damage{"CorruptPage", CorruptAPage}),
+                                           Damage{"CorruptPage", CorruptAPage},
+                                           // Files that read but that the store could never write to.
+                                           Damage{"NewerWriteVersion", WriteNewerWriteVersion},
+                                           Damage{"UnknownSchemaFormat", WriteUnknownSchemaFormat},
+                                           Damage{"TableWithoutUniqueKey", WriteTableWithoutUniqueKey},
+                                           Damage{"View", WriteView},
+                                           Damage{"RowRenamedBehindTheIndex", RenameRowBehindTheIndex}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqlitePreferencesTest, EarlierDamagedFilesAreNeverOverwritten)
