@@ -1,5 +1,6 @@
 #include "app/headless/ScenarioReader.h"
 
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -39,6 +40,30 @@ void Outcomes(StrictObject& o, std::string_view key, std::initializer_list<std::
         list.push_back(*parsed);
     }
     out = OutcomeSequence(std::move(list));
+}
+
+// Messages quote the file's keys and texts as they are; control characters in them are written as
+// escapes so the message stays the one line the runner prints.
+std::string OneLine(const std::string& message) {
+    std::string out;
+    out.reserve(message.size());
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 void Seconds(StrictObject& o, std::string_view key, double& out) { o.Number(key, out, 0.0, kLongest); }
@@ -388,7 +413,7 @@ std::optional<Scenario> ScenarioReader::Read(const engine::Json& json, std::stri
     top.Finish();
 
     if (!error.empty()) {
-        if (errorOut) *errorOut = error;
+        if (errorOut) *errorOut = OneLine(error);
         return std::nullopt;
     }
     return s;

@@ -134,6 +134,10 @@ TEST_F(ScenarioReaderTest, RejectsWithOneLineNamingThePath) {
         {R"({"version": 1, "steps": [{"at": 1, "do": "click", "target": ""}]})",
          "steps[0].target: expected a non-empty"},
         {R"({"version": 1,)", "not valid JSON"},
+        // Control characters of the file are quoted as escapes, so the message stays one line.
+        {R"("\n")", R"((top level): expected an object, got "\n")"},
+        {R"({"version": 1, "se\ned": 1})", R"(se\ned: unknown key)"},
+        {R"({"version": 1, "steps": [{"at": 1, "do": "wa\u0001it"}]})", R"(steps[0].do: expected one of)"},
     };
     for (const auto& c : cases) {
         std::string error;
