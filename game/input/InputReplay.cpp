@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -15,11 +16,15 @@ namespace {
 // Record times are floats of the game clock; a frame is far longer than their rounding.
 constexpr double kTimeTolerance = 1e-4;
 
+// "nan" and "inf" read as floats too; as a touch they would carry into the body's forces.
 bool ParseFloat(std::string_view text, float& out) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    float value = 0.0f;
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
+    out = value;
+    return true;
 }
 
 }  // namespace
