@@ -20,7 +20,7 @@ namespace {
 
 template <class C>
 void ColliderFields(ComponentTypeBuilder<C>& b) {
-    b.Field("isTrigger", &C::isTrigger).Field("center", &C::center);
+    b.Field("isTrigger", &C::isTrigger).Field("center", &C::center).Field("friction", &C::friction);
 }
 
 // Each spawn gets its own material, so a strip that lights up lights up alone.

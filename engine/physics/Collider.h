@@ -27,6 +27,9 @@ class Collider : public Component {
 public:
     bool isTrigger = false;
     glm::vec3 center{0.0f};  // in the object's local space
+    // Sliding resistance, multiplied with the other side's (Bullet's default of 0.5). A body takes
+    // the friction of its first solid collider.
+    float friction = 0.5f;
 
     ~Collider() override;
 

@@ -172,6 +172,10 @@ void PhysicsWorld::Impl::SyncColliders() {
             posed = p != c.localPosition || q != c.localRotation;
         }
         int layer = LayerOf(col.gameObject());
+        if (c.object && c.object->getFriction() != col.friction) c.object->setFriction(col.friction);
+        if (c.body && c.body->body && !c.body->solids.empty() && c.body->solids.front() == &c &&
+            c.body->body->getFriction() != col.friction)
+            c.body->body->setFriction(col.friction);
         if (c.object) {
             if (reshaped && c.inWorld) RefreshProxy(*c.object, false);  // pairs cached for the old shape go
             if (layer != c.builtLayer) {
