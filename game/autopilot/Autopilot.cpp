@@ -26,7 +26,7 @@ constexpr float kResponse = 0.35f;
 // How hard the steering pulls the velocity towards the aim.
 constexpr float kVelocityGain = 1.0f / 0.4f;
 constexpr float kSampleSeconds = 0.15f;
-constexpr int kSamples = 7;
+constexpr int kSamples = 12;
 // Beyond the clearance the cost fades out over this distance.
 constexpr float kComfort = 1.5f;
 constexpr float kHit = 400.0f;
@@ -37,7 +37,7 @@ constexpr float kReach = 5.0f;  // fastest sideways or vertical aim, m/s
 
 // Sideways the body answers slowly: a sideways push needs forward thrust with it (a drag of at
 // least kSidewaysDrag turns the main thrust forward), so it comes only in part of the steps.
-constexpr float kSidewaysResponse = 0.9f;
+constexpr float kSidewaysResponse = 1.3f;
 
 glm::vec3 PathPoint(glm::vec3 p0, glm::vec3 v0, glm::vec3 aim, float t) {
     glm::vec3 p;
@@ -137,12 +137,12 @@ float Autopilot::Danger(const Body& body, glm::vec3 aim, float limit) const {
     const glm::vec3 from = body.position;
     float behind = 0.0f;
     for (const glm::vec3& c : body.chain) behind = std::min(behind, c.z);
-    const float nearZ = from.z + behind - 2.0f, farZ = from.z + 14.0f;
-    const float chainClearance = clearance - 0.2f;
+    const float nearZ = from.z + behind - 2.0f, farZ = from.z + 22.0f;
+    const float chainClearance = clearance;
     for (int k = 1; k <= kSamples; ++k) {
         const float t = kSampleSeconds * static_cast<float>(k);
         const glm::vec3 p = PathPoint(from, body.velocity, aim, t);
-        const float weight = 1.0f - 0.06f * static_cast<float>(k);
+        const float weight = 1.0f - 0.04f * static_cast<float>(k);
         float cost = 0.0f;
         if (p.y < minHeight) cost += 40.0f * (minHeight - p.y) * (minHeight - p.y + 1.0f);
         if (p.y > maxHeight) cost += 40.0f * (p.y - maxHeight);
@@ -151,7 +151,7 @@ float Autopilot::Danger(const Body& body, glm::vec3 aim, float limit) const {
         auto near = [&](const LevelView::Box& box) { return box.max.z >= nearZ && box.min.z <= farZ; };
         auto boxCost = [&](const LevelView::Box& box, float extra) {
             float c = Penalty(box.Distance(p), clearance + extra);
-            for (const glm::vec3& offset : body.chain) c += Penalty(box.Distance(p + offset), chainClearance + extra, 0.5f);
+            for (const glm::vec3& offset : body.chain) c += Penalty(box.Distance(p + offset), chainClearance + extra, 0.8f);
             return c;
         };
         for (const LevelView::Box& box : view_.obstacles())
@@ -181,13 +181,14 @@ glm::vec3 Autopilot::Plan(const Body& body) {
     // Sideways speed comes only with forward speed; height changes come quickly at any speed.
     static constexpr float kSide[] = {-5.0f, -3.0f, -1.5f, 0.0f, 1.5f, 3.0f, 5.0f};
     static constexpr float kUp[] = {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f, 7.0f};
-    const float forward[] = {cruiseSpeed * 0.6f, cruiseSpeed, cruiseSpeed + 3.0f};
+    // Slowing down lets the chain hang straight down under the body: speed is the safer answer.
+    const float forward[] = {cruiseSpeed, cruiseSpeed + 2.0f, cruiseSpeed + 4.0f};
 
     glm::vec3 best = wanted;
     float bestCost = std::numeric_limits<float>::infinity();
     auto consider = [&](glm::vec3 aim) {
         const glm::vec3 d = aim - wanted;
-        const float preference = 0.6f * (d.x * d.x + d.y * d.y) + 0.4f * d.z * d.z;
+        const float preference = 0.6f * d.x * d.x + 0.25f * d.y * d.y + 0.4f * d.z * d.z;
         if (preference >= bestCost) return;
         const float cost = preference + Danger(body, aim, bestCost - preference);
         if (cost < bestCost) {

@@ -17,7 +17,7 @@ class JetPack;
 class Autopilot : public engine::Component {
 public:
     float cruiseSpeed = 7.0f;    // forward speed with nothing in the way, m/s
-    float cruiseHeight = 4.0f;   // flying height with nothing to fetch, m
+    float cruiseHeight = 5.0f;   // flying height with nothing to fetch, m
     float minHeight = 1.5f;      // keeps the hanging chain off the ground
     float maxHeight = 16.0f;
     float clearance = 1.1f;      // how close the body may come to anything solid, m

@@ -7,6 +7,7 @@
 #include "game/pickups/Collectible.h"
 #include "game/player/Player.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace game {
@@ -61,6 +62,8 @@ void LevelWatcher::Update() {
         startTime_ = world().time();
         running_ = true;
         skipping_ = false;
+        pickups_.clear();
+        sinceLookup_ = 0.0;
         if (losses_[current_.level] >= maxLossesPerLevel) {
             skipping_ = true;
             gm->SkipLevel();
@@ -68,10 +71,21 @@ void LevelWatcher::Update() {
     }
     if (!running_) return;
 
-    int pickups = 0;
-    if (level_)
-        for (auto* c : level_->GetComponentsInChildren<Collectible>(true)) pickups += c->collected();
-    current_.pickups = std::max(current_.pickups, pickups);
+    // A collected pickup removes itself a few seconds later, so each is counted as it is taken.
+    // The level's pickups are looked up now and then (generated ones appear on its first frame).
+    for (auto& pickup : pickups_)
+        if (pickup && pickup->collected()) {
+            pickup = nullptr;
+            ++current_.pickups;
+        }
+    sinceLookup_ += world().deltaTime();
+    if (level_ && (pickups_.empty() || sinceLookup_ >= kLookupSeconds)) {
+        sinceLookup_ = 0.0;
+        pickups_.clear();
+        for (auto* c : level_->GetComponentsInChildren<Collectible>(true))
+            if (!c->collected()) pickups_.emplace_back(c);
+    }
+    std::erase_if(pickups_, [](const engine::Ref<Collectible>& c) { return !c; });
     RagdollController* body = Player::instance ? Player::instance->ragdollController.get() : nullptr;
     if (body && !gm->isLevelEnd) current_.segments = static_cast<int>(body->RagdollJoints.size());
 

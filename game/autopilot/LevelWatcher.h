@@ -8,6 +8,8 @@
 
 namespace game {
 
+class Collectible;
+
 // One attempt at a level, as it ended.
 struct LevelOutcome {
     enum class Result { Won, Lost, Skipped };
@@ -48,6 +50,9 @@ private:
     double startTime_ = 0.0;
     bool running_ = false;
     bool skipping_ = false;
+    static constexpr double kLookupSeconds = 0.5;
+    std::vector<engine::Ref<Collectible>> pickups_;  // not yet collected
+    double sinceLookup_ = 0.0;
     std::map<int, int> losses_;
     std::vector<LevelOutcome> outcomes_;
 };
