@@ -22,6 +22,9 @@ struct GameSetup {
     // The game's way of running headless for these options (the autopilot, a replay), or null for
     // a plain run; null with a reason in `error` refuses the options (exit status 2).
     std::function<std::unique_ptr<HeadlessMode>(const AppOptions&, std::string& error)> headlessMode;
+    // The scene where the levels are played; a screenshot's frames count from its load, after the
+    // start-up scenes. Empty: from the first frame.
+    std::string playScene;
 
     // The process's setup. Empty until the game's wiring fills it in: a run then has no scenes and
     // ends when its scenario's steps do.

@@ -92,6 +92,7 @@ bool WireGame(const std::filesystem::path& contentFolder, std::string& error) {
     };
     setup.addSteps = AddGameSteps;
     setup.headlessMode = MakeGameHeadlessMode;
+    setup.playScene = game::GameScene::kName;
     return true;
 }
 

@@ -100,7 +100,7 @@ void DesktopRun::ApplyWindowSize() {
     world().System<engine::InputSystem>().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
 }
 
-void DesktopRun::Press(glm::vec2 windowPoint) {
+void DesktopRun::PointerDown(glm::vec2 windowPoint) {
     // A press on an advertisement or the debug panel is theirs alone.
     if (ImGui::GetIO().WantCaptureMouse || pointerDown_) return;
     pointer_ = mapping_.ToScreen(windowPoint);
@@ -109,7 +109,7 @@ void DesktopRun::Press(glm::vec2 windowPoint) {
     pressedButton_ = engine::Ref<engine::Button>(world().System<engine::UiSystem>().HitTest(pointer_));
 }
 
-void DesktopRun::Move(glm::vec2 windowPoint) {
+void DesktopRun::PointerMove(glm::vec2 windowPoint) {
     if (!pointerDown_) return;
     const glm::vec2 p = mapping_.ToScreen(windowPoint);
     if (p == pointer_) return;
@@ -117,9 +117,9 @@ void DesktopRun::Move(glm::vec2 windowPoint) {
     world().System<engine::InputSystem>().FeedTouch(engine::TouchPhase::Move, p.x, p.y);
 }
 
-void DesktopRun::Release(glm::vec2 windowPoint) {
+void DesktopRun::PointerUp(glm::vec2 windowPoint) {
     if (!pointerDown_) return;
-    Move(windowPoint);
+    PointerMove(windowPoint);
     pointerDown_ = false;
     world().System<engine::InputSystem>().FeedTouch(engine::TouchPhase::Release, pointer_.x, pointer_.y);
     // A click is a release over the button that was pressed, as on a touch screen.
@@ -141,17 +141,17 @@ void DesktopRun::HandleEvents() {
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: Release(mapping_.ToWindow(pointer_)); break;  // the finger left
+                    case SDL_WINDOWEVENT_FOCUS_LOST: PointerUp(mapping_.ToWindow(pointer_)); break;  // the finger left
                     default: break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) Press({e.button.x, e.button.y});
+                if (e.button.button == SDL_BUTTON_LEFT) PointerDown({e.button.x, e.button.y});
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) Release({e.button.x, e.button.y});
+                if (e.button.button == SDL_BUTTON_LEFT) PointerUp({e.button.x, e.button.y});
                 break;
-            case SDL_MOUSEMOTION: Move({e.motion.x, e.motion.y}); break;
+            case SDL_MOUSEMOTION: PointerMove({e.motion.x, e.motion.y}); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
@@ -192,6 +192,15 @@ void DesktopRun::Frame(float seconds) {
     shake_->Observe(sandbox().vibration().count(), now);
     if (audio_) audio_->Submit(world().System<engine::AudioMixer>().activeVoices(), world().timeScale());
     Draw(seconds);
+}
+
+bool DesktopRun::FramesUntilPlaying(float frameSeconds, double maxSeconds) {
+    if (game_.playScene.empty()) return true;
+    while (world().activeSceneName() != game_.playScene) {
+        if (closing_ || world().realtimeSinceStartup() > maxSeconds) return false;
+        Frame(frameSeconds);
+    }
+    return true;
 }
 
 void DesktopRun::EnsureOffscreen(glm::ivec2 size) {
@@ -338,8 +347,15 @@ std::optional<int> RunDesktop(const AppOptions& options) {
     }
     if (!screenshot) return run.RunInteractive(options.frames);
 
+    // The start-up scenes come first, as on a phone; the picture's frames are frames of the level.
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr double kLongestStartUp = 120.0;
+    if (!run.FramesUntilPlaying(kFrame, kLongestStartUp)) {
+        std::fprintf(stderr, "skyworm: the game did not reach its levels within %.0f s; no screenshot\n", kLongestStartUp);
+        return 1;
+    }
     const int frames = options.frames.value_or(AppOptions::kDefaultScreenshotFrames);
-    for (int i = 0; i < frames && !run.closing(); ++i) run.Frame(1.0f / 60.0f);
+    for (int i = 0; i < frames && !run.closing(); ++i) run.Frame(kFrame);
     const Screenshot picture = run.Capture();
     run.Finish();
     if (!picture.WritePng(options.screenshotFile, &error)) {

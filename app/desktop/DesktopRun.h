@@ -55,12 +55,21 @@ public:
     StartResult Start(std::string* error);
     // One frame of `seconds`: window events, the world's step, sound, picture.
     void Frame(float seconds);
+    // Frames of `frameSeconds` until the game's play scene (GameSetup::playScene) is loaded; false
+    // when it is not within `maxSeconds` of game time, or the run closed first.
+    bool FramesUntilPlaying(float frameSeconds, double maxSeconds);
     // The window was closed or the game quit.
     bool closing() const { return closing_; }
     // Frames on the wall clock until closing() or `maxFrames`; then the world hears the quit.
     int RunInteractive(std::optional<int> maxFrames = std::nullopt);
     // Tells the world it quits (once) and flushes the trace.
     void Finish();
+
+    // The mouse, in window units (origin top-left): what the window's events call. A press on an
+    // advertisement or the debug panel stays theirs.
+    void PointerDown(glm::vec2 windowPoint);
+    void PointerMove(glm::vec2 windowPoint);
+    void PointerUp(glm::vec2 windowPoint);
 
     // Blocks until the GPU has drawn everything asked of it (for timing frames).
     void WaitForGpu() const;
@@ -77,9 +86,6 @@ public:
 
 private:
     void HandleEvents();
-    void Press(glm::vec2 windowPoint);
-    void Move(glm::vec2 windowPoint);
-    void Release(glm::vec2 windowPoint);
     void EnsureOffscreen(glm::ivec2 size);
     void ApplyWindowSize();
     void UpdateSuspension();

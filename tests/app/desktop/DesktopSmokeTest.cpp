@@ -86,10 +86,10 @@ TEST_F(DesktopSmokeTest, TheFirstLevelIsDrawnWithThePlayerAndAHeldTouchMovesIt) 
             if (!skipped.empty()) GTEST_SKIP() << skipped;
             FAIL();
         }
-        // The consent and start-up scenes come first; the game scene follows some 6.5 s in.
-        for (int i = 0; i < 600 && !game::Player::instance; ++i) Frames(*run, 1);
-        ASSERT_NE(game::Player::instance, nullptr) << "no player after 10 s";
+        // The consent and start-up scenes come first.
+        ASSERT_TRUE(run->FramesUntilPlaying(1.0f / 60.0f, 120.0)) << "the game never reached its levels";
         Frames(*run, 45);
+        ASSERT_NE(game::Player::instance, nullptr) << "no player 45 frames into the level";
         const engine::Camera* camera = engine::Camera::main(run->world());
         ASSERT_NE(camera, nullptr);
         if (!camera->GetComponent<engine::CameraBrain>())
@@ -149,20 +149,19 @@ TEST_F(DesktopSmokeTest, ScreenshotOptionWritesAPngOfTheLevel) {
     EXPECT_FALSE(std::filesystem::exists(dir / "preferences.sqlite"));
 }
 
-TEST(DesktopFallback, WithoutADisplaySkywormSaysSoOnceAndRunsHeadless) {
+TEST(DesktopFallback, WithoutADisplaySkywormSaysSoOnceAndRunsTheHeadlessDemo) {
     engine::test::TempDir dir;
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + std::string(SKYWORM_BINARY) +
-                                " --max-seconds 2 --data-dir " + dir.path().string() + " >" + (dir / "out").string() +
-                                " 2>" + (dir / "err").string();
+                                " --data-dir " + dir.path().string() + " >" + (dir / "out").string() + " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::ifstream err(dir / "err");
-    std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    std::ifstream out(dir / "out");
+    std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
     size_t said = 0;
     for (size_t at = text.find("no display"); at != std::string::npos; at = text.find("no display", at + 1)) ++said;
     EXPECT_EQ(said, 1u) << text;
-    EXPECT_NE(text.find("Headless run ended"), std::string::npos) << text;
+    EXPECT_NE(text.find("autopilot:"), std::string::npos) << text;  // the demo's summary
 }
 
 }  // namespace
