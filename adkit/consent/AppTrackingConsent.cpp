@@ -12,7 +12,7 @@ namespace adkit {
 using engine::Log;
 
 namespace {
-// Runs `call` on the consent controller if it is still there and still waiting for this answer.
+// Runs `call` on the consent controller, unless its scene is already gone.
 template <class... Args, class F>
 auto Guarded(AppTrackingConsent* self, F call) {
     return [ref = engine::Ref<AppTrackingConsent>(self), call](Args... args) {
