@@ -7,6 +7,7 @@
 #include "engine/core/Json.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -134,6 +135,7 @@ void GameScene::Build(World& world, const std::vector<TemplateRef>& levels) {
     GameObject& camera = world.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.AddComponent<Camera>();
+    camera.AddComponent<CameraBrain>();  // the player's virtual camera places it
 
     GameObject& sounds = world.CreateObject("SoundManager");
     auto& soundSource = sounds.AddComponent<AudioSource>();
