@@ -20,7 +20,7 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a build/release/bench/bench_desktop
 namespace {
 
-constexpr int kWarmUpFrames = 90;  // the player is spawned and flying, the first shaders are compiled
+constexpr int kWarmUpFrames = 90;  // into the level: the player is spawned and flying
 
 void BM_DesktopFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
@@ -33,6 +33,10 @@ void BM_DesktopFrame(benchmark::State& state) {
     std::string error;
     if (run.Start(&error) != app::DesktopRun::StartResult::Ok) {
         state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    if (!run.FramesUntilPlaying(1.0f / 60.0f, 120.0)) {
+        state.SkipWithError("the game never reached its levels");
         return;
     }
     // A finger held down and dragged, as in play, so the flames burn while frames are timed.

@@ -24,6 +24,7 @@ namespace {
 constexpr GLuint kModel = 3, kNormal = 7, kColor = 10, kEmission = 11, kCapsule = 12;
 constexpr int kGlowDivisor = 4;
 constexpr float kGlowStrength = 1.6f;
+constexpr float kMinLinePixels = 4.0f;
 
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -112,10 +113,10 @@ layout(location = 0) out vec4 oColor;
 layout(location = 1) out vec4 oGlow;
 void main() {
     float d = uShape == 0 ? abs(vUv.y) : length(vUv);
-    float alpha = vColor.a * (1.0 - smoothstep(uShape == 0 ? 0.45 : 0.15, 1.0, d));
+    float alpha = vColor.a * (1.0 - smoothstep(uShape == 0 ? 0.3 : 0.15, 1.0, d));
     if (alpha < 0.004) discard;
     // A beam is white-hot along its middle.
-    vec3 c = uShape == 0 ? mix(vColor.rgb, vec3(1.0), 0.75 * (1.0 - smoothstep(0.0, 0.4, d))) : vColor.rgb;
+    vec3 c = uShape == 0 ? mix(vColor.rgb, vec3(1.0), 0.75 * (1.0 - smoothstep(0.0, 0.3, d))) : vColor.rgb;
     oColor = vec4(c, alpha);
     oGlow = vec4(vColor.rgb * vGlow, alpha);
 }
@@ -368,7 +369,7 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPositi
     }
 }
 
-void SceneRenderer::BuildLines(const engine::World& world, glm::vec3 cameraPosition) {
+void SceneRenderer::BuildLines(const engine::World& world, glm::vec3 cameraPosition, float unitsPerPixel) {
     lineVertices_.clear();
     for (const engine::LineRenderer* line : world.FindObjectsOfType<engine::LineRenderer>()) {
         const glm::vec4 color = line->color * line->sharedMaterial()->color;
@@ -380,7 +381,11 @@ void SceneRenderer::BuildLines(const engine::World& world, glm::vec3 cameraPosit
             glm::vec3 side = glm::cross(along, cameraPosition - mid);
             const float length = glm::length(side);
             if (length < 1e-6f) continue;  // seen end-on, or a zero-length piece
-            side *= line->width * 0.5f / length;
+            // The band is drawn twice the line's width, its outer half a soft halo, and never
+            // thinner than a few pixels: a far laser still reads as a beam.
+            const float distance = glm::length(cameraPosition - mid);
+            const float width = std::max(line->width, kMinLinePixels * distance * unitsPerPixel) * 2.0f;
+            side *= width * 0.5f / length;
             const SpriteVertex q[4] = {{a - side, color, {0, -1}, 1.0f},
                                        {b - side, color, {1, -1}, 1.0f},
                                        {b + side, color, {1, 1}, 1.0f},
@@ -485,7 +490,8 @@ void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer,
         for (const auto& list : opaque_) stats_.meshes += static_cast<int>(list.size());
         stats_.meshes += static_cast<int>(transparent_.size());
         DrawMeshes(viewProj, cameraPosition, glm::vec3(background));
-        BuildLines(world, cameraPosition);
+        BuildLines(world, cameraPosition,
+                   2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / static_cast<float>(size.y));
         BuildParticles(world, view);
         DrawSprites(viewProj, lineVertices_, 0);
         DrawSprites(viewProj, particleVertices_, 1);

@@ -69,7 +69,7 @@ private:
     void Collect(const engine::World& world, const glm::mat4& view);
     void DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPosition, glm::vec3 fogColor);
     void DrawSprites(const glm::mat4& viewProj, const std::vector<SpriteVertex>& vertices, int shape);
-    void BuildLines(const engine::World& world, glm::vec3 cameraPosition);
+    void BuildLines(const engine::World& world, glm::vec3 cameraPosition, float unitsPerPixel);
     void BuildParticles(const engine::World& world, const glm::mat4& view);
     void Glow(glm::ivec2 size);
 
