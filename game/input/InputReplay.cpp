@@ -86,9 +86,9 @@ bool InputReplay::FromRecords(const InputDataList& records, std::string& error) 
             }
             if (value == 1.0f && !pressed) {
                 // The press comes before the positions of the same touch: take the first of them.
-                for (size_t k = i + 1; k < in.size() && in[k].time == r.time && in[k].key != "TouchPress"; ++k) {
+                for (size_t k = i + 1; k < in.size() && in[k].time == r.time; ++k) {
                     glm::vec2 p;
-                    if (ParsePosition(in[k].value, p)) {
+                    if (in[k].key != "TouchPress" && ParsePosition(in[k].value, p)) {
                         position = p;
                         break;
                     }
