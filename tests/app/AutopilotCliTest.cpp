@@ -1,0 +1,96 @@
+#include "tests/engine/core/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+// The autopilot and replay modes of `skyworm --headless`, as QA runs them.
+class AutopilotCli : public ::testing::Test {
+protected:
+    int Run(const std::string& arguments) {
+        const std::string command = std::string(SKYWORM_BINARY) + " " + arguments + " >" + (dir / "out").string() +
+                                    " 2>" + (dir / "err").string();
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::stringstream s(text);
+        for (std::string line; std::getline(s, line);) lines.push_back(line);
+        return lines;
+    }
+
+    engine::test::TempDir dir;
+};
+
+TEST_F(AutopilotCli, PlaysTheAskedLevelsWithALineEachAndASummary) {
+    ASSERT_EQ(Run("--headless --autopilot --levels 2 --data-dir " + (dir / "data").string()), 0) << Read(dir / "err");
+    const auto lines = Lines(Read(dir / "out"));
+    ASSERT_EQ(lines.size(), 3u) << Read(dir / "out");
+    EXPECT_EQ(lines[0].rfind("level 1 (template 0): won in ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" segments, "), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("level 2 (template 1): won in ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("autopilot: 2 of 2 levels played: 2 won, 0 lost, 0 skipped; ", 0), 0u) << lines[2];
+    EXPECT_NE(lines[2].find("x real time"), std::string::npos) << lines[2];
+
+    // The next run goes on from the stored progress.
+    ASSERT_EQ(Run("--headless --autopilot --levels 1 --data-dir " + (dir / "data").string()), 0) << Read(dir / "err");
+    EXPECT_EQ(Read(dir / "out").rfind("level 3 (template 2): won in ", 0), 0u) << Read(dir / "out");
+}
+
+TEST_F(AutopilotCli, OptionsThatDoNotFitExitTwo) {
+    for (const char* args : {"--levels 3", "--headless --autopilot --levels 0", "--headless --autopilot --levels x",
+                             "--autopilot", "--headless --autopilot --replay r.json", "--headless --replay"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Run(std::string(args) + " --data-dir " + dir.path().string()), 2);
+        EXPECT_EQ(Lines(Read(dir / "err")).size(), 1u) << Read(dir / "err");
+    }
+    EXPECT_EQ(Run("--headless --replay " + (dir / "absent.json").string() + " --data-dir " + dir.path().string()), 2);
+    EXPECT_NE(Read(dir / "err").find("absent.json"), std::string::npos);
+}
+
+TEST_F(AutopilotCli, ARecordedRunReplaysInAnotherAsTheSameTouches) {
+    // Touches once the game scene is up (the recorder lives there), then quit.
+    std::ofstream(dir / "touches.json") << R"({"version": 1, "seed": 5, "steps": [
+        {"at": 12.0, "do": "touch", "phase": "press", "x": 270, "y": 300},
+        {"after": 0.5, "do": "touch", "phase": "move", "x": 330, "y": 420},
+        {"after": 1.0, "do": "touch", "phase": "move", "x": 200, "y": 380},
+        {"after": 0.7, "do": "touch", "phase": "release", "x": 200, "y": 380},
+        {"after": 1.0, "do": "quit"}]})";
+    ASSERT_EQ(Run("--headless --scenario " + (dir / "touches.json").string() + " --data-dir " + (dir / "a").string()), 0)
+        << Read(dir / "err");
+    const auto recorded = dir / "a" / "InputRecords" / "inputRecords.json";
+    const std::string first = Read(recorded);
+    ASSERT_NE(first.find("\"TouchPress\""), std::string::npos) << first;
+
+    ASSERT_EQ(Run("--headless --seed 5 --replay " + recorded.string() + " --data-dir " + (dir / "b").string()), 0)
+        << Read(dir / "err");
+    EXPECT_EQ(Read(dir / "b" / "InputRecords" / "inputRecords.json"), first);
+}
+
+TEST_F(AutopilotCli, TheAutopilotStepHandsThePlayerToThePilot) {
+    std::ofstream(dir / "pilot.json") << R"({"version": 1, "maxSeconds": 45, "steps": [
+        {"at": 10.0, "do": "autopilot", "on": true}, {"at": 44.0, "do": "wait"}]})";
+    ASSERT_EQ(Run("--headless --scenario " + (dir / "pilot.json").string() + " --trace " + (dir / "t.jsonl").string() +
+                  " --data-dir " + (dir / "data").string()),
+              0)
+        << Read(dir / "err");
+    EXPECT_NE(Read(dir / "t.jsonl").find("LevelEnded: 1"), std::string::npos);
+
+    std::ofstream(dir / "bad.json") << R"({"version": 1, "steps": [{"at": 1, "do": "autopilot", "on": "yes"}]})";
+    EXPECT_EQ(Run("--headless --scenario " + (dir / "bad.json").string() + " --data-dir " + (dir / "data").string()), 2);
+    EXPECT_NE(Read(dir / "err").find("steps[0].on"), std::string::npos) << Read(dir / "err");
+}
+
+}  // namespace
