@@ -8,8 +8,8 @@ namespace app {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSlices = 24;  // round enough at a phone's size, cheap for a software renderer
-constexpr int kStacks = 8;   // per hemisphere
+constexpr int kSlices = 20;  // round enough at a phone's size, cheap for a software renderer
+constexpr int kStacks = 6;   // per hemisphere
 
 void Quad(PrimitiveMesh& m, glm::vec3 normal, glm::vec3 u, glm::vec3 v) {
     const auto base = static_cast<uint32_t>(m.vertices.size());
@@ -67,7 +67,12 @@ void Cylinder(PrimitiveMesh& m) {
             const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(kSlices);
             m.vertices.push_back({glm::vec3(std::cos(a) * 0.5f, y, std::sin(a) * 0.5f), n});
         }
-        for (uint32_t s = 0; s < kSlices; ++s) m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+        for (uint32_t s = 0; s < kSlices; ++s) {
+            if (y > 0.0f)
+                m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+            else
+                m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
+        }
     }
 }
 

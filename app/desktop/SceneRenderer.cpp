@@ -323,11 +323,12 @@ void SceneRenderer::Collect(const engine::World& world, const glm::mat4& view) {
         const float radius = glm::length(glm::vec3(model[0])), height = glm::length(glm::vec3(model[1]));
         in.capsuleRatio = height > 0.0f ? radius / height : 1.0f;
         const int shape = static_cast<int>(r->shape);
+        const bool mirrored = det < 0.0f;
         if (material.color.a >= 0.999f) {
-            opaque_[static_cast<size_t>(shape)].push_back(in);
+            opaque_[static_cast<size_t>(shape * 2 + (mirrored ? 1 : 0))].push_back(in);
         } else if (material.color.a > 0.0f) {
             const glm::vec4 p = view * model[3];
-            transparent_.push_back({shape, p.z, in});
+            transparent_.push_back({shape, mirrored, p.z, in});
         }
     }
     // Far to near; view space looks down -z.
@@ -347,12 +348,14 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPositi
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (size_t s = 0; s < opaque_.size(); ++s) {
-        const auto& list = opaque_[s];
+    for (size_t i = 0; i < opaque_.size(); ++i) {
+        const auto& list = opaque_[i];
         if (list.empty()) continue;
+        const size_t shape = i / 2;
+        Cull(static_cast<int>(shape), i % 2 == 1);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
-        glBindVertexArray(meshes_[s].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[s].indexCount, GL_UNSIGNED_INT, nullptr,
+        glBindVertexArray(meshes_[shape].vao);
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(list.size()));
     }
     if (!transparent_.empty()) {
@@ -360,6 +363,7 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPositi
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (const Transparent& t : transparent_) {
+            Cull(t.shape, t.mirrored);
             glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &t.instance, GL_STREAM_DRAW);
             glBindVertexArray(meshes_[static_cast<size_t>(t.shape)].vao);
             glDrawElementsInstanced(GL_TRIANGLES, meshes_[static_cast<size_t>(t.shape)].indexCount, GL_UNSIGNED_INT,
@@ -367,6 +371,20 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPositi
         }
         glDepthMask(GL_TRUE);
     }
+    glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::Cull(int shape, bool mirrored) {
+    // A plane is seen from both sides. The others wind clockwise round their outward normals in
+    // the scene's own terms; the camera's mirror (the scene is left-handed) makes that
+    // counter-clockwise on screen, and a mirrored object turns it back.
+    if (shape == static_cast<int>(engine::PrimitiveShape::Plane)) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
 }
 
 void SceneRenderer::BuildLines(const engine::World& world, glm::vec3 cameraPosition, float unitsPerPixel) {

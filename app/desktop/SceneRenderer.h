@@ -46,6 +46,7 @@ private:
     };
     struct Transparent {
         int shape;
+        bool mirrored;
         float depth;
         Instance instance;
     };
@@ -68,6 +69,7 @@ private:
     void DestroyTargets();
     void Collect(const engine::World& world, const glm::mat4& view);
     void DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPosition, glm::vec3 fogColor);
+    static void Cull(int shape, bool mirrored);
     void DrawSprites(const glm::mat4& viewProj, const std::vector<SpriteVertex>& vertices, int shape);
     void BuildLines(const engine::World& world, glm::vec3 cameraPosition, float unitsPerPixel);
     void BuildParticles(const engine::World& world, const glm::mat4& view);
@@ -85,7 +87,8 @@ private:
     glm::ivec2 size_{0, 0};
     glm::ivec2 glowSize_{0, 0};
 
-    std::array<std::vector<Instance>, 5> opaque_;
+    // By shape, then mirrored (a negative scale turns the winding round).
+    std::array<std::vector<Instance>, 10> opaque_;
     std::vector<Transparent> transparent_;
     std::vector<SpriteVertex> lineVertices_, particleVertices_;
     RenderStats stats_;
