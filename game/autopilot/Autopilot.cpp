@@ -249,7 +249,7 @@ void Autopilot::Steer(JetPack& jetpack, const Body& body, glm::vec3 desired) {
 
 void Autopilot::Update() {
     GameManager* gm = GameManager::instance;
-    if (gm && level_ && gm->currentLevel.get() == level_.get()) view_.Update(world(), world().deltaTime());
+    if (gm && level_ && gm->currentLevel.get() == level_.get()) view_.Update(world().deltaTime());
 }
 
 void Autopilot::FixedUpdate() {

@@ -135,8 +135,7 @@ void LevelView::Scan() {
     lasers_ = std::move(lasers);
 }
 
-void LevelView::Update(engine::World& world, float dt) {
-    (void)world;
+void LevelView::Update(float dt) {
     sinceScan_ += dt;
     if (sinceScan_ >= kRescanSeconds) {
         sinceScan_ = 0.0f;

@@ -7,8 +7,7 @@
 
 namespace engine {
 class GameObject;
-class World;
-}  // namespace engine
+}
 
 namespace game {
 
@@ -49,9 +48,9 @@ public:
 
     // Starts over for a level copy (null: nothing to see).
     void Reset(engine::GameObject* level);
-    // Looks again: positions and speeds of what moves, every `rescanSeconds` a full look for
-    // objects that came or went.
-    void Update(engine::World& world, float dt);
+    // Looks again, `dt` seconds after the last look: positions and speeds of what moves, and every
+    // kRescanSeconds a full look for objects that came or went.
+    void Update(float dt);
 
     const std::vector<Box>& obstacles() const { return obstacles_; }
     const std::vector<Mover>& movers() const { return movers_; }
