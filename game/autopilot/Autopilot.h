@@ -12,8 +12,11 @@ class JetPack;
 
 // Flies the current level through the jetpack's scripted input, as a player's finger would:
 // towards the pickups ahead and on to the end zone, around whatever it sees in the way. Every
-// few physics steps it weighs a fan of velocities over the next second against what it sees of
-// the level (LevelView), then turns the chosen one into a press and a drag each step.
+// planSeconds it weighs a fan of velocities over the next two seconds against what it sees of
+// the level (LevelView), checking the spine and the chain that hangs behind it, then turns the
+// chosen velocity into a press and a drag each physics step. A sideways drag also turns the
+// main thrust forward, so the press alternates between thrusting forward and lifting, in the
+// proportion that gives the force asked for.
 class Autopilot : public engine::Component {
 public:
     float cruiseSpeed = 7.0f;    // forward speed with nothing in the way, m/s
