@@ -245,12 +245,18 @@ void DesktopRun::Draw(float seconds) {
 int DesktopRun::RunInteractive(std::optional<int> maxFrames) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
+    double average = 1.0 / 60.0;
     for (int frame = 0; !closing_ && (!maxFrames || frame < *maxFrames); ++frame) {
         const uint64_t now = SDL_GetPerformanceCounter();
         const float seconds = frame == 0 ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - last) / frequency);
         last = now;
+        average += (seconds - average) * 0.1;
         Frame(seconds);
-        if (minimized_) SDL_Delay(16);  // nothing is shown, so nothing paces the loop
+        // Nothing paces the loop when the window is minimised or the display has no vsync (Xvfb,
+        // some drivers): hold it to 60 frames a second rather than spin.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if ((minimized_ || average < 1.0 / 90.0) && spent < 1.0 / 60.0)
+            SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }
     Finish();
     return 0;

@@ -157,7 +157,7 @@ TEST(DesktopFallback, WithoutADisplaySkywormSaysSoOnceAndRunsTheHeadlessDemo) {
     ASSERT_TRUE(WIFEXITED(status));
     std::ifstream out(dir / "out");
     std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(WEXITSTATUS(status), 2) << text;  // the demo's own status: whether the pilot won every level
     size_t said = 0;
     for (size_t at = text.find("no display"); at != std::string::npos; at = text.find("no display", at + 1)) ++said;
     EXPECT_EQ(said, 1u) << text;
