@@ -1,16 +1,18 @@
 #include "app/desktop/DebugOverlay.h"
 
 #include "adkit/ads/AdConstants.h"
+#include "adkit/ads/TestingAds.h"
 #include "app/desktop/SceneRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "services/sandbox/SandboxServices.h"
 
 #include <imgui.h>
 
 namespace app {
 
-DebugOverlay::DebugOverlay() : buttons_(TestScreenButtons()) {
+DebugOverlay::DebugOverlay() {
     listener_ = engine::Log::AddListener([this](std::string_view text, std::string_view, engine::LogKind) {
         std::lock_guard lock(mutex_);
         lines_.push_back(engine::Log::StripMarkup(text));
@@ -25,8 +27,56 @@ std::vector<std::string> DebugOverlay::lastLines() const {
     return {lines_.begin(), lines_.end()};
 }
 
+void DebugOverlay::SyncTestScreen(engine::World& world) {
+    if (!testScreen_ && visible_) {
+        world.Build([&] {
+            engine::GameObject& o = world.CreateObject("TestingAds (F1)");
+            auto& text = o.AddComponent<engine::Text>();  // read here; not under a canvas, so not drawn twice
+            auto& screen = o.AddComponent<adkit::TestingAds>();
+            screen.debugText = &text;
+            testScreen_ = engine::Ref<adkit::TestingAds>(&screen);
+        });
+        world.DontDestroyOnLoad(&testScreen_->gameObject());
+    }
+    if (testScreen_ && testScreen_->gameObject().activeSelf() != visible_) testScreen_->gameObject().SetActive(visible_);
+}
+
+void DebugOverlay::DrawTestScreen() {
+    adkit::TestingAds* screen = testScreen_.get();
+    if (!screen) return;
+    using Screen = adkit::TestingAds;
+    struct Entry {
+        const char* label;
+        void (Screen::*press)();
+    };
+    static constexpr Entry kButtons[] = {
+        {"Show banner", &Screen::ShowBanner},
+        {"Hide banner", &Screen::HideBanner},
+        {"Show adaptive banner", &Screen::ShowAdaptiveBanner},
+        {"Destroy banner", &Screen::DestroyBanner},
+        {"Request interstitial", &Screen::RequestInterstitilAd},
+        {"Show interstitial", &Screen::ShowInterstitilAd},
+        {"Request rewarded", &Screen::RequestRewardedAd},
+        {"Show rewarded", &Screen::ShowRewardedAd},
+        {"Request static", &Screen::RequestStaticAd},
+        {"Show static", &Screen::ShowStaticAd},
+        {"Show rewarded interstitial", &Screen::ShowRewardedInterstitialAd},
+        {"Show rate us", &Screen::ShowRateUs},
+    };
+    int i = 0;
+    for (const Entry& b : kButtons) {
+        if (i++ % 2) ImGui::SameLine();
+        if (ImGui::Button(b.label, ImVec2(170, 0))) (screen->*b.press)();
+    }
+    ImGui::Separator();
+    const engine::Text* text = screen->debugText.get();
+    const std::string line = text ? engine::Log::StripMarkup(text->text) : std::string();
+    ImGui::TextWrapped("%s", line.empty() ? "(no log line since the panel opened)" : line.c_str());
+}
+
 void DebugOverlay::Draw(engine::World& world, services::SandboxServices& sandbox, const SceneRenderer& renderer,
                         float frameSeconds) {
+    SyncTestScreen(world);
     if (!visible_) return;
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(380, 560), ImGuiCond_FirstUseEver);
@@ -42,14 +92,7 @@ void DebugOverlay::Draw(engine::World& world, services::SandboxServices& sandbox
                 world.timeScale(), static_cast<unsigned long long>(world.frameCount()));
 
     const std::vector<std::string> lines = lastLines();
-    if (ImGui::CollapsingHeader("Test screen", ImGuiTreeNodeFlags_DefaultOpen)) {
-        for (size_t i = 0; i < buttons_.size(); ++i) {
-            if (i % 2) ImGui::SameLine();
-            if (ImGui::Button(buttons_[i].label.c_str(), ImVec2(170, 0))) buttons_[i].press();
-        }
-        ImGui::Separator();
-        ImGui::TextWrapped("%s", lines.empty() ? "(no log line yet)" : lines.back().c_str());
-    }
+    if (ImGui::CollapsingHeader("Test screen", ImGuiTreeNodeFlags_DefaultOpen)) DrawTestScreen();
     if (ImGui::CollapsingHeader("Ad switches and flags", ImGuiTreeNodeFlags_DefaultOpen)) {
         using adkit::AdConstants;
         struct Switch {

@@ -156,7 +156,7 @@ void DesktopRun::HandleEvents() {
             case SDL_KEYUP:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F1) {
-                    if (e.type == SDL_KEYDOWN) debug_->Toggle();
+                    if (e.type == SDL_KEYDOWN) ToggleDebugOverlay();
                     break;
                 }
                 if (ImGui::GetIO().WantTextInput) break;
@@ -166,6 +166,8 @@ void DesktopRun::HandleEvents() {
         }
     }
 }
+
+void DesktopRun::ToggleDebugOverlay() { debug_->Toggle(); }
 
 void DesktopRun::UpdateSuspension() {
     const bool covered = minimized_ || AdOverlays::FullScreenShowing(sandbox());

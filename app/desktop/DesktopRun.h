@@ -70,6 +70,8 @@ public:
     void PointerDown(glm::vec2 windowPoint);
     void PointerMove(glm::vec2 windowPoint);
     void PointerUp(glm::vec2 windowPoint);
+    // F1: the debug panel with the kit's test screen.
+    void ToggleDebugOverlay();
 
     // Blocks until the GPU has drawn everything asked of it (for timing frames).
     void WaitForGpu() const;

@@ -1,11 +1,14 @@
 #include "app/GameSetup.h"
+#include "adkit/ads/TestingAds.h"
 #include "app/desktop/DesktopRun.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,23 @@ TEST_F(DesktopInputTest, AFullScreenAdvertisementPausesTheGameUntilThePlayerClos
     EXPECT_EQ(probe->resumes, 1);
     EXPECT_EQ(run->world().timeScale(), 1.0f);
     EXPECT_GT(run->world().time(), frozen);
+}
+
+TEST_F(DesktopInputTest, F1BringsTheKitsTestScreenWithTheLatestLogLineAndPutsItAway) {
+    EXPECT_EQ(run->world().FindObjectOfType<adkit::TestingAds>(), nullptr);
+    run->ToggleDebugOverlay();
+    Frames(1);
+    auto* screen = run->world().FindObjectOfType<adkit::TestingAds>();
+    ASSERT_NE(screen, nullptr);
+    engine::Log::Info("probe line for the test screen");
+    ASSERT_TRUE(screen->debugText);
+    EXPECT_NE(screen->debugText->text.find("probe line for the test screen"), std::string::npos);
+
+    run->ToggleDebugOverlay();
+    Frames(1);
+    EXPECT_EQ(run->world().FindObjectOfType<adkit::TestingAds>(), nullptr);  // put away, not listening
+    engine::Log::Info("a later line");
+    EXPECT_EQ(screen->debugText->text.find("a later line"), std::string::npos);
 }
 
 }  // namespace
