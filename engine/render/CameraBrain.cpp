@@ -7,7 +7,7 @@ namespace engine {
 
 void CameraBrain::ManualUpdate() {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : world().FindObjectsOfType<VirtualCamera>()) {
+    for (VirtualCamera* v : VirtualCamera::Enabled(world())) {
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->activationStamp() > best->activationStamp()))
             best = v;

@@ -2,14 +2,27 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
 namespace {
 uint64_t gActivations = 0;
+
+struct EnabledCameras : WorldSystem {
+    explicit EnabledCameras(World&) {}
+    std::vector<VirtualCamera*> cameras;
+};
+}  // namespace
+
+void VirtualCamera::OnEnable() {
+    activationStamp_ = ++gActivations;
+    world().System<EnabledCameras>().cameras.push_back(this);
 }
 
-void VirtualCamera::OnEnable() { activationStamp_ = ++gActivations; }
+void VirtualCamera::OnDisable() { std::erase(world().System<EnabledCameras>().cameras, this); }
+
+const std::vector<VirtualCamera*>& VirtualCamera::Enabled(World& world) { return world.System<EnabledCameras>().cameras; }
 
 VirtualCamera::Pose VirtualCamera::UpdatePose() {
     Transform& t = transform();

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 namespace engine {
 
@@ -29,6 +30,11 @@ public:
     // Order of becoming live among equal priorities.
     uint64_t activationStamp() const { return activationStamp_; }
     void OnEnable() override;
+    void OnDisable() override;
+
+    // The enabled virtual cameras of a world, in the order they were enabled; kept by the
+    // cameras themselves so the brain does not search the scene every frame.
+    static const std::vector<VirtualCamera*>& Enabled(World& world);
 
 private:
     uint64_t activationStamp_ = 0;
