@@ -18,6 +18,7 @@ const char* Usage() {
            "  --headless            run without a window, as fast as the machine allows\n"
            "  --scenario FILE       script the headless run (see README, content/scenarios/)\n"
            "  --trace FILE          write every service call, notice and log line as JSON lines\n"
+           "  --transform-hashes FILE  (headless) write a hash of every body's placement after each fixed step\n"
            "  --seed N              seed of the run's random generator\n"
            "  --data-dir DIR        folder for preferences and records (default: $XDG_DATA_HOME/skyworm)\n"
            "  --max-seconds T       stop a headless run after T simulated seconds\n"
@@ -49,6 +50,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
         else if (a == "--scenario") { if (!value(o.scenarioFile)) return r; }
         else if (a == "--trace") { if (!value(o.traceFile)) return r; }
+        else if (a == "--transform-hashes") { if (!value(o.transformHashFile)) return r; }
         else if (a == "--seed") {
             uint64_t seed = 0;
             if (!value(v)) return r;
@@ -90,6 +92,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (o.headless && (!o.screenshotFile.empty() || o.frames || o.level)) {
         r.error = "--screenshot, --frames and --level are for the window; drop --headless";
+        return r;
+    }
+    if (!o.transformHashFile.empty() && !o.headless) {
+        r.error = "--transform-hashes is for headless runs; add --headless";
         return r;
     }
     if (o.levels && !o.autopilot) {

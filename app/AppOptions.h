@@ -13,6 +13,7 @@ struct AppOptions {
     std::string dataDir;       // empty: the default data folder
     std::string scenarioFile;  // --scenario
     std::string traceFile;     // --trace
+    std::string transformHashFile;  // --transform-hashes: a hash of every body's placement per fixed step
     std::optional<uint64_t> seed;
     std::optional<double> maxSeconds;
     // Headless modes of the game.

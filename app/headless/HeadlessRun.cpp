@@ -3,8 +3,10 @@
 #include "app/AppOptions.h"
 #include "app/GameSetup.h"
 #include "app/headless/ScenarioReader.h"
+#include "app/headless/TransformHashWriter.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
 
 #include <cstdio>
@@ -37,6 +39,11 @@ bool HeadlessRun::Start(std::string* error) {
     o.traceFile = options_.traceFile;
     o.secrets = options_.build.Secrets();
     if (!setup_.Start(o, game_, error)) return false;
+    if (!options_.transformHashFile.empty()) {
+        // Physics first, so each line is written after the physics step of its fixed step.
+        world().System<engine::PhysicsWorld>();
+        if (!world().System<TransformHashWriter>().Open(options_.transformHashFile, error)) return false;
+    }
     engine::Log::Info("Headless run: seed " + std::to_string(o.seed) + ", " + std::to_string(scenario.steps.size()) +
                       " steps, " + std::to_string(world().sceneCountInBuildSettings()) + " scenes");
     setup_.LoadFirstScene();
@@ -139,6 +146,7 @@ int RunHeadless(const AppOptions& options) {
     o.build = std::move(*build);
     o.dataDir = engine::DataFolder::Get();
     o.traceFile = options.traceFile;
+    o.transformHashFile = options.transformHashFile;
     o.seed = options.seed;
     o.maxSeconds = options.maxSeconds;
     HeadlessRun run(std::move(o), steps, game);

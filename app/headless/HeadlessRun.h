@@ -30,6 +30,7 @@ public:
         services::BuildSettings build;
         std::filesystem::path dataDir;     // preferences live here
         std::filesystem::path traceFile;   // empty: no trace
+        std::filesystem::path transformHashFile;  // empty: none (see TransformHashWriter)
         std::optional<uint64_t> seed;      // overrides the scenario's
         std::optional<double> maxSeconds;  // overrides the scenario's
         HeadlessMode* mode = nullptr;      // the game's way of running, if any (not owned)
@@ -43,7 +44,7 @@ public:
     HeadlessRun(const HeadlessRun&) = delete;
     HeadlessRun& operator=(const HeadlessRun&) = delete;
 
-    // Sets the run up; false with the reason in `error` (a trace file that cannot be written).
+    // Sets the run up; false with the reason in `error` (a trace or transform-hash file that cannot be written).
     bool Start(std::string* error);
     // Steps frames until the steps are done, a quit, or the time cap. Returns the exit status.
     int RunToEnd();
