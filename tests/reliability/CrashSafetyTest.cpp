@@ -1,9 +1,8 @@
-// Kills writing processes with SIGKILL at random moments, hundreds of times, and checks what they left:
-// the preferences store opens undamaged with every key at its value before or after the write in
-// progress, the input-record folder holds only whole files, and the game killed mid-run keeps its
-// progress. SKYWORM_KILLS sets the number of
-// kills per test (default 200; the game itself a tenth of that, at least 20); the seed of the moments is
-// printed, SKYWORM_KILL_SEED repeats it.
+// Kills writing processes with SIGKILL at random moments, hundreds of times, and checks what they
+// left: the preferences store opens undamaged with every key at its value before or after the write
+// in progress, the input-record folder holds only whole files, and the game killed mid-run keeps its
+// progress. SKYWORM_KILLS sets the number of kills per test (default 200; of the game itself a tenth
+// of that, at least 20); the seed of the kill moments is printed, SKYWORM_KILL_SEED repeats it.
 #include "engine/core/SqlitePreferences.h"
 #include "game/input/InputReplay.h"
 #include "tests/engine/core/LogCapture.h"
