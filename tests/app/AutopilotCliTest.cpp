@@ -1,35 +1,19 @@
+#include "SkywormBinary.h"
 #include "tests/engine/core/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
 // The autopilot and replay modes of `skyworm --headless`, as QA runs them.
 class AutopilotCli : public ::testing::Test {
 protected:
-    int Run(const std::string& arguments) {
-        const std::string command = std::string(SKYWORM_BINARY) + " " + arguments + " >" + (dir / "out").string() +
-                                    " 2>" + (dir / "err").string();
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Read(const std::filesystem::path& path) {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        std::stringstream s(text);
-        for (std::string line; std::getline(s, line);) lines.push_back(line);
-        return lines;
-    }
+    int Run(const std::string& arguments) { return testing_support::RunSkyworm(arguments, dir / "out", dir / "err"); }
+    static std::string Read(const std::filesystem::path& path) { return testing_support::ReadText(path); }
+    static std::vector<std::string> Lines(const std::string& text) { return testing_support::SplitLines(text); }
 
     engine::test::TempDir dir;
 };

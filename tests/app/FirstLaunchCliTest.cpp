@@ -1,12 +1,11 @@
 #include "engine/core/Json.h"
+#include "SkywormBinary.h"
 #include "tests/engine/core/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -20,12 +19,11 @@ protected:
     };
     // One run of the first-launch scenario on the test's data folder, which later runs reuse.
     std::vector<Line> Run() {
-        const std::string scenario = (std::filesystem::path(SKYWORM_SOURCE_DIR) / "content" / "scenarios" / "first_launch.json").string();
-        const std::string command = std::string(SKYWORM_BINARY) + " --headless --scenario " + scenario + " --trace " +
-                                    (dir / "trace.jsonl").string() + " --data-dir " + dir.path().string() +
-                                    " >/dev/null 2>/dev/null";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(testing_support::RunSkyworm("--headless --scenario " + testing_support::ShippedScenario("first_launch.json") +
+                                                  " --trace " + (dir / "trace.jsonl").string() + " --data-dir " +
+                                                  dir.path().string(),
+                                              "/dev/null", "/dev/null"),
+                  0);
         std::vector<Line> out;
         std::ifstream in(dir / "trace.jsonl");
         for (std::string text; std::getline(in, text);) {

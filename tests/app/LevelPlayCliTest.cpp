@@ -1,12 +1,9 @@
+#include "SkywormBinary.h"
 #include "tests/engine/core/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <regex>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -15,16 +12,13 @@ class LevelPlayCli : public ::testing::Test {
 protected:
     std::string RunScenario(const std::string& name) {
         std::filesystem::create_directories(dir / "data");
-        const std::string scenario = (std::filesystem::path(SKYWORM_SOURCE_DIR) / "content" / "scenarios" / name).string();
-        const std::string command = std::string(SKYWORM_BINARY) + " --headless --scenario " + scenario + " --trace " +
-                                    (dir / "trace.jsonl").string() + " --data-dir " + (dir / "data").string() +
-                                    " >/dev/null 2>" + (dir / "err").string();
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        std::ifstream in(dir / "trace.jsonl");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        EXPECT_EQ(testing_support::RunSkyworm("--headless --scenario " + testing_support::ShippedScenario(name) +
+                                                  " --trace " + (dir / "trace.jsonl").string() + " --data-dir " +
+                                                  (dir / "data").string(),
+                                              dir / "out", dir / "err"),
+                  0)
+            << testing_support::ReadText(dir / "err");
+        return testing_support::ReadText(dir / "trace.jsonl");
     }
     // The "Levels" events in order, as "LevelStarted=1", "LevelEnded=1", ...
     static std::vector<std::string> LevelEvents(const std::string& trace, const char* pattern) {

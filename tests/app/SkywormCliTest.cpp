@@ -1,32 +1,19 @@
+#include "SkywormBinary.h"
 #include "tests/engine/core/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
 // The `skyworm` binary as users and QA run it.
 class SkywormCliTest : public ::testing::Test {
 protected:
-    int Run(const std::string& arguments) {
-        const std::string command = std::string(SKYWORM_BINARY) + " " + arguments + " >" + (dir / "out").string() +
-                                    " 2>" + (dir / "err").string();
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Read(const std::string& name) {
-        std::ifstream in(dir / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string Scenario(const std::string& name) {
-        return (std::filesystem::path(SKYWORM_SOURCE_DIR) / "content" / "scenarios" / name).string();
-    }
+    int Run(const std::string& arguments) { return testing_support::RunSkyworm(arguments, dir / "out", dir / "err"); }
+    std::string Read(const std::string& name) { return testing_support::ReadText(dir / name); }
+    std::string Scenario(const std::string& name) { return testing_support::ShippedScenario(name); }
 
     engine::test::TempDir dir;
 };
