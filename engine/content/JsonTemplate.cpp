@@ -73,7 +73,8 @@ bool CompileNode(const Json& json, const std::string& path, CompileContext& ctx,
             if (!v.is_string()) return detail::Fail(p, "expected string", error);
             node.tag = v.get<std::string>();
         } else if (key == "layer") {
-            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) return detail::Fail(p, "expected a layer 0..31", error);
+            if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 31)
+                return detail::Fail(p, "expected a layer 0..31", error);
             node.layer = v.get<int>();
         } else if (key == "active") {
             if (!v.is_boolean()) return detail::Fail(p, "expected boolean", error);

@@ -111,6 +111,7 @@ TEST_F(JsonTemplates, RejectsBrokenTemplatesNamingThePath) {
                   "/components/0/links/0/wieght: unknown field"},
              Case{R"({"children": [{"template": "Tests/None"}]})", "/children/0/template: no template named 'Tests/None'"},
              Case{R"({"position": [1, 2]})", "/position: expected [x, y, z]"},
+             Case{R"({"layer": 4294967297})", "/layer: expected a layer 0..31"},
              Case{R"({"colour": "red"})", "/colour: unknown key"},
          }) {
         std::string error;
