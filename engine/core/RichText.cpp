@@ -166,87 +166,15 @@ void Scan(std::string_view text, OnText onText, OnTag onTag)
         onText(text.substr(runStart));
 }
 
-}  // namespace
-
-std::string RichText::Strip(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    Scan(text, [&](std::string_view run) { out.append(run); }, [](const Tag&) {});
-    return out;
-}
-
-std::string RichText::ToAnsi(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size() + 32);
-    int bold = 0;
-    int italic = 0;
-    std::vector<Rgb> colors;
-    bool styled = false;
-
-    // Escapes cannot be undone one at a time, so every change resets and re-applies what is still open.
-    auto applyStyle = [&] {
-        out += "\x1b[0m";
-        if (bold > 0)
-            out += "\x1b[1m";
-        if (italic > 0)
-            out += "\x1b[3m";
-        if (!colors.empty()) {
-            const Rgb c = colors.back();
-            out += "\x1b[38;2;" + std::to_string(c.r) + ';' + std::to_string(c.g) + ';' + std::to_string(c.b) + 'm';
-        }
-        styled = true;
-    };
-    auto onTag = [&](const Tag& tag) {
-        switch (tag.kind) {
-        case TagKind::BoldOn: ++bold; break;
-        case TagKind::BoldOff: bold = bold > 0 ? bold - 1 : 0; break;
-        case TagKind::ItalicOn: ++italic; break;
-        case TagKind::ItalicOff: italic = italic > 0 ? italic - 1 : 0; break;
-        case TagKind::ColorOn: colors.push_back(tag.color); break;
-        case TagKind::ColorOff:
-            if (!colors.empty())
-                colors.pop_back();
-            break;
-        case TagKind::SizeOn:
-        case TagKind::SizeOff: return;  // a terminal has one size
-        }
-        applyStyle();
-    };
-    Scan(text, [&](std::string_view run) { out.append(run); }, onTag);
-    if (styled)
-        out += "\x1b[0m";
-    return out;
-}
-
-std::vector<RichText::Run> RichText::Runs(std::string_view text)
-{
-    std::vector<Run> out;
+// The styles open at a point of the text, as tags open and close them.
+struct StyleStack {
     int bold = 0;
     int italic = 0;
     std::vector<Rgb> colors;
     std::vector<float> sizes;
-    auto onText = [&](std::string_view run) {
-        Run r;
-        r.text = std::string(run);
-        r.bold = bold > 0;
-        r.italic = italic > 0;
-        if (!colors.empty()) {
-            r.hasColor = true;
-            r.r = colors.back().r;
-            r.g = colors.back().g;
-            r.b = colors.back().b;
-        }
-        // A relative size inside an absolute one keeps the outer size.
-        for (auto it = sizes.rbegin(); it != sizes.rend(); ++it)
-            if (*it > 0.0f) {
-                r.size = *it;
-                break;
-            }
-        out.push_back(std::move(r));
-    };
-    auto onTag = [&](const Tag& tag) {
+
+    void Apply(const Tag& tag)
+    {
         switch (tag.kind) {
         case TagKind::BoldOn: ++bold; break;
         case TagKind::BoldOff: bold = bold > 0 ? bold - 1 : 0; break;
@@ -263,7 +191,74 @@ std::vector<RichText::Run> RichText::Runs(std::string_view text)
                 sizes.pop_back();
             break;
         }
+    }
+};
+
+}  // namespace
+
+std::string RichText::Strip(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    Scan(text, [&](std::string_view run) { out.append(run); }, [](const Tag&) {});
+    return out;
+}
+
+std::string RichText::ToAnsi(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 32);
+    StyleStack style;
+    bool styled = false;
+
+    // Escapes cannot be undone one at a time, so every change resets and re-applies what is still open.
+    auto applyStyle = [&] {
+        out += "\x1b[0m";
+        if (style.bold > 0)
+            out += "\x1b[1m";
+        if (style.italic > 0)
+            out += "\x1b[3m";
+        if (!style.colors.empty()) {
+            const Rgb c = style.colors.back();
+            out += "\x1b[38;2;" + std::to_string(c.r) + ';' + std::to_string(c.g) + ';' + std::to_string(c.b) + 'm';
+        }
+        styled = true;
     };
+    auto onTag = [&](const Tag& tag) {
+        style.Apply(tag);
+        if (tag.kind != TagKind::SizeOn && tag.kind != TagKind::SizeOff)  // a terminal has one size
+            applyStyle();
+    };
+    Scan(text, [&](std::string_view run) { out.append(run); }, onTag);
+    if (styled)
+        out += "\x1b[0m";
+    return out;
+}
+
+std::vector<RichText::Run> RichText::Runs(std::string_view text)
+{
+    std::vector<Run> out;
+    StyleStack style;
+    auto onText = [&](std::string_view run) {
+        Run r;
+        r.text = std::string(run);
+        r.bold = style.bold > 0;
+        r.italic = style.italic > 0;
+        if (!style.colors.empty()) {
+            r.hasColor = true;
+            r.r = style.colors.back().r;
+            r.g = style.colors.back().g;
+            r.b = style.colors.back().b;
+        }
+        // A relative size inside an absolute one keeps the outer size.
+        for (auto it = style.sizes.rbegin(); it != style.sizes.rend(); ++it)
+            if (*it > 0.0f) {
+                r.size = *it;
+                break;
+            }
+        out.push_back(std::move(r));
+    };
+    auto onTag = [&](const Tag& tag) { style.Apply(tag); };
     Scan(text, onText, onTag);
     return out;
 }
