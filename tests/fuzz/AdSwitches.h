@@ -1,5 +1,8 @@
 #pragma once
 #include "adkit/ads/AdConstants.h"
+#include "adkit/device/AdsSettings.h"
+#include "adkit/device/DeviceSettingsJson.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <string>
 
@@ -14,6 +17,22 @@ inline std::string AdSwitches() {
                    A::showApplovinAppOpen, A::showAdmobAppOpen, A::showAppOpenAfterAd})
         s += b ? '1' : '0';
     return s + " " + std::to_string(A::adDelay) + " " + std::to_string(A::firstAppOpenSession);
+}
+
+// The settings template the game ships, as the device check starts from it.
+inline engine::TemplateRef LoadShippedSettings() {
+    std::string error;
+    engine::TemplateRef settings = adkit::AdsSettings::LoadTemplate(
+        adkit::AdsSettings::DefaultSettingsFile(), adkit::AdsSettings::DefaultLowEndDevicesFile(), &error);
+    FUZZ_CHECK(settings, error);
+    return settings;
+}
+
+// Whether a device-settings document reads: the exchange form, then the import into the editor form.
+inline bool DeviceSettingsRead(const std::string& text, std::string* error = nullptr) {
+    adkit::DeviceSettingsJson document;
+    adkit::DeviceSettings settings;
+    return adkit::DeviceSettingsJson::Read(text, document, error) && document.ImportInto(settings, error);
 }
 
 }  // namespace fuzz

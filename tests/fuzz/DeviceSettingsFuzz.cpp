@@ -49,10 +49,7 @@ void ApplyOnPhone(const std::string& text, bool lowEnd, bool documentReads) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
-    std::string error;
-    shippedSettings = adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(),
-                                                       adkit::AdsSettings::DefaultLowEndDevicesFile(), &error);
-    FUZZ_CHECK(shippedSettings, error);
+    shippedSettings = fuzz::LoadShippedSettings();
     return 0;
 }
 

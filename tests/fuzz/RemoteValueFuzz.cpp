@@ -45,20 +45,11 @@ std::optional<std::string> DeviceSettingsText(const Values& values) {
     return text;
 }
 
-bool Reads(const std::string& text) {
-    adkit::DeviceSettingsJson document;
-    adkit::DeviceSettings settings;
-    return adkit::DeviceSettingsJson::Read(text, document, nullptr) && document.ImportInto(settings, nullptr);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
-    std::string error;
-    shippedSettings = adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(),
-                                                       adkit::AdsSettings::DefaultLowEndDevicesFile(), &error);
-    FUZZ_CHECK(shippedSettings, error);
+    shippedSettings = fuzz::LoadShippedSettings();
     return 0;
 }
 
@@ -94,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A served document that does not read leaves the ad switches as the shipped one set them.
     const auto document = DeviceSettingsText(values);
-    if (document && !Reads(*document)) FUZZ_CHECK(fuzz::AdSwitches() == shipped, "switches changed by a bad document");
+    if (document && !fuzz::DeviceSettingsRead(*document)) FUZZ_CHECK(fuzz::AdSwitches() == shipped, "switches changed by a bad document");
     return 0;
 }
