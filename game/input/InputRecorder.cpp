@@ -67,8 +67,8 @@ fs::path InputRecorder::ChooseFilePath(const fs::path& folder) {
 
 bool InputRecorder::WriteNewFile(const fs::path& path, const std::string& text, fs::path& written, std::string& error) {
     // A fresh name that nobody could have planted a link at: mkstemp creates it exclusively.
-    std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX.tmp")).string();
+    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
     const fs::path temporary = pattern;
     if (fd < 0) {
         error = "cannot create a temporary file beside " + path.string() + ": " + Errno(errno);
