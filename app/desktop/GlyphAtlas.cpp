@@ -1,211 +1,211 @@
 #include "app/desktop/GlyphAtlas.h"
 
-#include "app/desktop/Gl.h"
-#include "engine/core/Log.h"
-
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
 
-#include <algorithm>
-#include <cmath>
-
 namespace app {
 
 namespace {
-constexpr int kPadding = 1;  // clear texels around each glyph, so filtering never bleeds a neighbour in
-}
 
-struct GlyphAtlas::Face {
+constexpr int kGap = 4;  // texels between glyphs: room for a few mip levels
+
+}  // namespace
+
+struct GlyphAtlas::Font {
     FT_Face face = nullptr;
-    bool scalable = true;
-    int strike = 0;  // a bitmap font's pixel size
-    ~Face() {
+    FontMetrics metrics;
+    float scale = 1.0f;  // a fixed-size colour strike drawn at the asked size
+    std::map<uint64_t, Glyph> glyphs;  // by code point, and outline width above bit 32
+    std::map<uint64_t, bool> missing;
+    ~Font() {
         if (face) FT_Done_Face(face);
     }
 };
 
-size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
-    size_t h = std::hash<uint32_t>()(k.codepoint);
-    h = h * 31 + static_cast<size_t>(k.face);
-    h = h * 31 + static_cast<size_t>(k.pixelSize);
-    return h * 31 + static_cast<size_t>(k.outline);
-}
-
-GlyphAtlas::GlyphAtlas() : pixels_(static_cast<size_t>(kSize) * kSize * 4, 0) {
+GlyphAtlas::GlyphAtlas(int side) : side_(side), rgba_(static_cast<size_t>(side) * static_cast<size_t>(side) * 4, 0) {
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) engine::Log::Error("Desktop: FreeType does not start; no text is drawn");
-    library_ = library;
-    // White with no coverage everywhere, so bilinear filtering at a glyph's edge fades to clear white.
-    for (size_t i = 0; i < pixels_.size(); i += 4) pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+    if (FT_Init_FreeType(&library) == 0) library_ = library;
 }
 
 GlyphAtlas::~GlyphAtlas() {
-    faces_.clear();
+    fonts_.clear();  // faces before their library
     if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
-    if (texture_) glDeleteTextures(1, &texture_);
 }
 
-std::optional<int> GlyphAtlas::LoadFace(const std::string& path, std::string* error) {
-    if (!library_) {
-        if (error) *error = "FreeType did not start";
-        return std::nullopt;
+int GlyphAtlas::LoadFont(const std::filesystem::path& file, int pixelSize, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = file.string() + ": " + why;
+        return -1;
+    };
+    if (!library_) return fail("FreeType does not start");
+    auto font = std::make_unique<Font>();
+    if (FT_New_Face(static_cast<FT_Library>(library_), file.c_str(), 0, &font->face) != 0)
+        return fail("not a font FreeType can open");
+    FT_Face face = font->face;
+    if (FT_HAS_FIXED_SIZES(face) && !FT_IS_SCALABLE(face)) {
+        // A bitmap colour font: pick the strike nearest the asked size and scale its metrics.
+        int best = 0;
+        for (int i = 1; i < face->num_fixed_sizes; ++i)
+            if (std::abs(face->available_sizes[i].height - pixelSize) < std::abs(face->available_sizes[best].height - pixelSize))
+                best = i;
+        if (FT_Select_Size(face, best) != 0) return fail("no usable size");
+    } else if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        return fail("cannot be set to " + std::to_string(pixelSize) + " pixels");
     }
-    auto face = std::make_unique<Face>();
-    if (FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &face->face) != 0) {
-        if (error) *error = path + ": FreeType cannot open it";
-        return std::nullopt;
-    }
-    face->scalable = FT_IS_SCALABLE(face->face);
-    if (!face->scalable) {
-        if (face->face->num_fixed_sizes <= 0 || FT_Select_Size(face->face, 0) != 0) {
-            if (error) *error = path + ": neither an outline font nor a bitmap font with a strike";
-            return std::nullopt;
-        }
-        face->strike = std::max(1, static_cast<int>(face->face->available_sizes[0].y_ppem >> 6));
-    }
-    faces_.push_back(std::move(face));
-    return static_cast<int>(faces_.size()) - 1;
+    const FT_Size_Metrics& m = face->size->metrics;
+    font->metrics.pixelSize = static_cast<float>(m.y_ppem);
+    font->metrics.ascender = static_cast<float>(m.ascender) / 64.0f;
+    font->metrics.descender = static_cast<float>(m.descender) / 64.0f;
+    font->metrics.lineHeight = static_cast<float>(m.height) / 64.0f;
+    fonts_.push_back(std::move(font));
+    return static_cast<int>(fonts_.size()) - 1;
 }
 
-bool GlyphAtlas::HasGlyph(int face, uint32_t codepoint) const {
-    if (face < 0 || face >= static_cast<int>(faces_.size())) return false;
-    return FT_Get_Char_Index(faces_[static_cast<size_t>(face)]->face, codepoint) != 0;
+const GlyphAtlas::FontMetrics& GlyphAtlas::metrics(int font) const {
+    assert(font >= 0 && font < static_cast<int>(fonts_.size()));
+    return fonts_[static_cast<size_t>(font)]->metrics;
 }
 
-GlyphAtlas::Metrics GlyphAtlas::LineMetrics(int face, int pixelSize) const {
-    if (face < 0 || face >= static_cast<int>(faces_.size())) return {pixelSize * 0.9f, pixelSize * 0.25f};
-    const FT_Face f = faces_[static_cast<size_t>(face)]->face;
-    const float perUnit = static_cast<float>(pixelSize) / static_cast<float>(std::max<FT_UShort>(1, f->units_per_EM));
-    return {static_cast<float>(f->ascender) * perUnit, static_cast<float>(-f->descender) * perUnit};
-}
-
-const GlyphAtlas::Glyph& GlyphAtlas::Find(int face, uint32_t codepoint, int pixelSize, int outline) {
-    const Key key{face, codepoint, std::clamp(pixelSize, 1, 512), std::max(0, outline)};
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    Glyph glyph = Rasterise(key);
-    return glyphs_.emplace(key, glyph).first->second;
-}
-
-GlyphAtlas::Glyph GlyphAtlas::Rasterise(const Key& key) {
-    Glyph glyph;
-    if (key.face < 0 || key.face >= static_cast<int>(faces_.size())) return glyph;
-    Face& f = *faces_[static_cast<size_t>(key.face)];
-    const float scale = f.scalable ? 1.0f : static_cast<float>(key.pixelSize) / static_cast<float>(f.strike);
-    if (f.scalable) FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(key.pixelSize));
-    FT_UInt index = FT_Get_Char_Index(f.face, key.codepoint);
-    if (index == 0) index = FT_Get_Char_Index(f.face, ' ');
-    const FT_Int32 flags = f.scalable ? FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT : FT_LOAD_COLOR;
-    if (FT_Load_Glyph(f.face, index, flags) != 0) return glyph;
-    glyph.advance = static_cast<float>(f.face->glyph->advance.x) / 64.0f * scale;
-
-    FT_Glyph image = nullptr;
-    if (FT_Get_Glyph(f.face->glyph, &image) != 0) return glyph;
-    if (key.outline > 0 && image->format == FT_GLYPH_FORMAT_OUTLINE) {
-        FT_Stroker stroker = nullptr;
-        if (FT_Stroker_New(static_cast<FT_Library>(library_), &stroker) == 0) {
-            FT_Stroker_Set(stroker, key.outline * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
-            FT_Glyph_StrokeBorder(&image, stroker, false, true);
-            FT_Stroker_Done(stroker);
-        }
-    }
-    if (image->format != FT_GLYPH_FORMAT_BITMAP && FT_Glyph_To_Bitmap(&image, FT_RENDER_MODE_NORMAL, nullptr, true) != 0) {
-        FT_Done_Glyph(image);
-        return glyph;
-    }
-    const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(image);
-    const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
-    const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
-    if (w > 0 && h > 0) {
-        std::optional<glm::ivec2> at = Place(w, h);
-        if (!at) {
-            // Full: start over. Glyphs drawn earlier this frame may show wrong for this one frame.
-            Clear();
-            at = Place(w, h);
-        }
-        if (at) {
-            glyph.color = bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
-            for (int y = 0; y < h; ++y) {
-                const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-                uint8_t* out = &pixels_[(static_cast<size_t>(at->y + y) * kSize + static_cast<size_t>(at->x)) * 4];
-                for (int x = 0; x < w; ++x, out += 4) {
-                    if (glyph.color) {
-                        // Premultiplied BGRA to straight RGBA, which is how the UI blends.
-                        const uint8_t a = row[x * 4 + 3];
-                        auto straight = [a](uint8_t c) { return a ? static_cast<uint8_t>(std::min(255, c * 255 / a)) : uint8_t(0); };
-                        out[0] = straight(row[x * 4 + 2]);
-                        out[1] = straight(row[x * 4 + 1]);
-                        out[2] = straight(row[x * 4 + 0]);
-                        out[3] = a;
-                    } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-                        out[3] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-                    } else {
-                        out[3] = row[x];
-                    }
-                }
-            }
-            dirtyTop_ = std::min(dirtyTop_, at->y);
-            dirtyBottom_ = std::max(dirtyBottom_, at->y + h);
-            glyph.uvMin = glm::vec2(*at) / static_cast<float>(kSize);
-            glyph.uvMax = glm::vec2(*at + glm::ivec2(w, h)) / static_cast<float>(kSize);
-            glyph.offset = glm::vec2(static_cast<float>(bitmapGlyph->left), -static_cast<float>(bitmapGlyph->top)) * scale;
-            glyph.size = glm::vec2(static_cast<float>(w), static_cast<float>(h)) * scale;
-        }
-    }
-    FT_Done_Glyph(image);
-    return glyph;
-}
-
-std::optional<glm::ivec2> GlyphAtlas::Place(int w, int h) {
-    if (w + 2 * kPadding > kSize || h + 2 * kPadding > kSize) return std::nullopt;
-    if (shelfX_ + w + kPadding > kSize) {
-        shelfX_ = kPadding;
-        shelfY_ += shelfHeight_ + kPadding;
+bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
+    if (width + kGap > side_ || height + kGap > side_) return false;
+    if (shelfX_ + width + kGap > side_) {
+        shelfY_ += shelfHeight_;
+        shelfX_ = 0;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + h + kPadding > kSize) return std::nullopt;
-    const glm::ivec2 at(shelfX_, shelfY_);
-    shelfX_ += w + kPadding;
-    shelfHeight_ = std::max(shelfHeight_, h);
-    return at;
+    if (shelfY_ + height + kGap > side_) return false;
+    x = shelfX_ + kGap / 2;
+    y = shelfY_ + kGap / 2;
+    shelfX_ += width + kGap;
+    shelfHeight_ = std::max(shelfHeight_, height + kGap);
+    return true;
 }
 
-void GlyphAtlas::Clear() {
-    glyphs_.clear();
-    for (size_t i = 0; i < pixels_.size(); i += 4) {
-        pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
-        pixels_[i + 3] = 0;
+const GlyphAtlas::Glyph* GlyphAtlas::Get(int font, char32_t codepoint, int outline) {
+    if (font < 0 || font >= static_cast<int>(fonts_.size())) return nullptr;
+    Font& f = *fonts_[static_cast<size_t>(font)];
+    const uint64_t key = static_cast<uint64_t>(codepoint) | static_cast<uint64_t>(std::max(0, outline)) << 32;
+    if (auto it = f.glyphs.find(key); it != f.glyphs.end()) return &it->second;
+    if (f.missing.count(key)) return nullptr;
+    FT_Face face = f.face;
+    const FT_UInt index = FT_Get_Char_Index(face, codepoint);
+    const bool colour = FT_HAS_COLOR(face);
+    const bool stroked = outline > 0 && !colour;
+    const FT_Int32 flags = stroked ? FT_LOAD_NO_BITMAP : FT_LOAD_RENDER | (colour ? FT_LOAD_COLOR : 0);
+    if (index == 0 || FT_Load_Glyph(face, index, flags) != 0) {
+        f.missing[key] = true;
+        return nullptr;
     }
-    shelfX_ = shelfY_ = kPadding;
-    shelfHeight_ = 0;
-    dirtyTop_ = 0;
-    dirtyBottom_ = kSize;
+    const FT_GlyphSlot slot = face->glyph;
+    const float advance = static_cast<float>(slot->advance.x) / 64.0f;
+    if (!stroked) {
+        const Glyph* g = Store(f.glyphs, key, &slot->bitmap,
+                               glm::vec2(static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top)), advance);
+        if (!g) f.missing[key] = true;
+        return g;
+    }
+    // The outline: the glyph's contour stroked outwards, rasterised on its own.
+    FT_Glyph image = nullptr;
+    FT_Stroker stroker = nullptr;
+    const Glyph* g = nullptr;
+    if (FT_Get_Glyph(slot, &image) == 0 && FT_Stroker_New(static_cast<FT_Library>(library_), &stroker) == 0) {
+        FT_Stroker_Set(stroker, outline * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+        if (FT_Glyph_StrokeBorder(&image, stroker, false, true) == 0 && FT_Glyph_To_Bitmap(&image, FT_RENDER_MODE_NORMAL, nullptr, true) == 0) {
+            const auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(image);
+            g = Store(f.glyphs, key, &bitmap->bitmap,
+                      glm::vec2(static_cast<float>(bitmap->left), static_cast<float>(bitmap->top)), advance);
+        }
+    }
+    if (stroker) FT_Stroker_Done(stroker);
+    if (image) FT_Done_Glyph(image);
+    if (!g) f.missing[key] = true;
+    return g;
 }
 
-void GlyphAtlas::Upload() {
-    if (!texture_) {
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-        dirtyTop_ = kSize;
-        dirtyBottom_ = 0;
-        return;
+const GlyphAtlas::Glyph* GlyphAtlas::Store(std::map<uint64_t, Glyph>& into, uint64_t key, const void* source, glm::vec2 bearing,
+                                           float advance) {
+    const FT_Bitmap& bitmap = *static_cast<const FT_Bitmap*>(source);
+    const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
+    int x = 0, y = 0;
+    if (w > 0 && h > 0 && !Place(w, h, x, y)) {
+        full_ = true;
+        return nullptr;
     }
-    if (dirtyBottom_ <= dirtyTop_) return;
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, kSize, dirtyBottom_ - dirtyTop_, GL_RGBA, GL_UNSIGNED_BYTE,
-                    &pixels_[static_cast<size_t>(dirtyTop_) * kSize * 4]);
-    dirtyTop_ = kSize;
-    dirtyBottom_ = 0;
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+        uint8_t* dst = &rgba_[(static_cast<size_t>(y + row) * static_cast<size_t>(side_) + static_cast<size_t>(x)) * 4];
+        for (int col = 0; col < w; ++col, dst += 4) {
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
+                // FreeType's colour bitmaps are premultiplied BGRA.
+                const uint8_t* p = src + col * 4;
+                const int a = p[3];
+                auto straight = [a](int c) { return static_cast<uint8_t>(a ? std::min(255, c * 255 / a) : 0); };
+                dst[0] = straight(p[2]);
+                dst[1] = straight(p[1]);
+                dst[2] = straight(p[0]);
+                dst[3] = static_cast<uint8_t>(a);
+            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+                const bool on = (src[col / 8] >> (7 - col % 8)) & 1;
+                dst[0] = dst[1] = dst[2] = 255;
+                dst[3] = on ? 255 : 0;
+            } else {
+                dst[0] = dst[1] = dst[2] = 255;
+                dst[3] = src[col];
+            }
+        }
+    }
+    Glyph g;
+    const float side = static_cast<float>(side_);
+    g.uvMin = glm::vec2(static_cast<float>(x), static_cast<float>(y)) / side;
+    g.uvMax = glm::vec2(static_cast<float>(x + w), static_cast<float>(y + h)) / side;
+    g.size = glm::vec2(static_cast<float>(w), static_cast<float>(h));
+    g.bearing = bearing;
+    g.advance = advance;
+    g.color = bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
+    ++revision_;
+    return &into.emplace(key, g).first->second;
+}
+
+void GlyphAtlas::Prepare(int font, std::string_view utf8) {
+    for (char32_t c : DecodeUtf8(utf8)) Get(font, c);
+}
+
+std::u32string GlyphAtlas::DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        char32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((b & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (b & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
 }
 
 }  // namespace app

@@ -1,80 +1,73 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <glm/vec2.hpp>
+#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace app {
 
-// Glyphs rasterised with FreeType into one RGBA texture, on first use and then kept: outline
-// fonts at the pixel size asked for (optionally as a stroked outline, for text that must read over
-// any background), and colour bitmap fonts (emoji) from their fixed strike, scaled to the size
-// asked for. Coverage goes into alpha over white, so a vertex colour tints a glyph; colour glyphs
-// keep their own colours. Call Upload() once a frame before drawing with texture().
+// Glyphs rasterised once with FreeType into one RGBA picture, for the scene and the UI to draw
+// from a single texture: a colour font's glyphs (the emoji) keep their colours, a text font's
+// glyphs are white with their coverage as alpha, so a draw tints them. Pixels are straight
+// (not premultiplied) alpha, rows from the top. Glyphs are packed in shelves with a gap, so a
+// mipmapped texture does not bleed one glyph into the next.
 class GlyphAtlas {
 public:
-    static constexpr int kSize = 2048;
-
     struct Glyph {
-        glm::vec2 uvMin{0.0f}, uvMax{0.0f};
-        glm::vec2 offset{0.0f};  // from the pen on the baseline to the bitmap's top-left, pixels, y down
-        glm::vec2 size{0.0f};    // pixels at the size asked for
-        float advance = 0.0f;    // pixels
+        glm::vec2 uvMin{0.0f}, uvMax{0.0f};  // in the picture, 0..1, v down from the top row
+        glm::vec2 size{0.0f};                 // the bitmap, pixels at the font's loaded size
+        glm::vec2 bearing{0.0f};              // pen to the bitmap's top-left corner, pixels, y up
+        float advance = 0.0f;                 // pixels
         bool color = false;
-        bool empty() const { return size.x <= 0.0f || size.y <= 0.0f; }
     };
-    struct Metrics {
-        float ascender = 0.0f;  // pixels above the baseline
-        float descender = 0.0f; // pixels below it (positive)
+    struct FontMetrics {
+        float pixelSize = 0.0f;  // the size the glyphs are rasterised at
+        float ascender = 0.0f, descender = 0.0f, lineHeight = 0.0f;  // pixels
     };
 
-    GlyphAtlas();
+    explicit GlyphAtlas(int side = 1024);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // A font file; its id for Find. Empty, with the reason, when FreeType cannot open it.
-    std::optional<int> LoadFace(const std::string& path, std::string* error);
-    bool HasGlyph(int face, uint32_t codepoint) const;
-    // The glyph of `codepoint` at `pixelSize`; `outline` > 0 gives its outline that many pixels
-    // wide instead. A glyph the face lacks comes back empty with the advance of a space.
-    const Glyph& Find(int face, uint32_t codepoint, int pixelSize, int outline = 0);
-    Metrics LineMetrics(int face, int pixelSize) const;
+    // Opens a font file at `pixelSize` (a colour font with fixed sizes takes its nearest one);
+    // returns its id, or -1 with the reason in `error`.
+    int LoadFont(const std::filesystem::path& file, int pixelSize, std::string* error);
+    // The glyph of `codepoint` in `font`, rasterised on first use; null when the font has none or
+    // the picture is full. With `outline` > 0, the glyph's outline stroked that many pixels wide
+    // instead (drawn under the glyph, it keeps text readable over any background).
+    const Glyph* Get(int font, char32_t codepoint, int outline = 0);
+    // Every code point of a UTF-8 text at once (a label's characters before its first draw).
+    void Prepare(int font, std::string_view utf8);
+    const FontMetrics& metrics(int font) const;
 
-    // Sends what was rasterised since the last call to the GPU (creates the texture the first time).
-    void Upload();
-    unsigned texture() const { return texture_; }
-    // The CPU copy of the texture, RGBA8, kSize x kSize (tests read it).
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    int side() const { return side_; }
+    const std::vector<uint8_t>& rgba() const { return rgba_; }
+    // Rises whenever pixels were added, so a texture knows to upload again.
+    uint64_t revision() const { return revision_; }
+    // A glyph did not fit: the picture is full.
+    bool full() const { return full_; }
+
+    // The code points of a UTF-8 text; a malformed byte reads as U+FFFD.
+    static std::u32string DecodeUtf8(std::string_view text);
 
 private:
-    struct Face;
-    struct Key {
-        int face;
-        uint32_t codepoint;
-        int pixelSize;
-        int outline;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
-    };
+    struct Font;
+    bool Place(int width, int height, int& x, int& y);
+    // Copies a rendered bitmap (FT_Bitmap) into the picture; null when it does not fit.
+    const Glyph* Store(std::map<uint64_t, Glyph>& into, uint64_t key, const void* bitmap, glm::vec2 bearing, float advance);
 
-    Glyph Rasterise(const Key& key);
-    // A place for a w x h bitmap; empty when the atlas is full.
-    std::optional<glm::ivec2> Place(int w, int h);
-    void Clear();
-
-    void* library_ = nullptr;  // FT_Library
-    std::vector<std::unique_ptr<Face>> faces_;
-    std::unordered_map<Key, Glyph, KeyHash> glyphs_;
-    std::vector<uint8_t> pixels_;
-    int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
-    int dirtyTop_ = kSize, dirtyBottom_ = 0;
-    unsigned texture_ = 0;
+    int side_;
+    std::vector<uint8_t> rgba_;
+    uint64_t revision_ = 0;
+    bool full_ = false;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    void* library_ = nullptr;  // FT_Library, kept out of this header
+    std::vector<std::unique_ptr<Font>> fonts_;
 };
 
 }  // namespace app

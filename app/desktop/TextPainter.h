@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <glm/vec2.hpp>
+#include <map>
+#include <memory>
+#include <string>
 #include <string_view>
 
 struct ImDrawList;
@@ -31,11 +34,15 @@ public:
     // Loads the faces from the system's DejaVu folder (package fonts-dejavu-core); a missing face
     // falls back to the regular one, and with none at all the text is drawn with ImGui's font.
     void Load();
-    bool loaded() const { return faces_[0] >= 0; }
+    bool loaded() const { return loaded_; }
 
     // `size` is in pixels of the picture (already scaled to the window).
+    struct LineMetrics {
+        float ascender = 0.0f;   // pixels above the baseline
+        float descender = 0.0f;  // pixels below it (positive)
+    };
     float Width(FontStyle style, float size, std::string_view utf8);
-    GlyphAtlas::Metrics Metrics(FontStyle style, float size) const;
+    LineMetrics Metrics(FontStyle style, float size);
     // `topLeft` is the top of the line box; the baseline sits at the face's ascender below it.
     void Draw(ImDrawList* list, FontStyle style, float size, glm::vec2 topLeft, unsigned color, std::string_view utf8,
               const TextEffect& effect = {});
@@ -44,18 +51,22 @@ public:
                      const TextEffect& effect = {});
 
     // Once a frame before ImGui renders: the glyphs rasterised this frame go to the GPU.
-    void Upload() { atlas_.Upload(); }
-    GlyphAtlas& atlas() { return atlas_; }
+    void Upload();
+    ~TextPainter();
 
 private:
-    int Face(FontStyle style) const;
-    void DrawRun(ImDrawList* list, int face, int pixels, int outline, glm::vec2 pen, unsigned color, std::string_view utf8);
+    static constexpr int kAtlasSide = 2048;
+    // The atlas's font for a style at a whole pixel size, opened on first use; -1 without fonts.
+    int Font(FontStyle style, int pixels);
+    void DrawRun(ImDrawList* list, int font, int outline, glm::vec2 pen, unsigned color, const std::u32string& text);
 
-    GlyphAtlas atlas_;
-    int faces_[4] = {-1, -1, -1, -1};
+    std::unique_ptr<GlyphAtlas> atlas_ = std::make_unique<GlyphAtlas>(kAtlasSide);
+    std::string files_[4];  // empty: the style falls back to another
+    std::map<std::pair<int, int>, int> fonts_;  // (style, pixels) -> the atlas's font
+    unsigned texture_ = 0;
+    uint64_t uploaded_ = 0;
+    bool allocated_ = false;
+    bool loaded_ = false;
 };
-
-// The next code point of `utf8` from `at`, which moves past it; a broken sequence reads as U+FFFD.
-uint32_t NextCodepoint(std::string_view utf8, size_t& at);
 
 }  // namespace app

@@ -249,7 +249,7 @@ void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, 
         // Pieces of one line share a baseline, placed for the line's largest text.
         float largest = 0.0f;
         for (const Piece* p : l.pieces) largest = std::max(largest, p->size);
-        const GlyphAtlas::Metrics big = text_.Metrics(FontStyle::Regular, largest * s);
+        const TextPainter::LineMetrics big = text_.Metrics(FontStyle::Regular, largest * s);
         const float baseline = mapping.ToWindow({x, y}).y + (l.height * s - big.ascender - big.descender) * 0.5f + big.ascender + sink * s;
         for (const Piece* p : l.pieces) {
             if (!p->space) {
