@@ -16,10 +16,11 @@ RunSetup::~RunSetup() {
 bool RunSetup::Start(const Options& options, const GameSetup& game, std::string* error) {
     world_ = std::make_unique<engine::World>(options.seed);
 
-    if (!options.traceFile.empty()) {
+    if (!options.traceFile.empty() || options.traceSink) {
         trace_ = std::make_shared<services::Trace>(*world_);
         for (const auto& secret : options.secrets) trace_->AddSecret(secret);
-        if (!trace_->OpenFile(options.traceFile, error)) return false;
+        if (options.traceSink) trace_->SetLineSink(options.traceSink);
+        if (!options.traceFile.empty() && !trace_->OpenFile(options.traceFile, error)) return false;
     }
 
     std::unique_ptr<engine::Preferences> prefs;

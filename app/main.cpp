@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 #include "app/GameWiring.h"
 #include "app/headless/HeadlessRun.h"
+#include "app/simulate/SimulateCommand.h"
 #ifdef SKYWORM_DESKTOP
 #include "app/desktop/DesktopRun.h"
 #endif
@@ -14,7 +15,8 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    app::ParseResult parsed = app::ParseOptions(args);
+    const bool simulate = !args.empty() && args[0] == "simulate";
+    app::ParseResult parsed = simulate ? app::ParseResult{} : app::ParseOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "skyworm: %s\n", parsed.error.c_str());
         return 2;
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skyworm: %s\n", error.c_str());
         return 2;
     }
+    if (simulate) return app::simulate::RunSimulateCommand({args.begin() + 1, args.end()});
     if (options.headless) return app::RunHeadless(options);
 #ifdef SKYWORM_DESKTOP
     if (std::optional<int> status = app::RunDesktop(options)) return *status;
