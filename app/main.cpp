@@ -1,4 +1,4 @@
-#include "app/AppOptions.h"
+#include "app/CommandLine.h"
 #include "app/GameWiring.h"
 #include "app/headless/HeadlessRun.h"
 #include "app/simulate/SimulateCommand.h"
@@ -14,18 +14,19 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const bool simulate = !args.empty() && args[0] == "simulate";
-    app::ParseResult parsed = simulate ? app::ParseResult{} : app::ParseOptions(args);
+    app::CommandLine commandLine;
+    app::simulate::AddSimulateCommand(commandLine);
+    app::CommandLine::Parsed parsed = commandLine.Parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "skyworm: %s\n", parsed.error.c_str());
         return 2;
     }
-    const app::AppOptions& options = parsed.options;
-    if (options.help) {
-        std::fputs(app::Usage(), stdout);
+    if (!parsed.help.empty()) {
+        std::fputs(parsed.help.c_str(), stdout);
         return 0;
     }
+    if (parsed.command) return parsed.command();
+    const app::AppOptions& options = commandLine.options();
     std::filesystem::path dataDir = options.dataDir.empty() ? engine::DataFolder::Default() : std::filesystem::path(options.dataDir);
     std::string error;
     if (!engine::DataFolder::Ensure(dataDir, &error)) {
@@ -37,7 +38,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skyworm: %s\n", error.c_str());
         return 2;
     }
-    if (simulate) return app::simulate::RunSimulateCommand({args.begin() + 1, args.end()});
     if (options.headless) return app::RunHeadless(options);
 #ifdef SKYWORM_DESKTOP
     if (std::optional<int> status = app::RunDesktop(options)) return *status;

@@ -1,5 +1,6 @@
 #include "app/simulate/SimulateCommand.h"
 
+#include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/GameWiring.h"
 #include "app/headless/ScenarioReader.h"
@@ -12,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
 
 namespace app::simulate {
 
@@ -30,34 +32,22 @@ bool ParseShard(const std::string& text, Shard& shard) {
     return true;
 }
 
-}  // namespace
-
-int RunSimulateCommand(const std::vector<std::string>& args) {
-    CLI::App cli{"Plays a cohort of simulated players through the game and the kit, headless, and reports what they saw.",
-                 "skyworm simulate"};
-    std::string cohortFile, out, shardText;
+struct Options {
+    std::string cohortFile, out, shard;
+    std::vector<std::string> merge, compare;
     int jobs = 0;
     bool quiet = false;
-    cli.add_option("cohort", cohortFile, "the cohort file (JSON)");
-    cli.add_option("--out", out, "the run's folder: session lines, scenarios, report")->required();
-    cli.add_option("--shard", shardText, "play only shard I of N (1/4 ... 4/4)");
-    cli.add_option("--jobs", jobs, "worker processes (default: one per usable core)")->check(CLI::Range(1, 4096));
-    cli.add_flag("--quiet", quiet, "no progress line");
-    try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        cli.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(cli.help().c_str(), stdout);
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        return Fail(2, e.what());
-    }
+};
+
+int Simulate(const Options& options) {
     Shard shard;
-    if (!shardText.empty() && !ParseShard(shardText, shard))
-        return Fail(2, "--shard: expected I/N with 1 <= I <= N, got \"" + shardText + "\"");
-    if (cohortFile.empty()) return Fail(2, "a cohort file is needed");
+    if (!options.shard.empty() && !ParseShard(options.shard, shard))
+        return Fail(2, "--shard: expected I/N with 1 <= I <= N, got \"" + options.shard + "\"");
+    if (options.cohortFile.empty()) return Fail(2, "a cohort file is needed (see skyworm simulate --help)");
+    if (options.out.empty()) return Fail(2, "--out DIR is needed");
 
     std::string error;
+    if (!WireGame(ContentFolder(), error)) return Fail(2, error);
     auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
     if (!build) return Fail(2, "build settings: " + error);
     const GameSetup& game = GameSetup::Registered();
@@ -65,17 +55,33 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     if (game.addSteps) game.addSteps(steps);
     const ScenarioReader scenarios(steps, *build);
 
-    auto cohort = ReadCohortFile(cohortFile, scenarios, &error);
+    auto cohort = ReadCohortFile(options.cohortFile, scenarios, &error);
     if (!cohort) {
         std::fprintf(stderr, "skyworm: %s\n", error.c_str());
         return 2;
     }
-    CohortRun run{*cohort, out, shard, jobs, quiet};
+    CohortRun run{*cohort, options.out, shard, options.jobs, options.quiet};
     if (!run.Play(steps, game, *build, &error)) return Fail(1, error);
     std::vector<SessionResult> sessions;
     if (!run.Collect(sessions, &error)) return Fail(1, error);
-    if (!WriteSessionLines(std::filesystem::path(out) / "sessions.jsonl", sessions, &error)) return Fail(1, error);
+    if (!WriteSessionLines(std::filesystem::path(options.out) / "sessions.jsonl", sessions, &error)) return Fail(1, error);
     return 0;
+}
+
+}  // namespace
+
+void AddSimulateCommand(CommandLine& commandLine) {
+    auto options = std::make_shared<Options>();
+    CLI::App& cli = commandLine.AddCommand(
+        "simulate", "play a cohort of simulated players through the game and the kit, headless, and report what they saw",
+        [options] { return Simulate(*options); });
+    cli.add_option("cohort", options->cohortFile, "the cohort file (JSON; see README.md)")->type_name("COHORT");
+    cli.add_option("--out", options->out, "the run's folder: session lines, scenarios, report")->type_name("DIR");
+    cli.add_option("--shard", options->shard, "play only shard I of N (1/4 ... 4/4)")->type_name("I/N");
+    cli.add_option("--jobs", options->jobs, "worker processes (default: one per usable core)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 4096));
+    cli.add_flag("--quiet", options->quiet, "no progress line");
 }
 
 }  // namespace app::simulate

@@ -1,11 +1,16 @@
 #pragma once
-#include <string>
-#include <vector>
+
+namespace app {
+class CommandLine;
+}
 
 namespace app::simulate {
 
-// `skyworm simulate ...` (arguments after "simulate"); returns the process's exit status:
-// 0 done, 1 the run failed, 2 a bad command line or cohort file.
-int RunSimulateCommand(const std::vector<std::string>& args);
+// Declares `skyworm simulate ...` on the command line:
+//   skyworm simulate COHORT --out DIR [--shard I/N] [--jobs N] [--quiet]
+//   skyworm simulate --merge DIR... --out DIR
+//   skyworm simulate --compare DIR_A DIR_B [--out DIR]
+// Exit status: 0 done, 1 the run failed, 2 a bad command line or cohort file.
+void AddSimulateCommand(CommandLine& commandLine);
 
 }  // namespace app::simulate
