@@ -30,13 +30,11 @@ constexpr int kSamples = 12;
 // Beyond the clearance the cost fades out over this distance.
 constexpr float kComfort = 1.5f;
 constexpr float kHit = 400.0f;
-// Drags shorter than this thrust along the jetpack's up axis instead of world forward.
-constexpr float kSidewaysDrag = 10.0f;
 constexpr float kCarryLimit = 25.0f;
 constexpr float kReach = 5.0f;  // fastest sideways or vertical aim, m/s
 
-// Sideways the body answers slowly: a sideways push needs forward thrust with it (a drag of at
-// least kSidewaysDrag turns the main thrust forward), so it comes only in part of the steps.
+// Sideways the body answers slowly: a sideways push needs forward thrust with it (a sideways drag
+// turns the main thrust forward, see ThrustLaw), so it comes only in part of the steps.
 constexpr float kSidewaysResponse = 1.3f;
 
 glm::vec3 PathPoint(glm::vec3 p0, glm::vec3 v0, glm::vec3 aim, float t) {
@@ -206,31 +204,16 @@ glm::vec3 Autopilot::Plan(const Body& body) {
 
 void Autopilot::Steer(JetPack& jetpack, const Body& body, glm::vec3 desired) {
     const float dt = world().fixedDeltaTime();
-    const float k = jetpack.thrust * dt;  // newtons per pixel of drag
-    const float mainThrust = std::min(jetpack.thrust * jetpack.maxTouchDrag * dt, jetpack.maxForce);
-    const float maxDrag = jetpack.maxTouchDrag;
-    if (k <= 0.0f) return;
+    const ThrustLaw law = jetpack.law();
+    if (law.PerPixel(dt) <= 0.0f) return;
 
     glm::vec3 force = body.mass * kVelocityGain * (desired - body.velocity) + glm::vec3(0.0f, body.mass * kGravity, 0.0f) +
                       body.drag * body.velocity;
     const glm::vec3 target = force + carry_;
-
-    // Forward: a sideways drag of at least kSidewaysDrag turns the main thrust to world forward.
-    float fx = Clamp(target.x / k, -maxDrag, maxDrag);
-    if (std::abs(fx) < kSidewaysDrag) fx = (fx < 0.0f || (fx == 0.0f && carry_.x < 0.0f)) ? -kSidewaysDrag : kSidewaysDrag;
-    const float fy = Clamp(target.y / k, -maxDrag, maxDrag);
-    const glm::vec3 forwardForce(k * fx, k * fy, mainThrust);
-    // Hover: the main thrust along the jetpack's up axis, the drag nearly straight.
-    const glm::vec3 lift = jetpack.transform().up() * mainThrust;
-    const float hx = Clamp((target.x - lift.x) / k, -(kSidewaysDrag - 0.1f), kSidewaysDrag - 0.1f);
-    const float hy = Clamp((target.y - lift.y) / k, -maxDrag, maxDrag);
-    const glm::vec3 hoverForce = lift + glm::vec3(k * hx, k * hy, 0.0f);
-
-    const float errForward = glm::length(forwardForce - target);
-    const float errHover = glm::length(hoverForce - target);
-    const float errOff = glm::length(target);
-    glm::vec3 applied(0.0f);
-    if (errOff < errForward && errOff < errHover) {
+    // What one step cannot give is carried into the next, so the press alternates between the
+    // forward and the lifting drag in the proportion that gives the force asked for.
+    const ThrustLaw::Command command = law.Closest(target, jetpack.transform().up(), dt, carry_.x);
+    if (!command.touch.pressed) {
         Release();
     } else {
         if (!pressing_) {
@@ -238,11 +221,9 @@ void Autopilot::Steer(JetPack& jetpack, const Body& body, glm::vec3 desired) {
             jetpack.OnAIInputPress(true);
             pressing_ = true;
         }
-        const bool forwardMode = errForward <= errHover;
-        jetpack.OnAIInputPosition(forwardMode ? glm::vec2(fx, fy) : glm::vec2(hx, hy));
-        applied = forwardMode ? forwardForce : hoverForce;
+        jetpack.OnAIInputPosition(command.touch.drag);
     }
-    carry_ = target - applied;
+    carry_ = target - command.force;
     const float carried = glm::length(carry_);
     if (carried > kCarryLimit) carry_ *= kCarryLimit / carried;
 }
