@@ -140,11 +140,17 @@ void LevelView::Scan() {
 }
 
 void LevelView::SortByDepth() {
-    byNearEdge_.resize(obstacles_.size());
+    byNearEdge_.clear();
+    deep_.clear();
     deepest_ = 0.0f;
     for (size_t i = 0; i < obstacles_.size(); ++i) {
-        byNearEdge_[i] = i;
-        deepest_ = std::max(deepest_, obstacles_[i].max.z - obstacles_[i].min.z);
+        const float depth = obstacles_[i].max.z - obstacles_[i].min.z;
+        if (depth > kDeepBox) {
+            deep_.push_back(i);
+            continue;
+        }
+        byNearEdge_.push_back(i);
+        deepest_ = std::max(deepest_, depth);
     }
     std::sort(byNearEdge_.begin(), byNearEdge_.end(),
               [&](size_t a, size_t b) { return obstacles_[a].min.z < obstacles_[b].min.z; });
@@ -152,14 +158,17 @@ void LevelView::SortByDepth() {
 
 void LevelView::ObstaclesWithin(float nearZ, float farZ, std::vector<const Box*>& out) const {
     out.clear();
+    auto reaches = [&](size_t i) { return obstacles_[i].max.z >= nearZ && obstacles_[i].min.z <= farZ; };
+    std::vector<size_t> found;
+    for (size_t i : deep_)
+        if (reaches(i)) found.push_back(i);
     // A box that reaches nearZ starts no more than the deepest box before it (with a metre to
-    // spare for rounding; the test below is exact).
+    // spare for rounding; the test is exact).
     const float from = nearZ - deepest_ - 1.0f;
     auto it = std::lower_bound(byNearEdge_.begin(), byNearEdge_.end(), from,
                                [&](size_t i, float z) { return obstacles_[i].min.z < z; });
-    std::vector<size_t> found;
     for (; it != byNearEdge_.end() && obstacles_[*it].min.z <= farZ; ++it)
-        if (obstacles_[*it].max.z >= nearZ) found.push_back(*it);
+        if (reaches(*it)) found.push_back(*it);
     std::sort(found.begin(), found.end());
     for (size_t i : found) out.push_back(&obstacles_[i]);
 }

@@ -71,8 +71,12 @@ private:
 
     engine::Ref<engine::GameObject> level_;
     std::vector<Box> obstacles_;
-    std::vector<size_t> byNearEdge_;  // obstacles_ indices, by min.z
-    float deepest_ = 0.0f;            // the largest depth (max.z - min.z) of an obstacle
+    // Indices into obstacles_: the long ones (walls along the level) apart, the others by min.z
+    // with the largest depth among them.
+    static constexpr float kDeepBox = 20.0f;
+    std::vector<size_t> deep_;
+    std::vector<size_t> byNearEdge_;
+    float deepest_ = 0.0f;
     std::vector<Mover> movers_;
     std::vector<Laser> lasers_;
     std::vector<Pickup> pickups_;

@@ -135,6 +135,7 @@ TEST_F(LevelViewRoles, TheDepthWindowFindsWhatALookAtEveryObstacleFinds) {
         engine::GameObject& o = Solid("Box" + std::to_string(i), {static_cast<float>(i % 7), 1.0f, static_cast<float>((i * 37) % 211)});
         o.transform().SetLocalScale({1.0f, 1.0f, 1.0f + static_cast<float>(i % 5) * 3.0f});
     }
+    Solid("Wall", {-12.0f, 5.0f, 100.0f}).transform().SetLocalScale({1.0f, 10.0f, 600.0f});
     view.Reset(level);
     std::vector<const LevelView::Box*> found;
     for (auto [nearZ, farZ] : {std::pair{-5.0f, 3.0f}, std::pair{50.0f, 72.0f}, std::pair{100.5f, 100.6f}, std::pair{205.0f, 400.0f}}) {
