@@ -11,6 +11,7 @@
 #include "game/body/RagdollController.h"
 #include "game/level/GameManager.h"
 #include "game/player/Player.h"
+#include "game/triggers/EndLevel.h"
 #include "game/triggers/EndLevelMultiplier.h"
 
 #include <algorithm>
@@ -42,7 +43,11 @@ void GameHud::Observe(engine::World& world, double realTime) {
     const engine::GameObject* level = gm ? gm->currentLevel.get() : nullptr;
     if (level != level_) {
         level_ = level;
-        view_.Reset(gm ? gm->currentLevel.get() : nullptr);
+        endZoneZ_.reset();
+        for (game::EndLevel* end : world.FindObjectsOfType<game::EndLevel>()) {
+            const float z = end->transform().position().z;
+            endZoneZ_ = endZoneZ_ ? std::min(*endZoneZ_, z) : z;
+        }
         touched_ = false;
         progress_ = 0.0f;
         result_ = {};
@@ -73,7 +78,7 @@ void GameHud::Observe(engine::World& world, double realTime) {
         result_.multiplier = std::max(1, strips);
         if (body && body->MainJoint) {
             const float z = body->MainJoint->transform().position().z;
-            if (const std::optional<float> end = view_.endZoneZ(); end && *end > startZ_)
+            if (const std::optional<float> end = endZoneZ_; end && *end > startZ_)
                 progress_ = std::clamp((z - startZ_) / (*end - startZ_), progress_, 1.0f);
         }
     } else {

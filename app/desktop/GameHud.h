@@ -1,7 +1,7 @@
 #pragma once
 #include "app/desktop/UiPainter.h"
-#include "game/autopilot/LevelView.h"
 
+#include <optional>
 #include <string>
 
 struct ImDrawList;
@@ -42,7 +42,7 @@ private:
     void DrawFront(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const;
 
     const engine::GameObject* level_ = nullptr;
-    game::LevelView view_;
+    std::optional<float> endZoneZ_;  // where the level's end zone begins
     bool touched_ = false;
     bool win_ = false, loss_ = false, hint_ = false;
     double panelSince_ = 0.0;
