@@ -61,6 +61,7 @@ void AddGameSteps(StepRegistry& steps) {
                               for (int64_t i = 0, n = step["count"].get<int64_t>(); i < n; ++i) player->OnConsumption();
                           }});
     AddAutopilotStep(steps);
+    AddPlayerHabitsStep(steps);
 }
 
 }  // namespace
