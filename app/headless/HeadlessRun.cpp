@@ -39,6 +39,11 @@ bool HeadlessRun::Start(std::string* error) {
     o.traceFile = options_.traceFile;
     o.secrets = options_.build.Secrets();
     if (!setup_.Start(o, game_, error)) return false;
+    // Played on, the run would look fine while every level won is forgotten.
+    if (!setup_.unsavedReason().empty()) {
+        *error = setup_.unsavedReason();
+        return false;
+    }
     if (!options_.transformHashFile.empty()) {
         // Physics first, so each line is written after the physics step of its fixed step.
         world().System<engine::PhysicsWorld>();
@@ -106,7 +111,13 @@ int HeadlessRun::RunToEnd() {
     engine::Log::Info("Headless run ended (" + why + ") at " + Seconds(world().realtimeSinceStartup()) + " s, frame " +
                       std::to_string(world().frameCount()));
     if (setup_.trace()) setup_.trace()->Flush();
-    return mode ? mode->Ended(*this) : 0;
+    const int status = mode ? mode->Ended(*this) : 0;
+    if (!setup_.ProgressSaved()) {
+        std::fprintf(stderr, "skyworm: some progress of this run was not saved to %s (see the errors above)\n",
+                     (options_.dataDir / kPreferencesFile).c_str());
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }
 
 int RunHeadless(const AppOptions& options) {
