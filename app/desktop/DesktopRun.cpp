@@ -8,6 +8,7 @@
 #include "app/desktop/DebugOverlay.h"
 #include "app/desktop/GameHud.h"
 #include "app/desktop/Gl.h"
+#include "app/desktop/SaveNotice.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/Window.h"
 #include "app/headless/HeadlessRun.h"
@@ -105,6 +106,7 @@ DesktopRun::StartResult DesktopRun::Start(std::string* error) {
     debug_ = std::make_unique<DebugOverlay>();
     shake_ = std::make_unique<CameraShake>();
     if (!setup_.Start(options_.setup, game_, error)) return StartResult::Failed;
+    if (!setup_.unsavedReason().empty()) engine::Log::Error(setup_.unsavedReason());
 
     if (options_.audio) {
         audio_ = std::make_unique<AudioOutput>();
@@ -274,6 +276,8 @@ void DesktopRun::Draw(float seconds) {
     hud_->Draw(world(), mapping_, ui_->painter(), background, now, GameHud::Layer::OverCanvas);
     ads_->Draw(sandbox(), now, mapping_, ui_->painter());
     debug_->Draw(world(), sandbox(), *scene_, seconds);
+    if (!setup_.unsavedReason().empty())
+        DrawSaveNotice(setup_.unsavedReason(), ui_->text(), ImGui::GetForegroundDrawList());
     ui_->text().Upload();  // the glyphs first drawn this frame reach the GPU before ImGui renders
     window_->EndImGuiFrame();
     if (!options_.offscreen) window_->Swap();
@@ -296,7 +300,7 @@ int DesktopRun::RunInteractive(std::optional<int> maxFrames) {
             SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }
     Finish();
-    return 0;
+    return setup_.ProgressSaved() ? 0 : 1;
 }
 
 void DesktopRun::Finish() {

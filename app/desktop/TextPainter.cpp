@@ -119,6 +119,46 @@ void TextPainter::DrawCentred(ImDrawList* list, FontStyle style, float size, glm
     Draw(list, style, size, {centre.x - width * 0.5f, centre.y - (m.ascender + m.descender) * 0.5f}, color, utf8, effect);
 }
 
+std::vector<std::string> TextPainter::Wrap(FontStyle style, float size, float width, std::string_view utf8) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= utf8.size()) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string_view::npos) end = utf8.size();
+        const std::string_view paragraph = utf8.substr(start, end - start);
+        std::string line;
+        size_t at = 0;
+        while (at < paragraph.size()) {
+            size_t next = paragraph.find(' ', at);
+            if (next == std::string_view::npos) next = paragraph.size();
+            const std::string word(paragraph.substr(at, next - at));
+            const std::string candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && Width(style, size, candidate) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+            at = next + 1;
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+float TextPainter::WrappedHeight(FontStyle style, float size, float width, std::string_view utf8) {
+    return static_cast<float>(Wrap(style, size, width, utf8).size()) * size * 1.25f;
+}
+
+float TextPainter::DrawWrapped(ImDrawList* list, FontStyle style, float size, glm::vec2 topLeft, float width, unsigned color,
+                               std::string_view utf8, const TextEffect& effect) {
+    const std::vector<std::string> lines = Wrap(style, size, width, utf8);
+    for (size_t i = 0; i < lines.size(); ++i)
+        Draw(list, style, size, {topLeft.x, topLeft.y + static_cast<float>(i) * size * 1.25f}, color, lines[i], effect);
+    return static_cast<float>(lines.size()) * size * 1.25f;
+}
+
 void TextPainter::Upload() {
     if (!texture_) return;
     glBindTexture(GL_TEXTURE_2D, texture_);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ImDrawList;
 
@@ -50,6 +51,11 @@ public:
     void DrawCentred(ImDrawList* list, FontStyle style, float size, glm::vec2 centre, unsigned color, std::string_view utf8,
                      const TextEffect& effect = {});
 
+    // Words wrapped at `width`, lines `size` x 1.25 apart; returns the height used.
+    float DrawWrapped(ImDrawList* list, FontStyle style, float size, glm::vec2 topLeft, float width, unsigned color,
+                      std::string_view utf8, const TextEffect& effect = {});
+    float WrappedHeight(FontStyle style, float size, float width, std::string_view utf8);
+
     // Once a frame before ImGui renders: the glyphs rasterised this frame go to the GPU.
     void Upload();
     ~TextPainter();
@@ -58,6 +64,8 @@ private:
     static constexpr int kAtlasSide = 2048;
     // The atlas's font for a style at a whole pixel size, opened on first use; -1 without fonts.
     int Font(FontStyle style, int pixels);
+    // The lines of `utf8` wrapped at `width` (explicit line breaks kept).
+    std::vector<std::string> Wrap(FontStyle style, float size, float width, std::string_view utf8);
     void DrawRun(ImDrawList* list, int font, int outline, glm::vec2 pen, unsigned color, const std::u32string& text);
 
     std::unique_ptr<GlyphAtlas> atlas_ = std::make_unique<GlyphAtlas>(kAtlasSide);
