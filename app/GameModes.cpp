@@ -97,7 +97,10 @@ std::unique_ptr<HeadlessMode> MakeGameHeadlessMode(const AppOptions& options, st
     if (options.autopilot) return std::make_unique<AutopilotMode>(options.levels.value_or(AppOptions::kDefaultAutopilotLevels));
     if (!options.replayFile.empty()) {
         game::InputReplay replay;
-        if (!replay.Load(options.replayFile, error)) return nullptr;
+        if (engine::Status loaded = replay.Load(options.replayFile); !loaded) {
+            error = loaded.error();
+            return nullptr;
+        }
         return std::make_unique<ReplayMode>(std::move(replay), options.replayFile);
     }
     return nullptr;

@@ -9,11 +9,12 @@ namespace {
 // win its first attempt within two simulated minutes.
 std::vector<engine::TemplateRef>& ShippedLevels() {
     static std::vector<engine::TemplateRef> levels = [] {
-        std::vector<engine::TemplateRef> loaded;
-        std::string error;
-        if (!game::GameScene::LoadContent(std::filesystem::path(SKYWORM_SOURCE) / "content", loaded, error))
-            ADD_FAILURE() << error;
-        return loaded;
+        auto loaded = game::GameScene::LoadContent(std::filesystem::path(SKYWORM_SOURCE) / "content");
+        if (!loaded) {
+            ADD_FAILURE() << loaded.error();
+            return std::vector<engine::TemplateRef>{};
+        }
+        return *loaded;
     }();
     return levels;
 }
