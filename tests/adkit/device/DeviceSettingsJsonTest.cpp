@@ -170,7 +170,7 @@ TEST(DeviceSettingsJson, TextsThatDoNotReadNameWhatFailed) {
 
 TEST(DeviceSettingsJson, LowEndListsReadEachOther) {
     LowEndDevicesRoot root;
-    root.Devices = {"Vivo 2007", "OPPO CPH1853", "Redmi 6A"};
+    root.Devices = {"Vivo 2007", "OPPO CPH1853", "Generic L2"};
     LowEndDevices empty;
     empty.Devices.clear();
     const auto list = engine::FromJsonText(engine::ToJsonText(root), empty);
