@@ -2,13 +2,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace app {
 
-// The command line of `skyworm`, shared by the headless and the desktop front ends.
+// The command line of `skyworm`, shared by the headless and the desktop front ends. Every option is
+// declared, with its usage line and its checks, in DeclareOptions (AppOptions.cpp).
 struct AppOptions {
-    bool help = false;
     bool headless = false;
     std::string dataDir;       // empty: the default data folder
     std::string scenarioFile;  // --scenario
@@ -30,12 +33,8 @@ struct AppOptions {
     static constexpr int kDefaultScreenshotFrames = 120;
 };
 
-struct ParseResult {
-    AppOptions options;
-    std::string error;  // empty when the command line was understood
-};
-
-ParseResult ParseOptions(const std::vector<std::string>& args);
-const char* Usage();
+// Declares every option of `skyworm` on `cli`, bound to the fields of `options`, with the rules
+// between them (needs, excludes) and the checks of their values.
+void DeclareOptions(CLI::App& cli, AppOptions& options);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/RunSetup.h"
 
 #include "app/GameSetup.h"
+#include "engine/core/Log.h"
 #include "engine/core/MemoryPreferences.h"
 #include "engine/core/SqlitePreferences.h"
 #include "engine/scene/World.h"
@@ -15,6 +16,7 @@ RunSetup::~RunSetup() {
 
 bool RunSetup::Start(const Options& options, const GameSetup& game, std::string* error) {
     world_ = std::make_unique<engine::World>(options.seed);
+    for (const auto& secret : options.secrets) engine::Log::AddSecret(secret);
 
     if (!options.traceFile.empty()) {
         trace_ = std::make_shared<services::Trace>(*world_);

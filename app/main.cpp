@@ -1,4 +1,4 @@
-#include "app/AppOptions.h"
+#include "app/CommandLine.h"
 #include "app/GameWiring.h"
 #include "app/headless/HeadlessRun.h"
 #ifdef SKYWORM_DESKTOP
@@ -13,17 +13,18 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    app::ParseResult parsed = app::ParseOptions(args);
+    app::CommandLine commandLine;
+    app::CommandLine::Parsed parsed = commandLine.Parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "skyworm: %s\n", parsed.error.c_str());
         return 2;
     }
-    const app::AppOptions& options = parsed.options;
-    if (options.help) {
-        std::fputs(app::Usage(), stdout);
+    if (!parsed.help.empty()) {
+        std::fputs(parsed.help.c_str(), stdout);
         return 0;
     }
+    if (parsed.command) return parsed.command();
+    const app::AppOptions& options = commandLine.options();
     std::filesystem::path dataDir = options.dataDir.empty() ? engine::DataFolder::Default() : std::filesystem::path(options.dataDir);
     std::string error;
     if (!engine::DataFolder::Ensure(dataDir, &error)) {

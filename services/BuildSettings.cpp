@@ -124,10 +124,4 @@ std::vector<std::string> BuildSettings::Secrets() const {
     return out;
 }
 
-std::string MaskSecret(std::string_view secret) {
-    // Short values would be shown whole by their last four characters.
-    if (secret.size() <= 8) return "…";
-    return "…" + std::string(secret.substr(secret.size() - 4));
-}
-
 }  // namespace services

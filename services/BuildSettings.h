@@ -1,4 +1,6 @@
 #pragma once
+
+#include "engine/core/SecretMask.h"
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,7 +35,6 @@ struct BuildSettings {
     std::vector<std::string> Secrets() const;
 };
 
-// "…" followed by at most the last four characters: enough to tell two ids apart, not to use one.
-std::string MaskSecret(std::string_view secret);
+using engine::MaskSecret;
 
 }  // namespace services

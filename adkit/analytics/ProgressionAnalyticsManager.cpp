@@ -1,6 +1,7 @@
 #include "adkit/analytics/ProgressionAnalyticsManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Preferences.h"
 #include "engine/scene/StaticReset.h"
 #include "engine/scene/World.h"
@@ -96,7 +97,7 @@ void ProgressionAnalyticsManager::firstJourneyAnalytics(const std::string& state
 
 void ProgressionAnalyticsManager::updateByteBrewConstant() {
     auto& prefs = world().prefs();
-    prefs.SetInt(kLaunchCountKey, prefs.GetInt(kLaunchCountKey, 0) + 1);
+    prefs.SetInt(kLaunchCountKey, engine::math::SaturatingAdd(prefs.GetInt(kLaunchCountKey, 0), 1));
     prefs.Save();
 }
 

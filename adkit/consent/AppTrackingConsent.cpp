@@ -33,7 +33,7 @@ void AppTrackingConsent::initializeMobileAds() {
     ads->SetPauseAppWhileFullScreen(true);
     ads->SetRaiseEventsOnMainThread(true);
     ads->SetRequestConfiguration({TEST_DEVICE_IDS});
-    Log::Info("Initializing Google Mobile Ads SDK.");
+    Log::Info("Initializing the mobile-ads SDK.");
     AwaitAnswer("the mobile-ads network's start-up");
     ads->Initialize(Guarded<const std::optional<services::InitializationStatus>&>(
         this, [](AppTrackingConsent& c, const std::optional<services::InitializationStatus>& status) {
@@ -43,7 +43,7 @@ void AppTrackingConsent::initializeMobileAds() {
 
 void AppTrackingConsent::OnMobileAdsInitialized(const std::optional<services::InitializationStatus>& status) {
     if (!status) {
-        Log::Error("Google Mobile Ads SDK initialization failed: no status came back");
+        Log::Error("The mobile-ads SDK initialization failed: no status came back");
         switchToPluginScene();
         return;
     }
@@ -52,7 +52,7 @@ void AppTrackingConsent::OnMobileAdsInitialized(const std::optional<services::In
             Log::Info("Adapter " + adapter.name + " is " +
                       (adapter.state == services::AdapterStatus::State::Ready ? "Ready" : "NotReady"));
     }
-    Log::Info("Google Mobile Ads SDK initialization complete.");
+    Log::Info("The mobile-ads SDK initialization complete.");
     showConsent();
 }
 

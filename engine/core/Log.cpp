@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include "engine/core/RichText.h"
+#include "engine/core/SecretMask.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,6 +28,8 @@ struct LogState {
     std::mutex listenersMutex;
     std::shared_ptr<const ListenerList> listeners = std::make_shared<ListenerList>();
     int nextId = 1;
+    // Replaced, never edited, like the listeners: masking costs a message no lock.
+    std::shared_ptr<const std::vector<std::string>> secrets = std::make_shared<std::vector<std::string>>();
 
     // Keeps lines from different threads whole.
     std::mutex sinkMutex;
@@ -156,8 +159,39 @@ void Log::Write(LogKind kind, std::string_view text) { Write(kind, text, {}); }
 
 void Log::Write(LogKind kind, std::string_view text, std::string_view stack)
 {
+    LogState& state = State();
+    std::shared_ptr<const std::vector<std::string>> secrets;
+    {
+        std::lock_guard lock(state.listenersMutex);
+        secrets = state.secrets;
+    }
+    if (!secrets->empty()) {
+        const std::string maskedText = RedactSecrets(std::string(text), *secrets);
+        const std::string maskedStack = RedactSecrets(std::string(stack), *secrets);
+        WriteSinks(kind, maskedText, maskedStack);
+        NotifyListeners(kind, maskedText, maskedStack);
+        return;
+    }
     WriteSinks(kind, text, stack);
     NotifyListeners(kind, text, stack);
+}
+
+void Log::AddSecret(std::string secret)
+{
+    if (secret.empty())
+        return;
+    LogState& state = State();
+    std::lock_guard lock(state.listenersMutex);
+    auto next = std::make_shared<std::vector<std::string>>(*state.secrets);
+    next->push_back(std::move(secret));
+    state.secrets = std::move(next);
+}
+
+void Log::ClearSecrets()
+{
+    LogState& state = State();
+    std::lock_guard lock(state.listenersMutex);
+    state.secrets = std::make_shared<std::vector<std::string>>();
 }
 
 int Log::AddListener(Listener listener)

@@ -33,6 +33,11 @@ public:
     static void CloseFileSink();
 
     static std::string StripMarkup(std::string_view text);
+
+    // Texts that no sink or listener may see in the clear (the build's service ids): from now on
+    // each is replaced by its mask (MaskSecret) in every message. ClearSecrets is for tests.
+    static void AddSecret(std::string secret);
+    static void ClearSecrets();
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <limits>
 #include <type_traits>
 
 // The game's scalar helpers, with the behaviour its code was written against (clamped Lerp,
@@ -15,6 +16,15 @@ template <class T>
 constexpr T Clamp(T value, std::type_identity_t<T> lo, std::type_identity_t<T> hi)
 {
     return value < lo ? lo : value > hi ? hi : value;
+}
+
+// Counters kept in the preferences (levels, sessions, launches): a stored value at an end of the
+// int range stays there instead of wrapping to the other end.
+constexpr int SaturatingAdd(int value, int delta)
+{
+    int sum = 0;
+    if (!__builtin_add_overflow(value, delta, &sum)) return sum;
+    return delta > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }
 
 constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }

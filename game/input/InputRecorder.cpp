@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace game {
@@ -64,12 +66,15 @@ fs::path InputRecorder::ChooseFilePath(const fs::path& folder) {
 }
 
 bool InputRecorder::WriteNewFile(const fs::path& path, const std::string& text, fs::path& written, std::string& error) {
-    const fs::path temporary = path.parent_path() / ("." + path.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh name that nobody could have planted a link at: mkstemp creates it exclusively.
+    std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX.tmp")).string();
+    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+    const fs::path temporary = pattern;
     if (fd < 0) {
-        error = "cannot create " + temporary.string() + ": " + Errno(errno);
+        error = "cannot create a temporary file beside " + path.string() + ": " + Errno(errno);
         return false;
     }
+    ::fchmod(fd, 0644);  // a record is as readable as any file the game writes
     const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
     const int writeError = errno;
     ::close(fd);

@@ -4,6 +4,7 @@
 #include "adkit/ads/PluginCallbackManager.h"
 #include "adkit/analytics/ProgressionAnalyticsManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/scene/StaticReset.h"
@@ -118,7 +119,7 @@ void GameManager::EndLevel() {
     if (endLevelCalled) return;
     endLevelCalled = true;
     EndLevel(3.0f);
-    int won = world().prefs().GetInt(kLevelUiKey, 1) - 1;
+    int won = engine::math::SaturatingAdd(world().prefs().GetInt(kLevelUiKey, 1), -1);
     SendLevelEvent("LevelEnded", won);
     Progression(ProgressionStatus::Completed, won);
     engine::Log::Info("LevelEnded: " + std::to_string(won));
@@ -136,9 +137,10 @@ void GameManager::IncreaseLevel() {
     int n = static_cast<int>(levels.size());
     int i = prefs.GetInt(kLevelKey, 0);
     int u = prefs.GetInt(kLevelUiKey, 1);
-    int next = u + 1 > n ? world().random().Range(1, n) : (n > 0 ? (i + 1) % n : 0);
+    const int nextUi = engine::math::SaturatingAdd(u, 1);
+    int next = nextUi > n ? world().random().Range(1, n) : (n > 0 ? (i + 1) % n : 0);
     prefs.SetInt(kLevelKey, next);
-    prefs.SetInt(kLevelUiKey, u + 1);
+    prefs.SetInt(kLevelUiKey, nextUi);
 }
 
 void GameManager::StartNextLevel() {

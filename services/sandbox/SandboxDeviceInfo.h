@@ -9,8 +9,8 @@ namespace services {
 class SandboxDeviceInfo final : public DeviceInfo {
 public:
     struct Script {
-        std::string os = "Android OS 11 / API-30 (RP1A.200720.012/A515FXXU5DUB1)";
-        std::string model = "samsung SM-A515F";
+        std::string os = "Android OS 11 / API-30";
+        std::string model = "Generic A1";
         int systemMemoryMB = 3735;
         int graphicsMemoryMB = 1024;
         float battery = 0.8f;

@@ -26,13 +26,13 @@ public:
         int64_t paidMicros = 4000;
         std::string currencyCode = "USD";
         AdValuePrecision precision = AdValuePrecision::Precise;
-        std::string adapterClassName = "com.google.ads.mediation.admob.AdMobAdapter";
-        std::string adSourceInstanceName = "AdMob (default)";
+        std::string adapterClassName = "Sandbox Adapter";
+        std::string adSourceInstanceName = "Sandbox (default)";
     };
     struct Script {
         OutcomeSequence initialize;
         double initLatency = 0.5;
-        std::vector<AdapterStatus> adapters{{"com.google.android.gms.ads.MobileAds", AdapterStatus::State::Ready, ""}};
+        std::vector<AdapterStatus> adapters{{"Sandbox Adapter", AdapterStatus::State::Ready, ""}};
         AppOpenScript appOpen;
     };
 

@@ -32,7 +32,7 @@ namespace services {
 struct SandboxConfig {
     SandboxDeviceInfo::Script device;
     SandboxDeviceClock::Start clockStart = SandboxDeviceClock::DefaultStart();
-    std::vector<std::string> installedPackages{"com.android.vending", "com.google.android.gms"};
+    std::vector<std::string> installedPackages{"com.example.store", "com.example.services"};
     SandboxNetworkReachability::Script network;
     SandboxAdMediation::Script adMediation;
     SandboxMobileAds::Script mobileAds;

@@ -99,16 +99,7 @@ void Trace::Flush() {
     if (file_) std::fflush(file_);
 }
 
-std::string Trace::Redacted(std::string text) const {
-    for (const std::string& secret : secrets_) {
-        for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
-            std::string mask = MaskSecret(secret);
-            text.replace(at, secret.size(), mask);
-            at += mask.size();
-        }
-    }
-    return text;
-}
+std::string Trace::Redacted(std::string text) const { return engine::RedactSecrets(std::move(text), secrets_); }
 
 void Trace::Redact(engine::Json& value) const {
     if (secrets_.empty()) return;

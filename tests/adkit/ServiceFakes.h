@@ -16,7 +16,7 @@ namespace adkit_test {
 // A device whose facts a test sets directly.
 struct FakeDevice : services::DeviceInfo {
     std::string os = "Android OS 11 / API-30 (RP1A.200720.012)";
-    std::string model = "Pixel 5";
+    std::string model = "Generic A1";
     int systemMemoryMB = 8192;
     int graphicsMemoryMB = 2048;
     float battery = 0.9f;

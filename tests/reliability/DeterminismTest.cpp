@@ -1,12 +1,21 @@
 // The same scenario, seed and starting data folder run twice by the shipped binary give the same
 // placement of every body after every fixed step (`--transform-hashes`) and the same trace, line
 // for line: with scripted touches, with the autopilot as a scenario step, and in the autopilot mode.
+// Two runs of one build agreeing says nothing about a change of behaviour, so two of the runs are
+// also pinned: their last transform hash and digests of every hash line and of the trace are kept
+// in determinism.pins beside this file. To move the pins on purpose (a change that alters the
+// simulation or the trace), run
+//     SKYWORM_UPDATE_PINS=1 build/release/tests/reliability/reliability_tests --gtest_filter='*Pinned*'
+// and commit the file with the change that moved them.
 #include "tests/engine/core/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -22,6 +31,48 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
     std::vector<std::string> out;
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
+}
+
+// FNV-1a over the lines, each ended by a newline; `data` (the run's data folder) is written as
+// "<data>" so that where the test happens to run does not enter the digest.
+std::string Digest(const std::vector<std::string>& lines, const std::string& data) {
+    std::uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](char c) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    };
+    for (std::string line : lines) {
+        for (size_t at = line.find(data); !data.empty() && at != std::string::npos; at = line.find(data, at))
+            line.replace(at, data.size(), "<data>");
+        for (char c : line) add(c);
+        add('\n');
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+const std::filesystem::path kPinFile = std::filesystem::path(SKYWORM_SOURCE_DIR) / "tests/reliability/determinism.pins";
+
+// name -> "<last hash line> hashes:<digest> trace:<digest>"
+std::map<std::string, std::string> ReadPins() {
+    std::map<std::string, std::string> pins;
+    std::ifstream in(kPinFile);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t space = line.find(' ');
+        if (space != std::string::npos) pins[line.substr(0, space)] = line.substr(space + 1);
+    }
+    return pins;
+}
+
+void WritePin(const std::string& name, const std::string& value) {
+    std::map<std::string, std::string> pins = ReadPins();
+    pins[name] = value;
+    std::ofstream out(kPinFile);
+    out << "# The pinned outcome of two headless runs (tests/reliability/DeterminismTest.cpp says how to\n"
+           "# update it): name, last `--transform-hashes` line, digests of all hash lines and of the trace.\n";
+    for (const auto& [pinName, pinValue] : pins) out << pinName << ' ' << pinValue << '\n';
 }
 
 class DeterminismTest : public ::testing::Test {
@@ -42,6 +93,25 @@ protected:
         command += " >" + (dir / "out.txt").string() + " 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return {Lines(dir / "hashes.txt"), Lines(dir / "trace.jsonl")};
+    }
+
+    // Compares a run with its pin, or rewrites the pin when SKYWORM_UPDATE_PINS is set.
+    void ExpectPinned(const std::string& name, const GameRun& run) {
+        ASSERT_FALSE(run.hashes.empty());
+        const std::string data = (dir / "data").string();
+        const std::string value =
+            run.hashes.back() + " hashes:" + Digest(run.hashes, data) + " trace:" + Digest(run.trace, data);
+        if (std::getenv("SKYWORM_UPDATE_PINS")) {
+            WritePin(name, value);
+            std::printf("[ pins ] %s %s (written)\n", name.c_str(), value.c_str());
+            return;
+        }
+        const auto pins = ReadPins();
+        const auto pin = pins.find(name);
+        ASSERT_NE(pin, pins.end()) << "no pin '" << name << "' in " << kPinFile;
+        EXPECT_EQ(pin->second, value) << "the run of '" << name
+                                      << "' no longer matches its pin; if that is on purpose, update the pins "
+                                         "(see the top of DeterminismTest.cpp) in the same commit";
     }
 
     // The first fixed step where two runs parted, or -1.
@@ -109,6 +179,11 @@ TEST_F(DeterminismTest, TheAutopilotStepReplaysBitForBit) {
 
 TEST_F(DeterminismTest, TheAutopilotModeReplaysBitForBit) {
     ExpectSame(RunGame("--autopilot --levels 3"), RunGame("--autopilot --levels 3"));
+}
+
+TEST_F(DeterminismTest, PinnedRunsKeepTheirOutcome) {
+    ExpectPinned("touches", RunGame("", TouchScenario(330)));
+    ExpectPinned("autopilot-levels-3", RunGame("--autopilot --levels 3"));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(SandboxAdMediationTest, RequestsBeforeTheStartFailWithoutUsingTheScript) 
 TEST_F(SandboxAdMediationTest, InterstitialShowOpensReportsRevenueAndClosesAfterTheViewTime) {
     services::SandboxConfig config;
     config.adMediation.interstitial.viewSeconds = 5.0;
-    config.adMediation.interstitial.impression = {"unity", "Bidding", 0.0125};
+    config.adMediation.interstitial.impression = {"sandbox-network", "Bidding", 0.0125};
     auto& ads = Started(config);
     ads.LoadInterstitial();
     RunFor(1.1);
@@ -88,7 +88,7 @@ TEST_F(SandboxAdMediationTest, InterstitialShowOpensReportsRevenueAndClosesAfter
     RunFor(1.2);
     EXPECT_EQ(Notices("ad_mediation").back(), "onInterstitialClosed");
     ASSERT_EQ(impressions.size(), 1u);
-    EXPECT_EQ(impressions[0].adNetwork, "unity");
+    EXPECT_EQ(impressions[0].adNetwork, "sandbox-network");
     EXPECT_EQ(impressions[0].adUnit, "Interstitial");
     EXPECT_DOUBLE_EQ(impressions[0].revenue, 0.0125);
 }

@@ -69,7 +69,7 @@ TEST_F(SandboxMobileAdsTest, AShownAdIsPresentedPaidAndDismissedAndCannotBeShown
     RunFor(0.5);
     EXPECT_EQ(got, (std::vector<std::string>{"presented", "impression", "paid USD 4000 Precise", "dismissed",
                                              "failed: The ad has already been shown."}));
-    EXPECT_EQ(ad->responseInfo().mediationAdapterClassName, "com.google.ads.mediation.admob.AdMobAdapter");
+    EXPECT_EQ(ad->responseInfo().mediationAdapterClassName, "Sandbox Adapter");
 }
 
 TEST_F(SandboxMobileAdsTest, AppStateChangesReachListenersOnTheNextFrame) {

@@ -160,7 +160,7 @@ TEST_F(AdConstantsTest, InstalledPackageQuery) {
 
     FakePackages& installed = Install<services::InstalledPackages, FakePackages>(*world);
     EXPECT_FALSE(AdConstants::checkPackageAppIsPresent("com.studio.other")) << "empty list";
-    installed.packages = {"com.android.chrome", "com.studio.other"};
+    installed.packages = {"com.example.browser", "com.studio.other"};
     EXPECT_TRUE(AdConstants::checkPackageAppIsPresent("com.studio.other"));
     EXPECT_FALSE(AdConstants::checkPackageAppIsPresent("com.studio"));
     EXPECT_FALSE(AdConstants::checkPackageAppIsPresent("COM.STUDIO.OTHER"));

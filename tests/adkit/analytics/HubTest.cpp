@@ -23,7 +23,7 @@ protected:
     }
     std::string Stored(const std::string& format = "OPEN_AD") { return world->prefs().GetString("tROAS" + format, "<none>"); }
     void Paid(int64_t micros, const std::string& format = "OPEN_AD") {
-        const services::ResponseInfo response{"com.google.ads.mediation.admob.AdMobAdapter", "AdMob (default)"};
+        const services::ResponseInfo response{"Sandbox Adapter", "Sandbox (default)"};
         const services::AdValue value{"USD", micros, services::AdValuePrecision::Estimated};
         hub->PaidAdAnalytics(format, &response, &value);
     }
@@ -199,14 +199,14 @@ TEST_F(Hub, SmallAppOpenRevenueAddsUpToOneImpressionEventAtOneHundredth) {
     EXPECT_EQ(event.parameters[2].name, "precision");
     EXPECT_EQ(std::get<std::string>(event.parameters[2].value), "Estimated");
     EXPECT_EQ(event.parameters[3].name, "network");
-    EXPECT_EQ(std::get<std::string>(event.parameters[3].value), "com.google.ads.mediation.admob.AdMobAdapter");
+    EXPECT_EQ(std::get<std::string>(event.parameters[3].value), "Sandbox Adapter");
 
     ASSERT_EQ(sandbox->attribution().revenues().size(), 1u);
     const services::AdRevenue& revenue = sandbox->attribution().revenues()[0];
     EXPECT_EQ(revenue.source, services::AdRevenueSource::MobileAds);
     EXPECT_DOUBLE_EQ(revenue.revenue, 4000.0) << "this impression's raw micro-units";
     EXPECT_EQ(revenue.currency, "USD");
-    EXPECT_EQ(revenue.extra, (services::AttributionParameters{{"ad_unit_name", "AdMob (default)"}, {"ad_format", "OPEN_AD"}}));
+    EXPECT_EQ(revenue.extra, (services::AttributionParameters{{"ad_unit_name", "Sandbox (default)"}, {"ad_format", "OPEN_AD"}}));
 
     Paid(10000, "BANNER");  // one hundredth on its own goes out at once, under its own key
     EXPECT_EQ(EventCount("ad_impression"), 2);
@@ -277,7 +277,7 @@ TEST_F(Hub, EveryAdvertisementKindHasItsEventAndTheTagsOutsideTheTableNone) {
 
 TEST_F(Hub, AMediationImpressionGoesOutAtOnceWithItsSixParametersInOrder) {
     Started();
-    hub->PaidAdAnalytics(services::ImpressionData{"unityads", "Interstitial", "Bidding", 0.0021});
+    hub->PaidAdAnalytics(services::ImpressionData{"sandboxads", "Interstitial", "Bidding", 0.0021});
     ASSERT_EQ(EventCount("ad_impression"), 1);
     std::vector<std::string> names;
     for (const auto& p : sandbox->analytics().events().back().parameters) names.push_back(p.name);

@@ -84,7 +84,7 @@ TEST_F(Consent, EachFailureIsLoggedAndTheAppGoesOnWithoutRememberingConsent) {
     };
     const std::vector<Case> cases{
         {"no status", [](auto& c) { c.mobileAds.initialize = {Outcome{"none", {}}}; },
-         "Google Mobile Ads SDK initialization failed: no status came back"},
+         "The mobile-ads SDK initialization failed: no status came back"},
         {"update", [](auto& c) { c.consent.update = {Outcome::Fail("Network is unreachable")}; },
          "Failed to update consent information with error: Network is unreachable"},
         {"load", [](auto& c) { c.consent.load = {Outcome::Fail("Form unavailable")}; },

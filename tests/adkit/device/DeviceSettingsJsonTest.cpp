@@ -182,7 +182,7 @@ TEST(DeviceSettingsJson, TextsThatDoNotReadNameWhatFailed) {
 
 TEST(DeviceSettingsJson, LowEndListsReadEachOther) {
     LowEndDevicesRoot root;
-    root.Devices = {"Vivo 2007", "OPPO CPH1853", "Redmi 6A"};
+    root.Devices = {"Vivo 2007", "OPPO CPH1853", "Generic L2"};
     LowEndDevices list;
     list.Devices.clear();
     ASSERT_TRUE(engine::FromJsonText(engine::ToJsonText(root), list));

@@ -120,6 +120,29 @@ TEST(Log, FileSinkWritesOnePlainLinePerMessage)
     EXPECT_EQ(ReadText(file), "fresh\n");
 }
 
+TEST(Log, SecretsAreMaskedInEverySinkAndListener)
+{
+    test::TempDir dir;
+    const auto file = dir / "run.log";
+    ASSERT_TRUE(Log::OpenFileSink(file.string()));
+    std::vector<std::string> heard;
+    const int id = Log::AddListener([&](std::string_view text, std::string_view stack, LogKind) {
+        heard.push_back(std::string(text) + "|" + std::string(stack));
+    });
+    Log::AddSecret("unit-0000000000001234");
+    Log::AddSecret("key9");  // short: nothing of it shows
+    ::testing::internal::CaptureStderr();
+    Log::Write(LogKind::Error, "load failed for unit-0000000000001234 (key9)", "click target unit-0000000000001234");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    Log::RemoveListener(id);
+    Log::CloseFileSink();
+    Log::ClearSecrets();
+
+    EXPECT_EQ(err, "error: load failed for …1234 (…)\nclick target …1234\n");
+    EXPECT_EQ(ReadText(file), "error: load failed for …1234 (…) | click target …1234\n");
+    EXPECT_EQ(heard, (std::vector<std::string>{"load failed for …1234 (…)|click target …1234"}));
+}
+
 TEST(Log, ListenersGetTheTextAsWritten)
 {
     test::LogCapture log;

@@ -1,24 +1,16 @@
+#include "ShippedLevels.h"
 #include "game/autopilot/AutopilotTrial.h"
-#include "game/level/GameScene.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using testing_support::kShippedLevels;
+using testing_support::LevelName;
+using testing_support::ShippedLevels;
+
 // Every shipped level must be winnable: the autopilot flies each one at a fixed seed and has to
 // win its first attempt within two simulated minutes.
-std::vector<engine::TemplateRef>& ShippedLevels() {
-    static std::vector<engine::TemplateRef> levels = [] {
-        std::vector<engine::TemplateRef> loaded;
-        std::string error;
-        if (!game::GameScene::LoadContent(std::filesystem::path(SKYWORM_SOURCE) / "content", loaded, error))
-            ADD_FAILURE() << error;
-        return loaded;
-    }();
-    return levels;
-}
-
-constexpr int kShippedLevels = 20;
 constexpr double kSecondsToWin = 120.0;
 constexpr uint64_t kSeed = 20240611;
 
@@ -29,9 +21,8 @@ TEST_P(LevelValidation, TheAutopilotWinsTheLevel) {
     ASSERT_EQ(static_cast<int>(levels.size()), kShippedLevels) << "the level list changed: update kShippedLevels";
     const int index = GetParam();
     const auto result = game::AutopilotTrial::Play(levels, index, kSeed, kSecondsToWin);
-    const std::string level = "level template " + std::to_string(index) + " (" + levels[static_cast<size_t>(index)]->name + ")";
-    ASSERT_TRUE(result.outcome) << level << ": not over after " << kSecondsToWin << " simulated seconds";
-    EXPECT_EQ(result.outcome->result, game::LevelOutcome::Result::Won) << level << ": " << result.outcome->Describe();
+    ASSERT_TRUE(result.outcome) << LevelName(index) << ": not over after " << kSecondsToWin << " simulated seconds";
+    EXPECT_EQ(result.outcome->result, game::LevelOutcome::Result::Won) << LevelName(index) << ": " << result.outcome->Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelValidation, ::testing::Range(0, kShippedLevels));

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,6 +64,25 @@ TEST_F(InputRecordFiles, AWriteNeverReplacesARecordAndLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadFile(chosen), "earlier");
     EXPECT_EQ(ReadFile(written), "{\"inputs\": []}");
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"inputRecords.json", "inputRecords_1.json"}));
+}
+
+TEST_F(InputRecordFiles, ALinkPlantedWhereATemporaryFileCouldBeIsLeftAlone) {
+    // Names a writer might pick for its temporary file, each a link to a file that must not change.
+    const fs::path victim = dir.path() / "victim.txt";
+    std::ofstream(victim) << "precious";
+    const fs::path chosen = dir.path() / "inputRecords.json";
+    for (const std::string& name : std::vector<std::string>{".inputRecords.json.tmp", ".inputRecords.json." + std::to_string(::getpid()) + ".tmp",
+                                    "inputRecords.json.tmp"})
+        fs::create_symlink(victim, dir.path() / name);
+    fs::path written;
+    std::string error;
+    ASSERT_TRUE(InputRecorder::WriteNewFile(chosen, "{\"inputs\": []}", written, error)) << error;
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_EQ(written, chosen);
+    EXPECT_FALSE(fs::is_symlink(written));
+    EXPECT_EQ(ReadFile(written), "{\"inputs\": []}");
+    EXPECT_EQ(fs::status(written).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 TEST_F(InputRecordFiles, AnUnwritableFolderIsReportedNotHidden) {

@@ -1,11 +1,13 @@
 #include "RecordingServices.h"
 #include "WorldFixture.h"
+#include "adkit/ads/AdConstants.h"
 #include "adkit/ads/AdController.h"
 #include "adkit/ads/PluginCallbackManager.h"
 #include "adkit/analytics/ProgressionAnalyticsManager.h"
 #include "engine/core/Preferences.h"
 #include "game/level/GameManager.h"
 
+#include <limits>
 #include <set>
 
 using namespace engine;
@@ -124,6 +126,21 @@ TEST_F(LevelFlow, LossKeepsBothCountersAndRestartsTheSameLevel) {
               (std::vector<std::string>{"Levels:LevelStarted=3", "Levels:LevelLost=3", "Levels:LevelStarted=3"}));
     EXPECT_EQ(gameAnalytics->sent, (std::vector<std::string>{"progression:Started:Levels:3", "progression:Failed:Levels:3",
                                                              "progression:Started:Levels:3"}));
+}
+
+// A crafted or very old store: the level, session and launch counters stay at the top of the int
+// range instead of wrapping to a negative level (UBSan checks the arithmetic in the asan build).
+TEST_F(LevelFlow, CountersAtTheTopOfTheRangeStayThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (const char* key : {"levelNo_UI", "GameSession", "ByteBrewConstant"}) world->prefs().SetInt(key, kMax);
+    GameManager& gm = Make(5);
+    WinAndAdvance(gm);
+    EXPECT_EQ(Pref("levelNo_UI", 1), kMax);
+    EXPECT_EQ(analytics->Summary()[1], "Levels:LevelEnded=" + std::to_string(kMax - 1));
+    adkit::AdConstants::CountGameSession();
+    EXPECT_EQ(Pref("GameSession", 0), kMax);
+    Object("second progression").AddComponent<adkit::ProgressionAnalyticsManager>();  // counts a launch
+    EXPECT_EQ(Pref("ByteBrewConstant", 0), kMax);
 }
 
 TEST_F(LevelFlow, WinSequenceRunsOnceWhenStripsAndFinishBothFire) {
