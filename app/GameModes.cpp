@@ -7,10 +7,12 @@
 #include "engine/scene/World.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/LevelWatcher.h"
+#include "game/autopilot/PlayerHabits.h"
 #include "game/input/InputReplay.h"
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 namespace app {
 
@@ -116,6 +118,21 @@ void AddAutopilotStep(StepRegistry& steps) {
                                     pilot->SetEnabled(false);
                                 }
                             }});
+}
+
+void AddPlayerHabitsStep(StepRegistry& steps) {
+    steps.Add("habits", {[](StrictObject& step) {
+                             double chance = 0;
+                             int64_t seed = 0;
+                             if (!step.Number("skipAfterLoss", chance, 0.0, 1.0))
+                                 return step.ok() ? step.Fail("skipAfterLoss", "missing (expected a chance from 0 to 1)") : false;
+                             step.Integer("seed", seed, 0, std::numeric_limits<int64_t>::max());
+                             return step.ok();
+                         },
+                         [](HeadlessRun& run, const engine::Json& step) {
+                             const uint64_t seed = step.contains("seed") ? step["seed"].get<uint64_t>() : 1;
+                             game::PlayerHabits::Install(run.world(), step["skipAfterLoss"].get<double>(), seed);
+                         }});
 }
 
 }  // namespace app

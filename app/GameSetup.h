@@ -1,6 +1,7 @@
 #pragma once
 #include "app/headless/HeadlessMode.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ struct GameSetup {
     // The scene where the levels are played; a screenshot's frames count from its load, after the
     // start-up scenes. Empty: from the first frame.
     std::string playScene;
+    // Where the game's content was read from; the window reads its look tables there too.
+    std::filesystem::path contentFolder;
 
     // The process's setup. Empty until the game's wiring fills it in: a run then has no scenes and
     // ends when its scenario's steps do.

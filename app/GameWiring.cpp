@@ -61,6 +61,7 @@ void AddGameSteps(StepRegistry& steps) {
                               for (int64_t i = 0, n = step["count"].get<int64_t>(); i < n; ++i) player->OnConsumption();
                           }});
     AddAutopilotStep(steps);
+    AddPlayerHabitsStep(steps);
 }
 
 }  // namespace
@@ -84,6 +85,7 @@ bool WireGame(const std::filesystem::path& contentFolder, std::string& error) {
         return false;
     }
     GameSetup& setup = GameSetup::Registered();
+    setup.contentFolder = contentFolder;
     // Every run starts at index 0: consent, then the start-up managers, then the game.
     setup.buildScenes = [levels, adsSettings, build = *build](engine::World& world) {
         world.SetBuildList({adkit::ConsentScene::Definition(build),

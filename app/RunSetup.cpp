@@ -18,10 +18,11 @@ bool RunSetup::Start(const Options& options, const GameSetup& game, std::string*
     world_ = std::make_unique<engine::World>(options.seed);
     for (const auto& secret : options.secrets) engine::Log::AddSecret(secret);
 
-    if (!options.traceFile.empty()) {
+    if (!options.traceFile.empty() || options.traceSink) {
         trace_ = std::make_shared<services::Trace>(*world_);
         for (const auto& secret : options.secrets) trace_->AddSecret(secret);
-        if (!trace_->OpenFile(options.traceFile, error)) return false;
+        if (options.traceSink) trace_->SetLineSink(options.traceSink);
+        if (!options.traceFile.empty() && !trace_->OpenFile(options.traceFile, error)) return false;
     }
 
     std::unique_ptr<engine::Preferences> prefs;

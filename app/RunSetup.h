@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -28,7 +29,8 @@ public:
         services::SandboxConfig sandbox;
         std::vector<std::pair<std::string, PrefValue>> prefs;  // written in this order
         std::filesystem::path preferencesFile;                 // empty: in memory, nothing kept
-        std::filesystem::path traceFile;                       // empty: no trace
+        std::filesystem::path traceFile;                       // empty: no trace file
+        std::function<void(const std::string&)> traceSink;     // also gets every trace line
         std::vector<std::string> secrets;                      // masked in the trace
     };
 

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/GameWiring.h"
 #include "app/headless/HeadlessRun.h"
+#include "app/simulate/SimulateCommand.h"
 #ifdef SKYWORM_DESKTOP
 #include "app/desktop/DesktopRun.h"
 #endif
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
     app::CommandLine commandLine;
+    app::simulate::AddSimulateCommand(commandLine);
     app::CommandLine::Parsed parsed = commandLine.Parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "skyworm: %s\n", parsed.error.c_str());

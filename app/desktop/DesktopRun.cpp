@@ -66,7 +66,7 @@ DesktopRun::StartResult DesktopRun::Start(std::string* error) {
     ui_ = std::make_unique<UiRenderer>();
     ui_->LoadFonts();
     scene_ = std::make_unique<SceneRenderer>();
-    if (!scene_->Init()) {
+    if (!scene_->Init(game_.contentFolder, options_.quality)) {
         if (error) *error = "the renderer's shaders do not build (the log says why)";
         return StartResult::Failed;
     }

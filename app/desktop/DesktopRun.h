@@ -1,5 +1,6 @@
 #pragma once
 #include "app/RunSetup.h"
+#include "app/desktop/RenderQuality.h"
 #include "app/desktop/RenderStats.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/UiRenderer.h"
@@ -42,6 +43,7 @@ public:
         bool offscreen = false;  // a hidden window drawing into an off-screen target (screenshots, tests)
         bool vsync = true;
         bool audio = true;
+        RenderQuality quality = RenderQuality::Auto;
     };
     enum class StartResult { Ok, NoDisplay, Failed };
 

@@ -1,10 +1,16 @@
 #include "app/desktop/SceneRenderer.h"
 
 #include "app/desktop/PrimitiveMesh.h"
+#include "app/desktop/SceneShaders.h"
+#include "engine/core/Log.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextLabel.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
@@ -20,155 +26,20 @@ namespace app {
 
 namespace {
 
-// Locations shared by the mesh shader and the instance buffer's layout.
-constexpr GLuint kModel = 3, kNormal = 7, kColor = 10, kEmission = 11, kCapsule = 12;
+using namespace shaders;
+
 constexpr int kGlowDivisor = 4;
 constexpr float kGlowStrength = 1.6f;
 constexpr float kMinLinePixels = 4.0f;
-
-const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in float aCap;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec3 iN0;
-layout(location = 8) in vec3 iN1;
-layout(location = 9) in vec3 iN2;
-layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec4 iEmission;
-layout(location = 12) in float iCapsule;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmission;
-void main() {
-    vec3 p = aPos;
-    vec3 n = aNormal;
-    if (aCap != 0.0) {
-        // Round caps of radius k/2 (unit space), the straight part taking the rest of the height.
-        float k = clamp(iCapsule, 0.001, 1.0);
-        p.y = aCap * (0.5 - 0.5 * k) + aPos.y * k;
-        n.y = aNormal.y / k;
-    }
-    vec4 w = iModel * vec4(p, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(iN0, iN1, iN2) * n;
-    vColor = iColor;
-    vEmission = iEmission.rgb;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFs = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmission;
-uniform vec3 uLightDir;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-layout(location = 0) out vec4 oColor;
-layout(location = 1) out vec4 oGlow;
-void main() {
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPos - vWorld);
-    if (dot(n, v) < 0.0) n = -n;  // two-sided: planes, and the scene's mirrored axes
-    vec3 l = -uLightDir;
-    float diffuse = max(dot(n, l), 0.0);
-    vec3 ambient = mix(vec3(0.30, 0.28, 0.33), vec3(0.52, 0.58, 0.68), 0.5 + 0.5 * n.y);
-    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 40.0) * 0.18;
-    vec3 c = vColor.rgb * (ambient + diffuse * vec3(0.85, 0.82, 0.78)) + specular + vEmission;
-    float fog = clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    fog *= fog;
-    oColor = vec4(mix(c, uFogColor, fog), vColor.a);
-    oGlow = vec4(vEmission * (1.0 - fog), vColor.a);
-}
-)";
-
-const char* kSpriteVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in float aGlow;
-uniform mat4 uViewProj;
-out vec4 vColor;
-out vec2 vUv;
-out float vGlow;
-void main() {
-    vColor = aColor;
-    vUv = aUv;
-    vGlow = aGlow;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kSpriteFs = R"(#version 330 core
-in vec4 vColor;
-in vec2 vUv;
-in float vGlow;
-uniform int uShape;  // 0: a band across v (lines), 1: a soft disc (particles)
-layout(location = 0) out vec4 oColor;
-layout(location = 1) out vec4 oGlow;
-void main() {
-    float d = uShape == 0 ? abs(vUv.y) : length(vUv);
-    float alpha = vColor.a * (1.0 - smoothstep(uShape == 0 ? 0.3 : 0.15, 1.0, d));
-    if (alpha < 0.004) discard;
-    // A beam is white-hot along its middle.
-    vec3 c = uShape == 0 ? mix(vColor.rgb, vec3(1.0), 0.75 * (1.0 - smoothstep(0.0, 0.3, d))) : vColor.rgb;
-    oColor = vec4(c, alpha);
-    oGlow = vec4(vColor.rgb * vGlow, alpha);
-}
-)";
-
-const char* kFullScreenVs = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kDownsampleFs = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uSource;
-uniform vec2 uTexel;  // one texel of the source
-out vec4 oColor;
-void main() {
-    // Four bilinear taps average a 4x4 block of the full-size glow.
-    vec4 s = texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)) + texture(uSource, vUv + uTexel * vec2(1.0, -1.0)) +
-             texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)) + texture(uSource, vUv + uTexel * vec2(1.0, 1.0));
-    oColor = s * 0.25;
-}
-)";
-
-const char* kBlurFs = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uSource;
-uniform vec2 uStep;  // one texel along the blur's axis
-out vec4 oColor;
-void main() {
-    // Nine-tap Gaussian folded into five bilinear fetches.
-    vec4 c = texture(uSource, vUv) * 0.2270270270;
-    c += (texture(uSource, vUv + uStep * 1.3846153846) + texture(uSource, vUv - uStep * 1.3846153846)) * 0.3162162162;
-    c += (texture(uSource, vUv + uStep * 3.2307692308) + texture(uSource, vUv - uStep * 3.2307692308)) * 0.0702702703;
-    oColor = c;
-}
-)";
-
-const char* kComposeFs = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uScene;
-uniform sampler2D uGlow;
-uniform float uGlowStrength;
-out vec4 oColor;
-void main() {
-    vec3 c = texture(uScene, vUv).rgb + texture(uGlow, vUv).rgb * uGlowStrength;
-    oColor = vec4(c, 1.0);
-}
-)";
+constexpr int kEmojiPixels = 109;  // the colour font's own strike
+constexpr int kLabelPixels = 64;
+constexpr const char* kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const glm::vec3 kSunDirection = glm::normalize(glm::vec3(0.45f, -1.0f, 0.35f));
+constexpr float kShadowRadius = 22.0f;   // half the side of the sun's square, metres
+constexpr float kShadowAhead = 12.0f;    // its centre, this far along the camera's view
+constexpr float kLabelLift = 0.06f;      // above the labelled object's centre plane
+constexpr float kJointLength = 0.7f;     // a joint's collar, as a share of the gap between centres
+constexpr float kJointWidth = 0.55f;     // its diameter, as a share of the thinner part's
 
 GLuint Texture(glm::ivec2 size, GLenum internal, GLenum format, GLenum type, GLint filter) {
     GLuint t = 0;
@@ -182,8 +53,16 @@ GLuint Texture(glm::ivec2 size, GLenum internal, GLenum format, GLenum type, GLi
     return t;
 }
 
+GLuint Renderbuffer(glm::ivec2 size, int samples, GLenum format) {
+    GLuint r = 0;
+    glGenRenderbuffers(1, &r);
+    glBindRenderbuffer(GL_RENDERBUFFER, r);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.x, size.y);
+    return r;
+}
+
 void InstanceAttributes() {
-    const GLsizei stride = sizeof(float) * 34;  // SceneRenderer::Instance
+    const GLsizei stride = sizeof(float) * 35;  // SceneRenderer::Instance
     auto attribute = [&](GLuint location, GLint count, size_t floatOffset) {
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, stride,
@@ -195,6 +74,25 @@ void InstanceAttributes() {
     attribute(kColor, 4, 25);
     attribute(kEmission, 4, 29);
     attribute(kCapsule, 1, 33);
+    attribute(kSurface, 1, 34);
+}
+
+void Uniform3(const GlProgram& p, const char* name, glm::vec3 v) { glUniform3fv(p.Uniform(name), 1, glm::value_ptr(v)); }
+
+void PaletteUniforms(const GlProgram& p, const Palette& palette) {
+    Uniform3(p, "uSkyTop", palette.skyTop);
+    Uniform3(p, "uHorizon", palette.skyHorizon);
+    Uniform3(p, "uSun", palette.sun);
+    Uniform3(p, "uLightDir", kSunDirection);
+}
+
+// A model matrix whose unit y axis runs from `a` to `b`, `width` across.
+glm::mat4 Between(glm::vec3 a, glm::vec3 b, float length, float width) {
+    const glm::vec3 y = glm::normalize(b - a);
+    const glm::vec3 helper = std::abs(y.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::vec3 x = glm::normalize(glm::cross(helper, y));
+    const glm::vec3 z = glm::cross(x, y);
+    return glm::mat4(glm::vec4(x * width, 0), glm::vec4(y * length, 0), glm::vec4(z * width, 0), glm::vec4((a + b) * 0.5f, 1));
 }
 
 }  // namespace
@@ -212,14 +110,42 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &spriteVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
+    if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
 }
 
-bool SceneRenderer::Init() {
-    if (!meshProgram_.Build("mesh", kMeshVs, kMeshFs) || !spriteProgram_.Build("sprite", kSpriteVs, kSpriteFs) ||
+bool SceneRenderer::Init(const std::filesystem::path& contentFolder, RenderQuality quality) {
+    if (!meshProgram_.Build("mesh", kMeshVs, kMeshFs) || !depthProgram_.Build("shadow depth", kDepthVs, kDepthFs) ||
+        !skyProgram_.Build("sky", kFullScreenVs, kSkyFs) || !spriteProgram_.Build("sprite", kSpriteVs, kSpriteFs) ||
         !downsampleProgram_.Build("glow downsample", kFullScreenVs, kDownsampleFs) ||
         !blurProgram_.Build("glow blur", kFullScreenVs, kBlurFs) ||
         !composeProgram_.Build("compose", kFullScreenVs, kComposeFs))
         return false;
+
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    quality_ = ResolveRenderQuality(quality, renderer ? renderer : "");
+    settings_ = SettingsFor(quality_);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    settings_.samples = std::min(settings_.samples, static_cast<int>(maxSamples));
+    if (!shadow_.Init(settings_.shadowResolution)) {
+        engine::Log::Warning("Desktop: no shadow map on this driver; drawing without shadows");
+        settings_.shadowTaps = 0;
+    }
+    engine::Log::Info(std::string("Desktop renderer: ") + (renderer ? renderer : "unknown") + ", quality " +
+                      RenderQualityName(quality_) + " (" + std::to_string(settings_.samples) + "x multisampling, " +
+                      std::to_string(settings_.shadowResolution) + "-texel shadows)");
+
+    look_.Load(contentFolder);
+    std::string error;
+    emojiFont_ = atlas_.LoadFont(look_.emojiFont(), kEmojiPixels, &error);
+    if (emojiFont_ < 0) engine::Log::Warning("Desktop: emoji font " + error + "; pickups are drawn without faces");
+    for (const auto& [name, glyph] : look_.sprites())
+        if (emojiFont_ >= 0 && !atlas_.Get(emojiFont_, glyph))
+            engine::Log::Warning("Desktop: the emoji font has no glyph for sprite '" + name + "'");
+    error.clear();
+    textFont_ = atlas_.LoadFont(kLabelFont, kLabelPixels, &error);
+    if (textFont_ < 0) engine::Log::Warning("Desktop: label font " + error + "; labels are not drawn");
+    else atlas_.Prepare(textFont_, "x0123456789");
 
     glGenBuffers(1, &instanceVbo_);
     for (int s = 0; s < 5; ++s) {
@@ -263,15 +189,38 @@ bool SceneRenderer::Init() {
 
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
+    glGenTextures(1, &atlasTexture_);
+    UploadAtlas();
     ready_ = true;
     return true;
+}
+
+void SceneRenderer::UploadAtlas() {
+    if (atlasRevision_ == atlas_.revision() && atlasRevision_ != 0) return;
+    atlasRevision_ = atlas_.revision();
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_.side(), atlas_.side(), 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas_.rgba().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void SceneRenderer::DestroyTargets() {
     if (scene_.fbo) {
         glDeleteFramebuffers(1, &scene_.fbo);
-        glDeleteTextures(1, &scene_.color);
-        glDeleteTextures(1, &scene_.glow);
+        if (settings_.samples > 0) {
+            glDeleteRenderbuffers(1, &scene_.color);
+            glDeleteRenderbuffers(1, &scene_.glow);
+            glDeleteFramebuffers(1, &scene_.resolveFbo);
+            glDeleteTextures(1, &scene_.resolveColor);
+            glDeleteTextures(1, &scene_.resolveGlow);
+        } else {
+            glDeleteTextures(1, &scene_.color);
+            glDeleteTextures(1, &scene_.glow);
+        }
         glDeleteRenderbuffers(1, &scene_.depth);
         glDeleteFramebuffers(2, glowFbo_);
         glDeleteTextures(2, glowTex_);
@@ -286,14 +235,31 @@ void SceneRenderer::EnsureTargets(glm::ivec2 size) {
     size_ = size;
     glGenFramebuffers(1, &scene_.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-    scene_.color = Texture(size, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_.color, 0);
-    scene_.glow = Texture(size, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, scene_.glow, 0);
-    glGenRenderbuffers(1, &scene_.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, scene_.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene_.depth);
+    if (settings_.samples > 0) {
+        scene_.color = Renderbuffer(size, settings_.samples, GL_RGBA8);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene_.color);
+        scene_.glow = Renderbuffer(size, settings_.samples, GL_RGBA8);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_RENDERBUFFER, scene_.glow);
+        scene_.depth = Renderbuffer(size, settings_.samples, GL_DEPTH_COMPONENT24);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene_.depth);
+        glGenFramebuffers(1, &scene_.resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_.resolveFbo);
+        scene_.resolveColor = Texture(size, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_.resolveColor, 0);
+        scene_.resolveGlow = Texture(size, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, scene_.resolveGlow, 0);
+    } else {
+        scene_.color = Texture(size, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_.color, 0);
+        scene_.glow = Texture(size, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, scene_.glow, 0);
+        glGenRenderbuffers(1, &scene_.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, scene_.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene_.depth);
+        scene_.resolveColor = scene_.color;
+        scene_.resolveGlow = scene_.glow;
+    }
 
     glowSize_ = glm::max(size / kGlowDivisor, glm::ivec2(1));
     glGenFramebuffers(2, glowFbo_);
@@ -304,60 +270,139 @@ void SceneRenderer::EnsureTargets(glm::ivec2 size) {
     }
 }
 
+void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, float surface,
+                                const glm::mat4& view) {
+    const glm::mat3 linear(model);
+    const float det = glm::determinant(linear);
+    if (!std::isfinite(det) || std::abs(det) < 1e-12f) return;  // flattened to nothing
+    Instance in{};
+    std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
+    const glm::mat3 normal = glm::inverseTranspose(linear);
+    std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
+    std::memcpy(in.color, glm::value_ptr(color), sizeof in.color);
+    std::memcpy(in.emission, glm::value_ptr(emission), sizeof in.emission);
+    const float radius = glm::length(glm::vec3(model[0])), height = glm::length(glm::vec3(model[1]));
+    in.capsuleRatio = height > 0.0f ? radius / height : 1.0f;
+    in.surface = surface;
+    const bool mirrored = det < 0.0f;
+    const size_t bucket = static_cast<size_t>(shape * 2 + (mirrored ? 1 : 0));
+    if (color.a >= 0.999f) {
+        (surface > 0.0f ? ground_ : opaque_)[bucket].push_back(in);
+    } else if (color.a > 0.0f) {
+        const glm::vec4 p = view * model[3];
+        transparent_.push_back({shape, mirrored, p.z, in});
+    }
+}
+
 void SceneRenderer::Collect(const engine::World& world, const glm::mat4& view) {
     for (auto& list : opaque_) list.clear();
+    for (auto& list : ground_) list.clear();
+    shadowOnly_.clear();
     transparent_.clear();
     for (const engine::MeshRenderer* r : world.FindObjectsOfType<engine::MeshRenderer>()) {
-        const glm::mat4 model = r->modelMatrix();
-        const glm::mat3 linear(model);
-        const float det = glm::determinant(linear);
-        if (!std::isfinite(det) || std::abs(det) < 1e-12f) continue;  // flattened to nothing
         const engine::Material& material = *r->sharedMaterial();
-        Instance in{};
-        std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
-        const glm::mat3 normal = glm::inverseTranspose(linear);
-        std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
-        std::memcpy(in.color, glm::value_ptr(material.color), sizeof in.color);
-        const glm::vec4 emission = material.emissive() ? material.emissionColor : glm::vec4(0.0f);
-        std::memcpy(in.emission, glm::value_ptr(emission), sizeof in.emission);
-        const float radius = glm::length(glm::vec3(model[0])), height = glm::length(glm::vec3(model[1]));
-        in.capsuleRatio = height > 0.0f ? radius / height : 1.0f;
-        const int shape = static_cast<int>(r->shape);
-        const bool mirrored = det < 0.0f;
-        if (material.color.a >= 0.999f) {
-            opaque_[static_cast<size_t>(shape * 2 + (mirrored ? 1 : 0))].push_back(in);
-        } else if (material.color.a > 0.0f) {
-            const glm::vec4 p = view * model[3];
-            transparent_.push_back({shape, mirrored, p.z, in});
+        glm::vec4 color = material.color;
+        glm::vec4 emission = material.emissive() ? material.emissionColor : glm::vec4(0.0f);
+        // A labelled tile (an end-zone strip) wears its label's colour, dim until it is lit.
+        if (const auto* label = r->GetComponent<engine::TextLabel>()) {
+            color = glm::vec4(glm::vec3(label->color) * (material.emissive() ? 1.0f : 0.62f), 1.0f);
+            emission = material.emissive() ? glm::vec4(glm::vec3(label->color) * 0.55f, 1.0f) : glm::vec4(0.0f);
         }
+        const float surface = r->CompareTag("Ground") ? 1.0f : 0.0f;
+        AddInstance(r->modelMatrix(), color, emission, static_cast<int>(r->shape), surface, view);
     }
+    AddJoints(world, view);
     // Far to near; view space looks down -z.
     std::sort(transparent_.begin(), transparent_.end(),
               [](const Transparent& a, const Transparent& b) { return a.depth < b.depth; });
 }
 
-void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPosition, glm::vec3 fogColor) {
+void SceneRenderer::AddJoints(const engine::World& world, const glm::mat4& view) {
+    // A chain reads as links: a darker collar where each drawn part joins the one before it.
+    for (const engine::ConfigurableJoint* joint : world.FindObjectsOfType<engine::ConfigurableJoint>()) {
+        const engine::Rigidbody* other = joint->connectedBody.get();
+        if (!other) continue;
+        const auto* a = joint->GetComponent<engine::MeshRenderer>();
+        const auto* b = other->GetComponent<engine::MeshRenderer>();
+        if (!a || !b) continue;
+        const glm::vec3 pa = joint->transform().position(), pb = other->transform().position();
+        const float gap = glm::length(pb - pa);
+        if (gap < 0.05f || gap > 2.0f) continue;
+        const float width = std::min(a->unitScale().x, b->unitScale().x) * kJointWidth;
+        const glm::vec4 c = a->sharedMaterial()->color;
+        AddInstance(Between(pa, pb, gap * kJointLength, width), glm::vec4(glm::vec3(c) * 0.45f, 1.0f), glm::vec4(0.0f),
+                    static_cast<int>(engine::PrimitiveShape::Cylinder), 0.0f, view);
+    }
+}
+
+void SceneRenderer::DrawShadows() {
+    if (settings_.shadowTaps == 0) return;
+    shadow_.BeginPass();
+    depthProgram_.Use();
+    glUniformMatrix4fv(depthProgram_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadow_.viewProj()));
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    auto draw = [&](size_t shape, const std::vector<Instance>& list) {
+        if (list.empty()) return;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
+        glBindVertexArray(meshes_[shape].vao);
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+    };
+    for (size_t i = 0; i < opaque_.size(); ++i) draw(i / 2, opaque_[i]);
+    draw(static_cast<size_t>(engine::PrimitiveShape::Sphere), shadowOnly_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::DrawSky(const glm::mat4& viewProj, glm::vec3 cameraPosition) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    skyProgram_.Use();
+    glUniformMatrix4fv(skyProgram_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    Uniform3(skyProgram_, "uCameraPos", cameraPosition);
+    PaletteUniforms(skyProgram_, *palette_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPosition) {
+    const Palette& p = *palette_;
     meshProgram_.Use();
     glUniformMatrix4fv(meshProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
-    glUniform3fv(meshProgram_.Uniform("uLightDir"), 1, glm::value_ptr(light));
-    glUniform3fv(meshProgram_.Uniform("uCameraPos"), 1, glm::value_ptr(cameraPosition));
-    glUniform3fv(meshProgram_.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
-    glUniform2f(meshProgram_.Uniform("uFog"), 60.0f, 220.0f);
+    glUniformMatrix4fv(meshProgram_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadow_.viewProj()));
+    Uniform3(meshProgram_, "uCameraPos", cameraPosition);
+    PaletteUniforms(meshProgram_, p);
+    Uniform3(meshProgram_, "uGround", p.ground);
+    Uniform3(meshProgram_, "uTrack", p.track);
+    Uniform3(meshProgram_, "uLines", p.lines);
+    Uniform3(meshProgram_, "uEdge", p.edge);
+    glUniform2f(meshProgram_.Uniform("uFog"), p.fogStart, p.fogEnd);
+    glUniform1i(meshProgram_.Uniform("uShadowTaps"), settings_.shadowTaps);
+    glUniform1f(meshProgram_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(std::max(shadow_.resolution(), 1)));
+    glUniform1i(meshProgram_.Uniform("uShadow"), 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+    glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (size_t i = 0; i < opaque_.size(); ++i) {
-        const auto& list = opaque_[i];
-        if (list.empty()) continue;
-        const size_t shape = i / 2;
-        Cull(static_cast<int>(shape), i % 2 == 1);
+    auto draw = [&](size_t bucket, const std::vector<Instance>& list) {
+        if (list.empty()) return;
+        const size_t shape = bucket / 2;
+        Cull(static_cast<int>(shape), bucket % 2 == 1);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
         glBindVertexArray(meshes_[shape].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(list.size()));
-    }
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+    };
+    // Near things first, so the ground's pattern is shaded only where nothing stands in front.
+    for (size_t i = 0; i < opaque_.size(); ++i) draw(i, opaque_[i]);
+    for (size_t i = 0; i < ground_.size(); ++i) draw(i, ground_[i]);
     if (!transparent_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -404,11 +449,8 @@ void SceneRenderer::BuildLines(const engine::World& world, glm::vec3 cameraPosit
             const float distance = glm::length(cameraPosition - mid);
             const float width = std::max(line->width, kMinLinePixels * distance * unitsPerPixel) * 2.0f;
             side *= width * 0.5f / length;
-            const SpriteVertex q[4] = {{a - side, color, {0, -1}, 1.0f},
-                                       {b - side, color, {1, -1}, 1.0f},
-                                       {b + side, color, {1, 1}, 1.0f},
-                                       {a + side, color, {0, 1}, 1.0f}};
-            lineVertices_.insert(lineVertices_.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+            AppendQuad(lineVertices_, {a - side, color, {0, -1}, 1.0f}, {b - side, color, {1, -1}, 1.0f},
+                       {b + side, color, {1, 1}, 1.0f}, {a + side, color, {0, 1}, 1.0f});
             ++stats_.lines;
         }
     }
@@ -424,13 +466,75 @@ void SceneRenderer::BuildParticles(const engine::World& world, const glm::mat4& 
         system->billboards(billboards);
         for (const auto& b : billboards) {
             const glm::vec3 r = right * (b.size * 0.5f), u = up * (b.size * 0.5f);
-            const SpriteVertex q[4] = {{b.position - r - u, b.color, {-1, -1}, 0.6f},
-                                       {b.position + r - u, b.color, {1, -1}, 0.6f},
-                                       {b.position + r + u, b.color, {1, 1}, 0.6f},
-                                       {b.position - r + u, b.color, {-1, 1}, 0.6f}};
-            particleVertices_.insert(particleVertices_.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+            AppendQuad(particleVertices_, {b.position - r - u, b.color, {-1, -1}, 0.6f}, {b.position + r - u, b.color, {1, -1}, 0.6f},
+                       {b.position + r + u, b.color, {1, 1}, 0.6f}, {b.position - r + u, b.color, {-1, 1}, 0.6f});
             ++stats_.particles;
         }
+    }
+    flameVertices_.clear();
+    effects_.Build(right, up, settings_.trails, particleVertices_, flameVertices_);
+}
+
+void SceneRenderer::BuildSprites(const engine::World& world, const glm::mat4& view) {
+    glyphVertices_.clear();
+    if (emojiFont_ < 0) return;
+    const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
+    const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
+    for (const engine::SpriteRenderer* sprite : world.FindObjectsOfType<engine::SpriteRenderer>()) {
+        const char32_t code = look_.Glyph(sprite->sprite);
+        const GlyphAtlas::Glyph* g = code ? atlas_.Get(emojiFont_, code) : nullptr;
+        if (!g || g->size.y <= 0.0f) continue;
+        const engine::Transform& t = sprite->transform();
+        const float height = sprite->size * t.lossyScale().x;
+        if (!(height > 0.0f)) continue;
+        const glm::vec3 p = t.position();
+        const glm::vec3 r = right * (height * 0.5f * g->size.x / g->size.y), u = up * (height * 0.5f);
+        const glm::vec4 c(1.0f);
+        AppendQuad(glyphVertices_, {p - r - u, c, {g->uvMin.x, g->uvMax.y}, 0.0f}, {p + r - u, c, {g->uvMax.x, g->uvMax.y}, 0.0f},
+                   {p + r + u, c, {g->uvMax.x, g->uvMin.y}, 0.0f}, {p - r + u, c, {g->uvMin.x, g->uvMin.y}, 0.0f});
+        // The sun sees a ball where the face is.
+        Instance in{};
+        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), p), glm::vec3(height * 0.9f));
+        std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
+        in.capsuleRatio = 1.0f;
+        shadowOnly_.push_back(in);
+        ++stats_.sprites;
+    }
+}
+
+void SceneRenderer::BuildLabels(const engine::World& world) {
+    if (textFont_ < 0) return;
+    const GlyphAtlas::FontMetrics& m = atlas_.metrics(textFont_);
+    for (const engine::TextLabel* label : world.FindObjectsOfType<engine::TextLabel>()) {
+        const std::u32string text = GlyphAtlas::DecodeUtf8(label->text);
+        const float scale = label->size / m.pixelSize;
+        float width = 0.0f;
+        for (char32_t c : text)
+            if (const GlyphAtlas::Glyph* g = atlas_.Get(textFont_, c)) width += g->advance;
+        // Laid in the local x-z plane: the baseline along +x, the letters' tops towards +z.
+        const glm::mat4 toWorld = label->transform().localToWorldMatrix();
+        const float lift = kLabelLift / std::max(label->transform().lossyScale().y, 1e-3f);
+        auto at = [&](float x, float z, glm::vec2 shift) {
+            return glm::vec3(toWorld * glm::vec4(label->offset + glm::vec3(x + shift.x, lift, z + shift.y), 1.0f));
+        };
+        auto emit = [&](glm::vec4 color, glm::vec2 shift) {
+            float pen = -width * 0.5f;
+            const float baseline = -(m.ascender + m.descender) * 0.5f;
+            for (char32_t c : text) {
+                const GlyphAtlas::Glyph* g = atlas_.Get(textFont_, c);
+                if (!g) continue;
+                const float x0 = (pen + g->bearing.x) * scale, x1 = x0 + g->size.x * scale;
+                const float top = (baseline + g->bearing.y) * scale, bottom = top - g->size.y * scale;
+                AppendQuad(glyphVertices_, {at(x0, bottom, shift), color, {g->uvMin.x, g->uvMax.y}, 0.0f},
+                           {at(x1, bottom, shift), color, {g->uvMax.x, g->uvMax.y}, 0.0f},
+                           {at(x1, top, shift), color, {g->uvMax.x, g->uvMin.y}, 0.0f},
+                           {at(x0, top, shift), color, {g->uvMin.x, g->uvMin.y}, 0.0f});
+                pen += g->advance;
+            }
+        };
+        // A drop shadow towards the viewer keeps the number readable on a bright tile.
+        emit(glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), glm::vec2(0.06f, -0.09f) * label->size);
+        emit(glm::vec4(1.0f), glm::vec2(0.0f));
     }
 }
 
@@ -439,6 +543,9 @@ void SceneRenderer::DrawSprites(const glm::mat4& viewProj, const std::vector<Spr
     spriteProgram_.Use();
     glUniformMatrix4fv(spriteProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1i(spriteProgram_.Uniform("uShape"), shape);
+    glUniform1i(spriteProgram_.Uniform("uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)), vertices.data(),
@@ -448,6 +555,20 @@ void SceneRenderer::DrawSprites(const glm::mat4& viewProj, const std::vector<Spr
     glDepthMask(GL_FALSE);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::Resolve(glm::ivec2 size) {
+    if (settings_.samples == 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.resolveFbo);
+    for (GLenum i = 0; i < 2; ++i) {
+        glReadBuffer(GL_COLOR_ATTACHMENT0 + i);
+        const GLenum none = GL_NONE;
+        const GLenum target[2] = {i == 0 ? GLenum(GL_COLOR_ATTACHMENT0) : none, i == 1 ? GLenum(GL_COLOR_ATTACHMENT1) : none};
+        glDrawBuffers(2, target);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
 }
 
 void SceneRenderer::Glow(glm::ivec2 size) {
@@ -461,7 +582,7 @@ void SceneRenderer::Glow(glm::ivec2 size) {
     downsampleProgram_.Use();
     glUniform1i(downsampleProgram_.Uniform("uSource"), 0);
     glUniform2f(downsampleProgram_.Uniform("uTexel"), 1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y));
-    glBindTexture(GL_TEXTURE_2D, scene_.glow);
+    glBindTexture(GL_TEXTURE_2D, scene_.resolveGlow);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
     blurProgram_.Use();
@@ -477,44 +598,70 @@ void SceneRenderer::Glow(glm::ivec2 size) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+const Palette& SceneRenderer::CurrentPalette(const engine::World& world) const {
+    for (const engine::GameObject* root : world.rootObjects())
+        if (root->activeInHierarchy() && look_.HasLevel(root->name())) return look_.PaletteFor(root->name());
+    return look_.PaletteFor("");
+}
+
 void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer, glm::ivec2 size, glm::vec3 viewOffset) {
     if (!ready_ || size.x <= 0 || size.y <= 0) return;
     stats_ = {};
     EnsureTargets(size);
+    palette_ = &CurrentPalette(world);
+    effects_.Update(world, world.realtimeSinceStartup());
 
     const engine::Camera* camera = engine::Camera::main(world);
     const glm::vec4 background = camera ? camera->backgroundColor : glm::vec4(0.05f, 0.05f, 0.07f, 1.0f);
-    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    glDrawBuffers(2, buffers);
-    glViewport(0, 0, size.x, size.y);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
     const float clearColor[4] = {background.r, background.g, background.b, 1.0f};
     const float clearGlow[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glClearBufferfv(GL_COLOR, 0, clearColor);
-    glClearBufferfv(GL_COLOR, 1, clearGlow);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
 
     if (camera) {
         const glm::mat4 view = glm::translate(glm::mat4(1.0f), -viewOffset) * camera->viewMatrix();
         const glm::mat4 viewProj =
             camera->projectionMatrix(static_cast<float>(size.x) / static_cast<float>(size.y)) * view;
-        const glm::vec3 cameraPosition = glm::vec3(glm::inverse(view)[3]);
+        const glm::mat4 cameraToWorld = glm::inverse(view);
+        const glm::vec3 cameraPosition = glm::vec3(cameraToWorld[3]);
+        const glm::vec3 forward = -glm::vec3(cameraToWorld[2]);
         Collect(world, view);
+        BuildSprites(world, view);
+        BuildLabels(world);
+        UploadAtlas();
         for (const auto& list : opaque_) stats_.meshes += static_cast<int>(list.size());
+        for (const auto& list : ground_) stats_.meshes += static_cast<int>(list.size());
         stats_.meshes += static_cast<int>(transparent_.size());
-        DrawMeshes(viewProj, cameraPosition, glm::vec3(background));
+
+        shadow_.Fit(kSunDirection, cameraPosition + forward * kShadowAhead, kShadowRadius);
+        DrawShadows();
+
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+        glDrawBuffers(2, buffers);
+        glViewport(0, 0, size.x, size.y);
+        glClearBufferfv(GL_COLOR, 1, clearGlow);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawSky(viewProj, cameraPosition);
+        DrawMeshes(viewProj, cameraPosition);
         BuildLines(world, cameraPosition,
                    2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / static_cast<float>(size.y));
         BuildParticles(world, view);
+        DrawSprites(viewProj, glyphVertices_, 2);
         DrawSprites(viewProj, lineVertices_, 0);
+        DrawSprites(viewProj, flameVertices_, 3);
         DrawSprites(viewProj, particleVertices_, 1);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+        glDrawBuffers(2, buffers);
+        glViewport(0, 0, size.x, size.y);
+        glClearBufferfv(GL_COLOR, 0, clearColor);
+        glClearBufferfv(GL_COLOR, 1, clearGlow);
     }
 
+    Resolve(size);
     Glow(size);
 
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
@@ -526,7 +673,7 @@ void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer,
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.color);
+    glBindTexture(GL_TEXTURE_2D, scene_.resolveColor);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -37,6 +37,7 @@ bool HeadlessRun::Start(std::string* error) {
     o.prefs.assign(scenario.prefs.begin(), scenario.prefs.end());
     o.preferencesFile = options_.dataDir / kPreferencesFile;
     o.traceFile = options_.traceFile;
+    o.traceSink = options_.traceSink;
     o.secrets = options_.build.Secrets();
     if (!setup_.Start(o, game_, error)) return false;
     if (!options_.transformHashFile.empty()) {

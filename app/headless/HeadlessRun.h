@@ -7,6 +7,7 @@
 #include "services/sandbox/SandboxServices.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,8 @@ public:
         Scenario scenario;
         services::BuildSettings build;
         std::filesystem::path dataDir;     // preferences live here
-        std::filesystem::path traceFile;   // empty: no trace
+        std::filesystem::path traceFile;   // empty: no trace file
+        std::function<void(const std::string&)> traceSink;  // also gets every trace line
         std::filesystem::path transformHashFile;  // empty: none (see TransformHashWriter)
         std::optional<uint64_t> seed;      // overrides the scenario's
         std::optional<double> maxSeconds;  // overrides the scenario's

@@ -13,6 +13,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextLabel.h"
 
 namespace engine::content {
 
@@ -87,6 +89,16 @@ void RegisterEngineComponents() {
         .Field("coneAngle", &ParticleSystem::coneAngle)
         .Field("gravityModifier", &ParticleSystem::gravityModifier)
         .Field("worldSpace", &ParticleSystem::worldSpace);
+
+    ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer")
+        .Field("sprite", &SpriteRenderer::sprite)
+        .Field("size", &SpriteRenderer::size);
+
+    ComponentRegistry::Register<TextLabel>("TextLabel")
+        .Field("text", &TextLabel::text)
+        .Field("size", &TextLabel::size)
+        .Field("color", &TextLabel::color)
+        .Field("offset", &TextLabel::offset);
 
     ComponentRegistry::Register<AudioSource>("AudioSource")
         .Field("loop", &AudioSource::loop)

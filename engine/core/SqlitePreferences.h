@@ -34,6 +34,7 @@ public:
     bool HasKey(const std::string& key) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
+    std::vector<Entry> Entries() override { return cache_.Entries(); }
     void Save() override;
 
     const std::filesystem::path& File() const { return file_; }

@@ -5,6 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
 #include "game/hazards/TimeToLive.h"
 #include "game/pickups/EmojiManager.h"
@@ -39,34 +40,28 @@ GameObject& Node(GameObject& parent, const char* name, glm::vec3 at) {
     return o;
 }
 
-// What tells the figures apart: skin, eyes and mouth.
-struct Face {
-    const char* name;
-    glm::vec4 skin;
-    glm::vec4 eyes;
-    float eyeSize;
-    glm::vec3 mouth;  // box extents; a flat wide box smiles, a tall one gasps
-};
+// The figures' names, in resource order ("Emojis/1" is the first); the glyph each one shows is
+// the front end's business (content/emoji.json).
+constexpr const char* kFaces[PickupAssets::kEmojis] = {"Grin", "Wow", "Love", "Cool", "Alien", "Devil"};
 
-constexpr Face kFaces[PickupAssets::kEmojis] = {
-    {"Grin", {1.0f, 0.84f, 0.1f, 1}, {0.1f, 0.1f, 0.1f, 1}, 0.12f, {0.34f, 0.07f, 0.05f}},
-    {"Wow", {1.0f, 0.6f, 0.15f, 1}, {0.1f, 0.1f, 0.1f, 1}, 0.16f, {0.14f, 0.18f, 0.05f}},
-    {"Love", {1.0f, 0.75f, 0.8f, 1}, {0.9f, 0.1f, 0.2f, 1}, 0.16f, {0.3f, 0.06f, 0.05f}},
-    {"Cool", {0.35f, 0.7f, 1.0f, 1}, {0.05f, 0.05f, 0.05f, 1}, 0.2f, {0.26f, 0.05f, 0.05f}},
-    {"Alien", {0.5f, 0.95f, 0.4f, 1}, {0.05f, 0.05f, 0.1f, 1}, 0.2f, {0.1f, 0.04f, 0.05f}},
-    {"Devil", {0.65f, 0.3f, 0.9f, 1}, {1.0f, 0.9f, 0.1f, 1}, 0.12f, {0.36f, 0.05f, 0.05f}},
-};
+// Wide enough that a prop on the crown still sits on the face's top edge.
+constexpr float kFaceSize = 1.0f;
 
-// Root (EmojiManager) > Body > Head > Crown: the crown is the attachment node, three first
-// children down; the face's features come after it under the head.
-void BuildFigure(GameObject& root, const Face& face) {
+GameObject& Sprite(GameObject& parent, const char* name, glm::vec3 at, const std::string& sprite, float size) {
+    GameObject& o = Node(parent, name, at);
+    auto& r = o.AddComponent<engine::SpriteRenderer>();
+    r.sprite = sprite;
+    r.size = size;
+    return o;
+}
+
+// Root (EmojiManager) > Body (the face) > Head > Crown: the crown is the attachment node, three
+// first children down, at the face's top edge.
+void BuildFigure(GameObject& root, const std::string& sprite) {
     root.AddComponent<EmojiManager>().propOffset = {0.0f, 0.05f, 0.0f};
-    GameObject& body = Part(root, "Body", {0, 0, 0}, PrimitiveShape::Sphere, glm::vec3(0.9f), Paint(face.name, face.skin));
+    GameObject& body = Sprite(root, "Body", {0, 0, 0}, sprite, kFaceSize);
     GameObject& head = Node(body, "Head", {0, 0.1f, 0});
     Node(head, "Crown", {0, 0.38f, 0});
-    auto eyes = Paint("Eyes", face.eyes);
-    for (float x : {-0.16f, 0.16f}) Part(head, "Eye", {x, 0.08f, -0.38f}, PrimitiveShape::Sphere, glm::vec3(face.eyeSize), eyes);
-    Part(head, "Mouth", {0, -0.22f, -0.38f}, PrimitiveShape::Box, face.mouth, Paint("Mouth", {0.35f, 0.05f, 0.05f, 1}));
 }
 
 void BuildPartyHat(GameObject& root) {
@@ -120,17 +115,8 @@ void BuildBurst(GameObject& root) {
     root.AddComponent<TimeToLive>().timeToLive = 1.0f;
 }
 
-// A greyed, cross-eyed face that rises out of the eaten pickup.
-void BuildDeathEmoji(GameObject& root) {
-    GameObject& head = Part(root, "Head", {0, 0.5f, 0}, PrimitiveShape::Sphere, glm::vec3(0.6f), Paint("Ghost", {0.85f, 0.85f, 0.9f, 0.8f}));
-    auto dark = Paint("Cross", {0.2f, 0.2f, 0.25f, 1});
-    for (float x : {-0.11f, 0.11f}) {
-        GameObject& a = Part(head, "Eye", {x, 0.06f, -0.27f}, PrimitiveShape::Box, {0.12f, 0.03f, 0.02f}, dark);
-        a.transform().SetLocalEulerAngles({0, 0, 45});
-        GameObject& b = Part(head, "Eye", {x, 0.06f, -0.27f}, PrimitiveShape::Box, {0.12f, 0.03f, 0.02f}, dark);
-        b.transform().SetLocalEulerAngles({0, 0, -45});
-    }
-}
+// The face that rises out of the eaten pickup.
+void BuildDeathEmoji(GameObject& root) { Sprite(root, "Head", {0, 0.5f, 0}, "DeathEmoji", 0.8f); }
 
 float Chirp(double t, double length, double from, double to) {
     const double envelope = std::exp(-5.0 * t / length);
@@ -146,9 +132,8 @@ void PickupAssets::Register() {
     using engine::MakeTemplate;
     using engine::Resources;
     for (int i = 0; i < kEmojis; ++i) {
-        const Face& face = kFaces[i];
-        Resources::Register("Emojis/" + std::to_string(i + 1),
-                            MakeTemplate(std::string("Emoji ") + face.name, [&face](GameObject& root) { BuildFigure(root, face); }));
+        const std::string path = "Emojis/" + std::to_string(i + 1);
+        Resources::Register(path, MakeTemplate(std::string("Emoji ") + kFaces[i], [path](GameObject& root) { BuildFigure(root, path); }));
     }
     void (*props[kProps])(GameObject&) = {BuildPartyHat, BuildCrown, BuildTopHat, BuildBow, BuildAntenna};
     const char* propNames[kProps] = {"Party Hat", "Crown", "Top Hat", "Bow", "Antenna"};

@@ -80,6 +80,7 @@ struct CountingPrefs : engine::Preferences {
     bool HasKey(const std::string& k) override { return values.HasKey(k); }
     void DeleteKey(const std::string& k) override { values.DeleteKey(k); }
     void DeleteAll() override { values.DeleteAll(); }
+    std::vector<Entry> Entries() override { return values.Entries(); }
     void Save() override { ++saves; }
 };
 

@@ -1,0 +1,264 @@
+#include "app/desktop/SceneShaders.h"
+
+namespace app::shaders {
+
+// A capsule's caps stay round under any height: the straight part takes the stretch.
+#define SKYWORM_INSTANCE_INPUTS                                   \
+    "layout(location = 0) in vec3 aPos;\n"                        \
+    "layout(location = 1) in vec3 aNormal;\n"                     \
+    "layout(location = 2) in float aCap;\n"                       \
+    "layout(location = 3) in mat4 iModel;\n"                      \
+    "layout(location = 12) in float iCapsule;\n"                  \
+    "vec3 CapsulePoint(out float k) {\n"                          \
+    "    vec3 p = aPos;\n"                                        \
+    "    k = clamp(iCapsule, 0.001, 1.0);\n"                      \
+    "    if (aCap != 0.0) p.y = aCap * (0.5 - 0.5 * k) + aPos.y * k;\n" \
+    "    return p;\n"                                             \
+    "}\n"
+
+const char* const kMeshVs = "#version 330 core\n" SKYWORM_INSTANCE_INPUTS R"(
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission;
+layout(location = 13) in float iSurface;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+out vec4 vLight;
+flat out int vSurface;
+void main() {
+    float k;
+    vec3 p = CapsulePoint(k);
+    vec3 n = aNormal;
+    if (aCap != 0.0) n.y = aNormal.y / k;
+    vec4 w = iModel * vec4(p, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(iN0, iN1, iN2) * n;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    vSurface = int(iSurface + 0.5);
+    // A little along the normal, so a lit face does not shadow itself.
+    vLight = uLightViewProj * vec4(w.xyz + normalize(vNormal) * 0.06, 1.0);
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+in vec4 vLight;
+flat in int vSurface;
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
+uniform vec3 uSkyTop;
+uniform vec3 uHorizon;
+uniform vec3 uSun;
+uniform vec3 uGround;
+uniform vec3 uTrack;
+uniform vec3 uLines;
+uniform vec3 uEdge;
+uniform vec2 uFog;
+uniform sampler2DShadow uShadow;
+uniform float uShadowTexel;
+uniform int uShadowTaps;
+layout(location = 0) out vec4 oColor;
+layout(location = 1) out vec4 oGlow;
+
+float Lit() {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (uShadowTaps == 0) return 1.0;
+    if (uShadowTaps == 1) return texture(uShadow, p);
+    // Four filtered taps a texel apart: a soft edge about two texels wide.
+    float d = uShadowTexel;
+    return 0.25 * (texture(uShadow, p + vec3(-d, -d, 0.0)) + texture(uShadow, p + vec3(d, -d, 0.0)) +
+                   texture(uShadow, p + vec3(-d, d, 0.0)) + texture(uShadow, p + vec3(d, d, 0.0)));
+}
+
+float Band(float x, float halfWidth, float aa) { return 1.0 - smoothstep(halfWidth - aa, halfWidth + aa, x); }
+
+// The level's ground seen from above: a track with lanes and kerbs down the middle and big tiles
+// beside it, in world space, so the pattern streams past as the body flies.
+vec3 Ground(vec3 w) {
+    float aa = max(fwidth(w.x), fwidth(w.z)) + 0.01;
+    float x = abs(w.x);
+    float tile = mod(floor(w.x / 5.0) + floor(w.z / 5.0), 2.0);
+    vec3 c = uGround * (0.92 + 0.08 * tile);
+    float row = mod(floor(w.z / 3.0), 2.0);
+    vec3 track = uTrack * (0.95 + 0.05 * row);
+    float dash = Band(abs(mod(w.z, 6.0) - 3.0), 1.6, aa);
+    track = mix(track, uLines, Band(abs(x - 2.35), 0.09, aa) * dash);
+    c = mix(c, track, Band(x, 7.0, aa));
+    float kerb = Band(abs(x - 7.35), 0.35, aa);
+    float stripe = Band(abs(mod(w.z, 3.0) - 1.5), 0.75, aa);
+    c = mix(c, mix(uEdge, vec3(1.0), stripe), kerb);
+    return c;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos - vWorld);
+    if (dot(n, v) < 0.0) n = -n;  // two-sided: planes, and the scene's mirrored axes
+    vec3 base = vColor.rgb;
+    if (vSurface == 1 && n.y > 0.5) base = Ground(vWorld);
+    else if (vSurface == 1) base = uGround * 0.7;
+    vec3 l = -uLightDir;
+    float shadow = Lit();
+    float diffuse = max(dot(n, l), 0.0) * shadow;
+    // Hemisphere light: the sky from above, the ground's colour bounced from below.
+    vec3 ambient = mix(uGround * 0.35 + 0.08, mix(uHorizon, uSkyTop, 0.4) * 0.62, 0.5 + 0.5 * n.y);
+    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 48.0) * 0.22 * shadow * (vSurface == 1 ? 0.2 : 1.0);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * (vSurface == 1 ? 0.0 : 0.22);
+    vec3 c = base * (ambient + diffuse * uSun * 0.85) + specular * uSun + rim * uHorizon + vEmission;
+    float fog = clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
+    oColor = vec4(mix(c, uHorizon, fog), vColor.a);
+    oGlow = vec4(vEmission * (1.0 - fog), vColor.a);
+}
+)";
+
+const char* const kDepthVs = "#version 330 core\n" SKYWORM_INSTANCE_INPUTS R"(
+uniform mat4 uLightViewProj;
+void main() {
+    float k;
+    gl_Position = uLightViewProj * (iModel * vec4(CapsulePoint(k), 1.0));
+}
+)";
+
+const char* const kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyFs = R"(#version 330 core
+in vec2 vUv;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uSkyTop;
+uniform vec3 uHorizon;
+uniform vec3 uSun;
+uniform vec3 uLightDir;
+layout(location = 0) out vec4 oColor;
+layout(location = 1) out vec4 oGlow;
+void main() {
+    vec4 far = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    float h = dir.y;
+    vec3 c = mix(uHorizon, uSkyTop, pow(smoothstep(-0.02, 0.75, h), 0.7));
+    // A bright haze hugging the horizon.
+    c += uHorizon * 0.12 * (1.0 - smoothstep(0.0, 0.12, abs(h)));
+    float s = max(dot(dir, -uLightDir), 0.0);
+    c += uSun * (pow(s, 16.0) * 0.12);
+    oColor = vec4(c, 1.0);
+    oGlow = vec4(0.0);
+}
+)";
+
+const char* const kSpriteVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aGlow;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUv;
+out float vGlow;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    vGlow = aGlow;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kSpriteFs = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+in float vGlow;
+uniform int uShape;  // 0: a band across v (lines), 1: a soft disc (particles), 2: the glyph atlas, 3: a flame
+uniform sampler2D uAtlas;
+layout(location = 0) out vec4 oColor;
+layout(location = 1) out vec4 oGlow;
+void main() {
+    vec4 c;
+    if (uShape == 2) {
+        c = texture(uAtlas, vUv) * vColor;
+    } else if (uShape == 3) {
+        // u runs across the flame, v from the nozzle (0) to the tip (1): white-hot at the root.
+        float w = mix(0.9, 0.05, vUv.y);
+        float a = (1.0 - smoothstep(w * 0.4, w, abs(vUv.x))) * (1.0 - smoothstep(0.55, 1.0, vUv.y)) * smoothstep(0.0, 0.08, vUv.y);
+        vec3 hot = mix(vec3(1.0, 0.97, 0.8), vColor.rgb, smoothstep(0.05, 0.6, vUv.y + abs(vUv.x) * 0.5));
+        c = vec4(hot, a * vColor.a);
+    } else {
+        float d = uShape == 0 ? abs(vUv.y) : length(vUv);
+        float alpha = vColor.a * (1.0 - smoothstep(uShape == 0 ? 0.3 : 0.15, 1.0, d));
+        // A beam is white-hot along its middle.
+        vec3 rgb = uShape == 0 ? mix(vColor.rgb, vec3(1.0), 0.75 * (1.0 - smoothstep(0.0, 0.3, d))) : vColor.rgb;
+        c = vec4(rgb, alpha);
+    }
+    if (c.a < 0.004) discard;
+    oColor = c;
+    oGlow = vec4(c.rgb * vGlow, c.a);
+}
+)";
+
+const char* const kFullScreenVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kDownsampleFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uTexel;  // one texel of the source
+out vec4 oColor;
+void main() {
+    // Four bilinear taps average a 4x4 block of the full-size glow.
+    vec4 s = texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)) + texture(uSource, vUv + uTexel * vec2(1.0, -1.0)) +
+             texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)) + texture(uSource, vUv + uTexel * vec2(1.0, 1.0));
+    oColor = s * 0.25;
+}
+)";
+
+const char* const kBlurFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uStep;  // one texel along the blur's axis
+out vec4 oColor;
+void main() {
+    // Nine-tap Gaussian folded into five bilinear fetches.
+    vec4 c = texture(uSource, vUv) * 0.2270270270;
+    c += (texture(uSource, vUv + uStep * 1.3846153846) + texture(uSource, vUv - uStep * 1.3846153846)) * 0.3162162162;
+    c += (texture(uSource, vUv + uStep * 3.2307692308) + texture(uSource, vUv - uStep * 3.2307692308)) * 0.0702702703;
+    oColor = c;
+}
+)";
+
+const char* const kComposeFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform sampler2D uGlow;
+uniform float uGlowStrength;
+out vec4 oColor;
+void main() {
+    vec3 c = texture(uScene, vUv).rgb + texture(uGlow, vUv).rgb * uGlowStrength;
+    // A light vignette draws the eye to the middle of the portrait screen.
+    vec2 q = vUv - 0.5;
+    c *= 1.0 - 0.35 * dot(q, q);
+    oColor = vec4(c, 1.0);
+}
+)";
+
+#undef SKYWORM_INSTANCE_INPUTS
+
+}  // namespace app::shaders
