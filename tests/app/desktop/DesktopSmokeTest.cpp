@@ -11,7 +11,7 @@
 #include "game/body/RagdollController.h"
 #include "game/level/GameManager.h"
 #include "game/player/Player.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
