@@ -6,6 +6,7 @@
 #include "app/desktop/AudioOutput.h"
 #include "app/desktop/CameraShake.h"
 #include "app/desktop/DebugOverlay.h"
+#include "app/desktop/FeedbackCues.h"
 #include "app/desktop/GameHud.h"
 #include "app/desktop/Gl.h"
 #include "app/desktop/SaveNotice.h"
@@ -14,6 +15,7 @@
 #include "app/headless/HeadlessRun.h"
 #include "app/headless/ScenarioReader.h"
 #include "app/headless/StepRegistry.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
@@ -103,6 +105,7 @@ DesktopRun::StartResult DesktopRun::Start(std::string* error) {
     }
     ads_ = std::make_unique<AdOverlays>();
     hud_ = std::make_unique<GameHud>();
+    cues_ = std::make_unique<FeedbackCues>();
     debug_ = std::make_unique<DebugOverlay>();
     shake_ = std::make_unique<CameraShake>();
     if (!setup_.Start(options_.setup, game_, error)) return StartResult::Failed;
@@ -158,7 +161,10 @@ void DesktopRun::PointerUp(glm::vec2 windowPoint) {
     // A click is a release over the button that was pressed, as on a touch screen.
     engine::Button* pressed = pressedButton_.get();
     pressedButton_ = {};
-    if (pressed && world().System<engine::UiSystem>().HitTest(pointer_) == pressed) pressed->Click();
+    if (pressed && world().System<engine::UiSystem>().HitTest(pointer_) == pressed) {
+        cues_->Click();
+        pressed->Click();
+    }
 }
 
 void DesktopRun::HandleEvents() {
@@ -225,7 +231,15 @@ void DesktopRun::Frame(float seconds) {
     UpdateSuspension();
     const double now = world().realtimeSinceStartup();
     shake_->Observe(sandbox().vibration().count(), now);
-    if (audio_) audio_->Submit(world().System<engine::AudioMixer>().activeVoices(), world().timeScale());
+    hud_->Observe(world(), now);
+    cues_->Observe(world(), *hud_, now, *shake_);
+    if (ui_->painter().clicks() > windowClicks_) cues_->Click();
+    windowClicks_ = ui_->painter().clicks();
+    const std::vector<FeedbackCues::Cue> cues = cues_->Take();
+    if (audio_) {
+        audio_->Submit(world().System<engine::AudioMixer>().activeVoices(), world().timeScale());
+        for (const FeedbackCues::Cue& cue : cues) audio_->Play(engine::AudioClips::Find(cue.clip), cue.volume, cue.rate);
+    }
     Draw(seconds);
 }
 

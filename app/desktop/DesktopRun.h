@@ -25,6 +25,7 @@ class AdOverlays;
 class AudioOutput;
 class CameraShake;
 class DebugOverlay;
+class FeedbackCues;
 class GameHud;
 class SceneRenderer;
 class Window;
@@ -107,6 +108,8 @@ private:
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<AdOverlays> ads_;
     std::unique_ptr<GameHud> hud_;
+    std::unique_ptr<FeedbackCues> cues_;
+    int windowClicks_ = 0;
     std::unique_ptr<DebugOverlay> debug_;
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<CameraShake> shake_;

@@ -31,13 +31,14 @@ public:
         int segments = 0;    // body segments still attached
     };
     Result result() const { return result_; }
+    // Reads the level (once a frame; Draw does it too).
+    void Observe(engine::World& world, double realTime);
     bool winShowing() const { return win_; }
     bool lossShowing() const { return loss_; }
     bool hintShowing() const { return hint_; }
     float progress() const { return progress_; }
 
 private:
-    void Observe(engine::World& world, double realTime);
     void DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const;
     void DrawFront(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const;
 
