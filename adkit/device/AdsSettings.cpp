@@ -1,6 +1,7 @@
 #include "adkit/device/AdsSettings.h"
 
 #include "adkit/device/DeviceSettingsJson.h"
+#include "engine/core/ContentFolder.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -8,9 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef SKYWORM_CONTENT_DIR
-#define SKYWORM_CONTENT_DIR "content"
-#endif
 
 namespace adkit {
 
@@ -65,11 +63,11 @@ engine::TemplateRef AdsSettings::LoadTemplate(const std::filesystem::path& setti
 }
 
 std::filesystem::path AdsSettings::DefaultSettingsFile() {
-    return std::filesystem::path(SKYWORM_CONTENT_DIR) / "settings" / "device_settings.json";
+    return engine::ContentFolder::Get() / "settings" / "device_settings.json";
 }
 
 std::filesystem::path AdsSettings::DefaultLowEndDevicesFile() {
-    return std::filesystem::path(SKYWORM_CONTENT_DIR) / "settings" / "low_end_devices.json";
+    return engine::ContentFolder::Get() / "settings" / "low_end_devices.json";
 }
 
 }  // namespace adkit

@@ -27,7 +27,8 @@ public:
     static engine::TemplateRef LoadTemplate(const std::filesystem::path& settingsFile,
                                             const std::filesystem::path& lowEndDevicesFile, std::string* error);
 
-    // content/settings/device_settings.json and content/settings/low_end_devices.json.
+    // settings/device_settings.json and settings/low_end_devices.json in the content folder
+    // (engine::ContentFolder).
     static std::filesystem::path DefaultSettingsFile();
     static std::filesystem::path DefaultLowEndDevicesFile();
 };
