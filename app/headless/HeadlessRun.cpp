@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/GameSetup.h"
 #include "app/headless/ScenarioReader.h"
+#include "app/headless/StopSignals.h"
 #include "app/headless/TransformHashWriter.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
@@ -10,7 +11,6 @@
 #include "engine/scene/World.h"
 
 #include <cstdio>
-#include <limits>
 
 namespace app {
 
@@ -68,7 +68,7 @@ int HeadlessRun::RunToEnd() {
     HeadlessMode* mode = options_.mode;
     const bool modeEnds = mode && mode->EndsRunItself();
     const bool hasSteps = !scenario.steps.empty();
-    double cap = std::numeric_limits<double>::infinity();
+    double cap = Scenario::kMaxSeconds;  // no run goes on for ever, whatever its mode
     if (options_.maxSeconds)
         cap = *options_.maxSeconds;
     else if (scenario.maxSeconds)
@@ -78,7 +78,12 @@ int HeadlessRun::RunToEnd() {
     const float frame = static_cast<float>(scenario.frameTime);
 
     std::string why;
+    int stopSignal = 0;
     while (true) {
+        if ((stopSignal = StopSignals::Received())) {
+            why = StopSignals::Name(stopSignal);
+            break;
+        }
         RunDueSteps();
         if (quit_) {
             why = "quit step";
@@ -106,8 +111,23 @@ int HeadlessRun::RunToEnd() {
     world().Quit();  // components hear of the quit as on a phone (records are written)
     engine::Log::Info("Headless run ended (" + why + ") at " + Seconds(world().realtimeSinceStartup()) + " s, frame " +
                       std::to_string(world().frameCount()));
-    if (setup_.trace()) setup_.trace()->Flush();
-    return mode ? mode->Ended(*this) : 0;
+    int status = mode ? mode->Ended(*this) : 0;
+    if (!CloseOutputs()) status = 1;
+    return stopSignal ? 128 + stopSignal : status;
+}
+
+bool HeadlessRun::CloseOutputs() {
+    bool whole = true;
+    std::string error;
+    if (TransformHashWriter* hashes = world().FindSystem<TransformHashWriter>(); hashes && !hashes->Close(&error)) {
+        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+        whole = false;
+    }
+    if (setup_.trace() && !setup_.trace()->Close(&error)) {
+        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+        whole = false;
+    }
+    return whole;
 }
 
 int RunHeadless(const AppOptions& options) {
@@ -150,6 +170,7 @@ int RunHeadless(const AppOptions& options) {
     o.transformHashFile = options.transformHashFile;
     o.seed = options.seed;
     o.maxSeconds = options.maxSeconds;
+    StopSignals stopSignals;
     HeadlessRun run(std::move(o), steps, game);
     if (!run.Start(&error)) {
         std::fprintf(stderr, "skyworm: %s\n", error.c_str());

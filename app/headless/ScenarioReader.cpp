@@ -362,7 +362,7 @@ std::optional<Scenario> ScenarioReader::Read(const engine::Json& json, std::stri
     if (top.Integer("seed", seed, 0, std::numeric_limits<int64_t>::max())) s.seed = static_cast<uint64_t>(seed);
     top.Number("frameTime", s.frameTime, 0.001, 0.5);
     double cap = 0;
-    if (top.Number("maxSeconds", cap, 0.001, 1e7)) s.maxSeconds = cap;
+    if (top.Number("maxSeconds", cap, Scenario::kMinSeconds, Scenario::kMaxSeconds)) s.maxSeconds = cap;
     if (const auto* v = top.Value("device")) ReadDevice(*v, s.sandbox, error);
     int network = 0;
     if (top.Choice("network", {"wifi", "carrier", "none"}, network))

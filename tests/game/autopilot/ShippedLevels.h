@@ -22,7 +22,7 @@ inline const std::vector<engine::TemplateRef>& ShippedLevels() {
 }
 
 // Tests are named by template index; a change of the list's length must be made here on purpose.
-inline constexpr int kShippedLevels = 20;
+inline constexpr int kShippedLevels = 30;
 
 inline std::string LevelName(int index) {
     const auto& levels = ShippedLevels();
