@@ -101,8 +101,8 @@ TEST_F(SimulateCli, TheReportAddsUpToTheSessionLinesAndEverySessionReplaysToItsT
     int attempts = 0;
     for (const engine::Json& level : all["levels"]) attempts += level["started"].get<int>();
     EXPECT_EQ(attempts, Sum(sessions, [](const engine::Json& s) { return s["levelsStarted"].get<double>(); }));
-    EXPECT_EQ(all["interstitialsPerSession"]["mean"].get<double>() * 50,
-              Sum(sessions, [](const engine::Json& s) { return s["interstitial"]["shows"].get<double>(); }));
+    EXPECT_NEAR(all["interstitialsPerSession"]["mean"].get<double>() * 50,
+                Sum(sessions, [](const engine::Json& s) { return s["interstitial"]["shows"].get<double>(); }), 1e-9);
 
     // The kit did its things: full-screen ads, fill failures, the cooldown, consent on first launches.
     EXPECT_GT(all["formats"]["interstitial"]["shows"].get<int>(), 0);
