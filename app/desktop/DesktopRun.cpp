@@ -7,6 +7,7 @@
 #include "app/desktop/CameraShake.h"
 #include "app/desktop/DebugOverlay.h"
 #include "app/desktop/Gl.h"
+#include "app/desktop/SaveNotice.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/Window.h"
 #include "app/headless/HeadlessRun.h"
@@ -74,6 +75,7 @@ DesktopRun::StartResult DesktopRun::Start(std::string* error) {
     debug_ = std::make_unique<DebugOverlay>();
     shake_ = std::make_unique<CameraShake>();
     if (!setup_.Start(options_.setup, game_, error)) return StartResult::Failed;
+    if (!setup_.unsavedReason().empty()) engine::Log::Error(setup_.unsavedReason());
 
     if (options_.audio) {
         audio_ = std::make_unique<AudioOutput>();
@@ -240,6 +242,8 @@ void DesktopRun::Draw(float seconds) {
     ui_->Draw(world(), mapping_, ImGui::GetBackgroundDrawList(), pressedButton_.get(), hovered);
     ads_->Draw(sandbox(), now, mapping_, *ui_);
     debug_->Draw(world(), sandbox(), *scene_, seconds);
+    if (!setup_.unsavedReason().empty())
+        DrawSaveNotice(setup_.unsavedReason(), ui_->bold(), ui_->regular(), ImGui::GetForegroundDrawList());
     window_->EndImGuiFrame();
     if (!options_.offscreen) window_->Swap();
 }
@@ -261,7 +265,7 @@ int DesktopRun::RunInteractive(std::optional<int> maxFrames) {
             SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }
     Finish();
-    return 0;
+    return setup_.ProgressSaved() ? 0 : 1;
 }
 
 void DesktopRun::Finish() {

@@ -40,6 +40,11 @@ bool HeadlessRun::Start(std::string* error) {
     o.traceSink = options_.traceSink;
     o.secrets = options_.build.Secrets();
     if (!setup_.Start(o, game_, error)) return false;
+    // Played on, the run would look fine while every level won is forgotten.
+    if (!setup_.unsavedReason().empty()) {
+        *error = setup_.unsavedReason();
+        return false;
+    }
     if (!options_.transformHashFile.empty()) {
         // Physics first, so each line is written after the physics step of its fixed step.
         world().System<engine::PhysicsWorld>();
@@ -113,6 +118,11 @@ int HeadlessRun::RunToEnd() {
                       std::to_string(world().frameCount()));
     int status = mode ? mode->Ended(*this) : 0;
     if (!CloseOutputs()) status = 1;
+    if (!setup_.ProgressSaved()) {
+        std::fprintf(stderr, "skyworm: some progress of this run was not saved to %s (see the errors above)\n",
+                     (options_.dataDir / kPreferencesFile).c_str());
+        if (status == 0) status = 1;
+    }
     return stopSignal ? 128 + stopSignal : status;
 }
 

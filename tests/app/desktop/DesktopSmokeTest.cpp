@@ -29,8 +29,9 @@ protected:
         wireError = error;
     }
 
-    std::unique_ptr<app::DesktopRun> Open() {
+    std::unique_ptr<app::DesktopRun> Open(const std::filesystem::path& preferencesFile = {}) {
         app::DesktopRun::Options o;
+        o.setup.preferencesFile = preferencesFile;
         o.setup.seed = 7;
         // A returning player: consent was given in an earlier run, so the start-up goes straight on.
         o.setup.prefs.emplace_back("GoogleAppTracking", 1);
@@ -162,6 +163,38 @@ TEST(DesktopFallback, WithoutADisplaySkywormSaysSoOnceAndRunsTheHeadlessDemo) {
     for (size_t at = text.find("no display"); at != std::string::npos; at = text.find("no display", at + 1)) ++said;
     EXPECT_EQ(said, 1u) << text;
     EXPECT_NE(text.find("autopilot:"), std::string::npos) << text;  // the demo's summary
+}
+
+}  // namespace
+
+namespace {
+
+// A store whose journal cannot be made: the window plays on and says, across its top, that progress
+// is not being kept.
+TEST_F(DesktopSmokeTest, AStoreThatCannotSaveIsShownOnScreenAndTheRunPlaysOn) {
+    ASSERT_TRUE(wired) << wireError;
+    engine::test::TempDir dir;
+    std::filesystem::create_directories(dir / "prefs.db-wal");
+    auto run = Open(dir / "prefs.db");
+    if (!run) {
+        if (!skipped.empty()) GTEST_SKIP() << skipped;
+        FAIL();
+    }
+    ASSERT_TRUE(run->FramesUntilPlaying(1.0f / 60.0f, 120.0)) << "the game never reached its levels";
+    Frames(*run, 10);
+    const app::Screenshot shot = run->Capture();
+    if (const char* folder = std::getenv("SKYWORM_SHOTS")) {
+        std::string error;
+        shot.WritePng(std::filesystem::path(folder) / "save-notice.png", &error);
+    }
+    // The strip is red at its left end, near the top of the picture (rows run top to bottom).
+    const uint8_t* p = shot.Pixel(16, shot.height - 16);
+    const uint8_t* q = shot.Pixel(16, 16);
+    const uint8_t* strip = p[0] > 120 && p[1] < 60 ? p : q;
+    EXPECT_GT(strip[0], 120);
+    EXPECT_LT(strip[1], 60);
+    EXPECT_LT(strip[2], 60);
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db.damaged-1"));
 }
 
 }  // namespace
