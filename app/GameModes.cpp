@@ -100,7 +100,10 @@ std::unique_ptr<HeadlessMode> MakeGameHeadlessMode(const AppOptions& options, st
     if (options.autopilot) return std::make_unique<AutopilotMode>(options.levels.value_or(AppOptions::kDefaultAutopilotLevels));
     if (!options.replayFile.empty()) {
         game::InputReplay replay;
-        if (!replay.Load(options.replayFile, error)) return nullptr;
+        if (engine::Status loaded = replay.Load(options.replayFile); !loaded) {
+            error = loaded.error();
+            return nullptr;
+        }
         // A run is capped at Scenario::kMaxSeconds; a record that goes on beyond it is no record of a run.
         if (!replay.touches().empty() && replay.touches().back().time > Scenario::kMaxSeconds) {
             char last[32];

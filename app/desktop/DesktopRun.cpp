@@ -303,9 +303,9 @@ std::optional<glm::vec2> DesktopRun::ProjectToPicture(glm::vec3 p) const {
 
 std::optional<int> RunDesktop(const AppOptions& options) {
     std::string error;
-    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
+    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
     if (!build) {
-        std::fprintf(stderr, "skyworm: build settings: %s\n", error.c_str());
+        std::fprintf(stderr, "skyworm: build settings: %s\n", build.error().c_str());
         return 2;
     }
     const GameSetup& game = GameSetup::Registered();
@@ -316,9 +316,9 @@ std::optional<int> RunDesktop(const AppOptions& options) {
     if (!options.scenarioFile.empty()) {
         StepRegistry steps = StepRegistry::WithBuiltIns();
         if (game.addSteps) game.addSteps(steps);
-        auto read = ScenarioReader(steps, *build).ReadFile(options.scenarioFile, &error);
+        auto read = ScenarioReader(steps, *build).ReadFile(options.scenarioFile);
         if (!read) {
-            std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+            std::fprintf(stderr, "skyworm: %s\n", read.error().c_str());
             return 2;
         }
         scenario = std::move(*read);

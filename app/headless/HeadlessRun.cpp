@@ -142,9 +142,9 @@ bool HeadlessRun::CloseOutputs() {
 
 int RunHeadless(const AppOptions& options) {
     std::string error;
-    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
+    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
     if (!build) {
-        std::fprintf(stderr, "skyworm: build settings: %s\n", error.c_str());
+        std::fprintf(stderr, "skyworm: build settings: %s\n", build.error().c_str());
         return 2;
     }
 
@@ -154,9 +154,9 @@ int RunHeadless(const AppOptions& options) {
 
     Scenario scenario;
     if (!options.scenarioFile.empty()) {
-        auto read = ScenarioReader(steps, *build).ReadFile(options.scenarioFile, &error);
+        auto read = ScenarioReader(steps, *build).ReadFile(options.scenarioFile);
         if (!read) {
-            std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+            std::fprintf(stderr, "skyworm: %s\n", read.error().c_str());
             return 2;
         }
         scenario = std::move(*read);

@@ -52,9 +52,9 @@ struct Environment {
 
     bool Load(std::string& error) {
         if (!WireGame(ContentFolder(), error)) return false;
-        auto settings = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
+        auto settings = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
         if (!settings) {
-            error = "build settings: " + error;
+            error = "build settings: " + settings.error();
             return false;
         }
         build = std::move(*settings);
@@ -72,9 +72,12 @@ std::optional<Cohort> FolderCohort(const Environment& env, const std::filesystem
         error = folder.string() + ": not the folder of a cohort run (no cohort.json)";
         return std::nullopt;
     }
-    engine::Json json;
-    if (!engine::ParseJson(*text, json, &error)) return std::nullopt;
-    auto cohort = ReadCohort(json, env.Scenarios(), &error);
+    auto json = engine::ParseJson(*text);
+    if (!json) {
+        error = (folder / "cohort.json").string() + ": " + json.error();
+        return std::nullopt;
+    }
+    auto cohort = ReadCohort(*json, env.Scenarios(), &error);
     if (!cohort) error = (folder / "cohort.json").string() + ": " + error;
     return cohort;
 }

@@ -20,77 +20,58 @@
 #include "game/level/SoundManager.h"
 #include "game/player/PlayerTemplate.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace game {
 
 using namespace engine;
 
-bool GameScene::LoadLevels(const std::filesystem::path& folder, std::vector<TemplateRef>& out, std::string& error) {
-    std::filesystem::path manifest = folder / "manifest.json";
-    std::ifstream in(manifest);
-    if (!in) {
-        error = manifest.string() + ": cannot be read";
-        return false;
+namespace {
+
+// A manifest: {"<key>": ["file.json", ...]}, the files in the order they load.
+Result<std::vector<std::string>> ReadManifest(const std::filesystem::path& manifest, const char* key) {
+    Result<Json> doc = ReadJsonFile(manifest);
+    if (!doc) return Failure{doc.error()};
+    const std::string where = manifest.string() + ": " + key;
+    if (!doc->is_object() || !doc->contains(key) || !(*doc)[key].is_array())
+        return Failure{where + ": expected an array of file names"};
+    std::vector<std::string> names;
+    for (size_t i = 0; i < (*doc)[key].size(); ++i) {
+        const Json& name = (*doc)[key][i];
+        if (!name.is_string()) return Failure{where + "[" + std::to_string(i) + "]: expected a file name"};
+        names.push_back(name.get<std::string>());
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc;
-    std::string message;
-    if (!ParseJson(text.str(), doc, &message)) {
-        error = manifest.string() + ": " + message;
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) {
-        error = manifest.string() + ": /levels: expected an array of level file names";
-        return false;
-    }
-    std::vector<TemplateRef> levels;
-    for (size_t i = 0; i < doc["levels"].size(); ++i) {
-        const Json& name = doc["levels"][i];
-        if (!name.is_string()) {
-            error = manifest.string() + ": /levels/" + std::to_string(i) + ": expected a file name";
-            return false;
-        }
-        TemplateRef level = content::LoadTemplateFile(folder / name.get<std::string>(), error);
-        if (!level) return false;
-        levels.push_back(std::move(level));
-    }
-    if (levels.size() < 2) {
-        error = manifest.string() + ": /levels: the game needs at least two levels";
-        return false;
-    }
-    out = std::move(levels);
-    return true;
+    return names;
 }
 
-bool GameScene::LoadContent(const std::filesystem::path& contentFolder, std::vector<TemplateRef>& levels,
-                            std::string& error) {
+}  // namespace
+
+Result<std::vector<TemplateRef>> GameScene::LoadLevels(const std::filesystem::path& folder) {
+    const std::filesystem::path manifest = folder / "manifest.json";
+    Result<std::vector<std::string>> names = ReadManifest(manifest, "levels");
+    if (!names) return Failure{names.error()};
+    std::vector<TemplateRef> levels;
+    for (const std::string& name : *names) {
+        Result<TemplateRef> level = content::LoadTemplateFile(folder / name);
+        if (!level) return Failure{level.error()};
+        levels.push_back(std::move(*level));
+    }
+    if (levels.size() < 2) return Failure{manifest.string() + ": levels: the game needs at least two levels"};
+    return levels;
+}
+
+Result<std::vector<TemplateRef>> GameScene::LoadContent(const std::filesystem::path& contentFolder) {
     RegisterGameComponents();
     GameSounds::Register();
     PlayerTemplate::Register();
-    std::filesystem::path manifest = contentFolder / "templates" / "manifest.json";
-    std::ifstream in(manifest);
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc;
-    std::string message;
-    if (!in || !ParseJson(text.str(), doc, &message) || !doc.is_object() || !doc.contains("templates") ||
-        !doc["templates"].is_array()) {
-        error = manifest.string() + ": " + (message.empty() ? "/templates: expected an array of template file names" : message);
-        return false;
+    const std::filesystem::path templates = contentFolder / "templates";
+    Result<std::vector<std::string>> names = ReadManifest(templates / "manifest.json", "templates");
+    if (!names) return Failure{names.error()};
+    for (const std::string& name : *names) {
+        Result<TemplateRef> tmpl = content::LoadTemplateFile(templates / name);
+        if (!tmpl) return Failure{tmpl.error()};
+        Resources::Register(std::filesystem::path(name).stem().string(), *tmpl);
     }
-    for (const Json& name : doc["templates"]) {
-        if (!name.is_string()) {
-            error = manifest.string() + ": /templates: expected file names";
-            return false;
-        }
-        TemplateRef tmpl = content::LoadTemplateFile(contentFolder / "templates" / name.get<std::string>(), error);
-        if (!tmpl) return false;
-        Resources::Register(std::filesystem::path(name.get<std::string>()).stem().string(), tmpl);
-    }
-    return LoadLevels(contentFolder / "levels", levels, error);
+    return LoadLevels(contentFolder / "levels");
 }
 
 SceneDefinition GameScene::Definition(std::vector<TemplateRef> levels) {

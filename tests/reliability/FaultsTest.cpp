@@ -26,8 +26,9 @@ public:
     explicit Trace(const std::filesystem::path& file) {
         std::ifstream in(file);
         for (std::string text; std::getline(in, text);) {
-            engine::Json j;
-            if (!engine::ParseJson(text, j)) continue;
+            const auto parsed = engine::ParseJson(text);
+            if (!parsed) continue;
+            const engine::Json& j = *parsed;
             lines_.push_back({j["t"].get<double>(), j["rt"].get<double>(), j["service"].get<std::string>(),
                               j["name"].get<std::string>(), j["args"]});
         }

@@ -36,17 +36,16 @@ protected:
     // `cooldownEntry` first, the device settings from the shipped documents and the ad funnel.
     adkit::KeshAnalysisManager& MakeHub(const std::string& cooldownEntry = "Interstitial_Cooldown") {
         Sandbox();
-        std::string error;
         auto settings = adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(),
-                                                         adkit::AdsSettings::DefaultLowEndDevicesFile(), &error);
-        EXPECT_TRUE(settings) << error;
+                                                         adkit::AdsSettings::DefaultLowEndDevicesFile());
+        EXPECT_TRUE(settings) << (settings ? "" : settings.error());
         world->Build([&] {
             engine::GameObject& o = Object("AdController");
             ads = &o.AddComponent<adkit::AdController>();
             hub = &o.AddComponent<adkit::KeshAnalysisManager>();
             deviceSettings = &o.AddComponent<adkit::DeviceSettingsManager>();
             o.AddComponent<adkit::AdsAnalysisManager>();
-            deviceSettings->_adsSettingsPrefab = settings;
+            deviceSettings->_adsSettingsPrefab = settings ? *settings : nullptr;
             hub->remote_Data.emplace_back(cooldownEntry, adkit::KeshAnalysisManager::DataType::NUMBER, 30);
         });
         return *hub;
