@@ -225,7 +225,7 @@ TEST_F(SimulateCli, BadCohortFilesAreRefusedInOneLineNamingTheJsonPath) {
         {R"({"version": 1, "remoteConfig": [1]})", "cohort.json: remoteConfig: expected an object"},
         {R"({"version": 1, "network": {"mix": {"wifi": 0, "carrier": 0}}})", "cohort.json: network.mix.wifi: expected at least one share"},
         {R"({"version": 1, "firstSessionStart": "yesterday"})", "cohort.json: firstSessionStart: expected a date"},
-        {R"({"version": 1,)", "cohort.json: not valid JSON"},
+        {R"({"version": 1,)", "cohort.json: parse error at line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
