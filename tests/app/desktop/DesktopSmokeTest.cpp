@@ -9,7 +9,7 @@
 #include "engine/scene/World.h"
 #include "game/body/RagdollController.h"
 #include "game/player/Player.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
