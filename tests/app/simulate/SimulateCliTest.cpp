@@ -1,7 +1,7 @@
 #include "SkywormBinary.h"
 #include "app/simulate/SessionResult.h"
 #include "engine/core/Json.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
