@@ -1,5 +1,5 @@
 #pragma once
-#include "RecordingServices.h"
+#include "ServiceFakes.h"
 #include "WorldFixture.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Preferences.h"
