@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "app/headless/HeadlessRun.h"
+#include "app/headless/Scenario.h"
 #include "app/headless/StepRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -109,7 +110,18 @@ std::unique_ptr<HeadlessMode> MakeGameHeadlessMode(const AppOptions& options, st
     }
     if (!options.replayFile.empty()) {
         game::InputReplay replay;
-        if (!replay.Load(options.replayFile, error)) return nullptr;
+        if (engine::Status loaded = replay.Load(options.replayFile); !loaded) {
+            error = loaded.error();
+            return nullptr;
+        }
+        // A run is capped at Scenario::kMaxSeconds; a record that goes on beyond it is no record of a run.
+        if (!replay.touches().empty() && replay.touches().back().time > Scenario::kMaxSeconds) {
+            char last[32];
+            std::snprintf(last, sizeof last, "%g", replay.touches().back().time);
+            error = options.replayFile + ": an input at " + last + " s, beyond the " +
+                    std::to_string(static_cast<int64_t>(Scenario::kMaxSeconds)) + " s a run may last";
+            return nullptr;
+        }
         return std::make_unique<ReplayMode>(std::move(replay), options.replayFile);
     }
     return nullptr;

@@ -26,7 +26,22 @@ bool RunSetup::Start(const Options& options, const GameSetup& game, std::string*
     }
 
     std::unique_ptr<engine::Preferences> prefs;
-    if (!options.preferencesFile.empty()) prefs = engine::SqlitePreferences::Open(options.preferencesFile);
+    if (!options.preferencesFile.empty()) {
+        const std::filesystem::path& file = options.preferencesFile;
+        std::string why;
+        auto store = engine::SqlitePreferences::Open(file, &why);
+        if (store) why = store->CheckWritable();
+        if (why.empty()) {
+            store_ = store.get();
+            prefs = std::move(store);
+        } else {
+            // The store's own reasons name the file; the write check's do not.
+            unsavedReason_ = store ? "progress cannot be saved to '" + file.string() + "': " + why
+                                   : "progress cannot be saved: " + why;
+            prefs = std::make_unique<engine::MemoryPreferences>(
+                engine::SqlitePreferences::ReadOnlyCopy(file));
+        }
+    }
     if (!prefs) prefs = std::make_unique<engine::MemoryPreferences>();
     for (const auto& [key, value] : options.prefs) {
         if (const int* i = std::get_if<int>(&value))
@@ -40,6 +55,11 @@ bool RunSetup::Start(const Options& options, const GameSetup& game, std::string*
     sandbox_ = services::SandboxServices::Install(*world_, options.sandbox, trace_);
     if (game.buildScenes) game.buildScenes(*world_);
     return true;
+}
+
+bool RunSetup::ProgressSaved() {
+    if (!unsavedReason_.empty()) return false;
+    return !store_ || store_->FlushWaiting();
 }
 
 void RunSetup::LoadFirstScene() {

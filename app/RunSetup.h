@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace engine {
+class SqlitePreferences;
 class World;
 }
 
@@ -40,8 +41,13 @@ public:
     RunSetup& operator=(const RunSetup&) = delete;
 
     // False with the reason in `error` when the trace file cannot be written. A preferences file
-    // that cannot be opened falls back to memory (the store logs why).
+    // that cannot be opened or written is never started afresh or moved aside: the run plays on
+    // with the values it could read, in memory, and unsavedReason() says why nothing is kept.
     bool Start(const Options& options, const GameSetup& game, std::string* error);
+    // Empty while progress is being saved; else one line saying why not and where.
+    const std::string& unsavedReason() const { return unsavedReason_; }
+    // At the end of a run: writes whatever still waits and says whether every write went in.
+    bool ProgressSaved();
     // Loads build index 0, if the game has scenes.
     void LoadFirstScene();
 
@@ -54,6 +60,8 @@ private:
     std::unique_ptr<engine::World> world_;
     std::shared_ptr<services::Trace> trace_;
     std::shared_ptr<services::SandboxServices> sandbox_;
+    engine::SqlitePreferences* store_ = nullptr;  // owned by the world; null when in memory
+    std::string unsavedReason_;
 };
 
 }  // namespace app

@@ -6,9 +6,11 @@
 #include "app/desktop/DesktopRun.h"
 #endif
 #include "engine/core/DataFolder.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,13 +29,32 @@ int main(int argc, char** argv) {
     }
     if (parsed.command) return parsed.command();
     const app::AppOptions& options = commandLine.options();
-    std::filesystem::path dataDir = options.dataDir.empty() ? engine::DataFolder::Default() : std::filesystem::path(options.dataDir);
     std::string error;
-    if (!engine::DataFolder::Ensure(dataDir, &error)) {
-        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
-        return 1;
+    // Held until the process ends: two games on one folder would each keep their own copy of the
+    // progress, and the last to write would win.
+    std::unique_ptr<engine::FolderLock> folderLock;
+    // A picture (--screenshot) touches no data folder: its run keeps what it writes in a scratch
+    // folder of its own.
+    if (options.screenshotFile.empty()) {
+        std::filesystem::path dataDir =
+            options.dataDir.empty() ? engine::DataFolder::Default() : std::filesystem::path(options.dataDir);
+        if (!engine::DataFolder::Ensure(dataDir, &error)) {
+            std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+            return 1;
+        }
+        engine::DataFolder::Set(dataDir);
+        switch (engine::FolderLock::Acquire(dataDir, folderLock, &error)) {
+            case engine::FolderLock::Result::Locked: break;
+            case engine::FolderLock::Result::InUse:
+                std::fprintf(stderr, "skyworm: another game is using the data folder %s; close it or choose another --data-dir\n",
+                             dataDir.c_str());
+                return 1;
+            case engine::FolderLock::Result::Failed:
+                std::fprintf(stderr, "skyworm: the data folder %s cannot be locked for this game: %s\n", dataDir.c_str(),
+                             error.c_str());
+                return 1;
+        }
     }
-    engine::DataFolder::Set(dataDir);
     if (!app::WireGame(app::ContentFolder(), error)) {
         std::fprintf(stderr, "skyworm: %s\n", error.c_str());
         return 2;

@@ -48,7 +48,9 @@ public:
 
     // Sets the run up; false with the reason in `error` (a trace or transform-hash file that cannot be written).
     bool Start(std::string* error);
-    // Steps frames until the steps are done, a quit, or the time cap. Returns the exit status.
+    // Steps frames until the steps are done, a quit, the time cap or SIGTERM/SIGINT (see
+    // StopSignals). Returns the exit status: the mode's, 1 when the trace or the transform hashes
+    // could not be written whole, 128 + the signal after one.
     int RunToEnd();
 
     engine::World& world() { return setup_.world(); }
@@ -60,6 +62,9 @@ public:
 
 private:
     void RunDueSteps();
+    // Closes the trace and the transform hashes; false, with a line on stderr for each, when one
+    // of them could not be written whole.
+    bool CloseOutputs();
 
     Options options_;
     const StepRegistry& steps_;

@@ -3,8 +3,6 @@
 #include "app/simulate/Cohort.h"
 #include "services/sandbox/SandboxDeviceClock.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace app::simulate {
 
@@ -36,8 +34,9 @@ void CheckAsScenario(const ScenarioReader& scenarios, engine::Json scenario, con
                      const std::string& cohortPath, std::string& error) {
     if (!error.empty()) return;
     scenario["version"] = 1;
-    std::string message;
-    if (scenarios.Read(scenario, &message)) return;
+    const auto read = scenarios.Read(scenario);
+    if (read) return;
+    const std::string& message = read.error();
     if (message.rfind(scenarioPath, 0) == 0)
         error = cohortPath + message.substr(scenarioPath.size());
     else
@@ -178,20 +177,13 @@ std::optional<Cohort> ReadCohort(const engine::Json& json, const ScenarioReader&
 
 std::optional<Cohort> ReadCohortFile(const std::filesystem::path& file, const ScenarioReader& scenarios,
                                      std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = file.string() + ": cannot be read";
+    const auto json = engine::ReadJsonFile(file);
+    if (!json) {
+        if (error) *error = json.error();
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    engine::Json json;
     std::string message;
-    if (!engine::ParseJson(text.str(), json, &message)) {
-        if (error) *error = file.string() + ": not valid JSON: " + message;
-        return std::nullopt;
-    }
-    auto cohort = ReadCohort(json, scenarios, &message);
+    auto cohort = ReadCohort(*json, scenarios, &message);
     if (!cohort && error) *error = file.string() + ": " + message;
     return cohort;
 }

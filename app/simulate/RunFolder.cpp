@@ -28,11 +28,9 @@ bool WriteWhole(const fs::path& file, const std::string& text, std::string* erro
 }
 
 std::optional<SessionResult> ParseLine(const std::string& line) {
-    engine::Json json;
-    SessionResult r;
-    std::string message;
-    if (!engine::ParseJson(line, json, &message) || !engine::FromJson(json, r, &message)) return std::nullopt;
-    return r;
+    auto r = engine::FromJsonText<SessionResult>(line);
+    if (!r) return std::nullopt;
+    return *r;
 }
 }  // namespace
 

@@ -53,10 +53,9 @@ std::optional<SessionResult> SessionRunner::Play(int player, int session,
             return std::nullopt;
         }
     }
-    std::string message;
-    auto scenario = ScenarioReader(steps_, build_).ReadFile(file, &message);
+    auto scenario = ScenarioReader(steps_, build_).ReadFile(file);
     if (!scenario) {
-        if (error) *error = "generated scenario refused: " + message;
+        if (error) *error = "generated scenario refused: " + scenario.error();
         return std::nullopt;
     }
 

@@ -48,8 +48,8 @@ int Simulate(const Options& options) {
 
     std::string error;
     if (!WireGame(ContentFolder(), error)) return Fail(2, error);
-    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
-    if (!build) return Fail(2, "build settings: " + error);
+    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
+    if (!build) return Fail(2, "build settings: " + build.error());
     const GameSetup& game = GameSetup::Registered();
     StepRegistry steps = StepRegistry::WithBuiltIns();
     if (game.addSteps) game.addSteps(steps);

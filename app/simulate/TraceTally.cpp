@@ -68,8 +68,9 @@ LevelTally& TraceTally::Level(int level) {
 void TraceTally::Line(const std::string& line) {
     hash_ = DigestLine(hash_, line, dataFolder_);
     ++r_.traceLines;
-    engine::Json j;
-    if (!engine::ParseJson(line, j) || !j.is_object()) return;
+    auto parsed = engine::ParseJson(line);
+    if (!parsed || !parsed->is_object()) return;
+    engine::Json& j = *parsed;
     const double rt = j.value("rt", 0.0);
     r_.seconds = std::max(r_.seconds, rt);
     static const engine::Json kNoArgs = engine::Json::object();
