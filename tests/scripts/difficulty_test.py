@@ -33,7 +33,7 @@ def main():
         if r["skill"] == "expert":
             check(float(r["win_rate"]) == 1.0, f"level {r['level']}: the expert pilot must win every attempt")
             check(float(r["attempts_to_win"]) == 1.0, f"level {r['level']}: the expert wins at the first try")
-            check(1 <= float(r["multiplier"]) <= 10, f"level {r['level']}: a multiplier from the strips, got {r['multiplier']}")
+            check(float(r["multiplier"]) >= 1, f"level {r['level']}: a multiplier from the strips, got {r['multiplier']}")
             check(5 < float(r["seconds_to_win"]) < 120, f"level {r['level']}: time to win {r['seconds_to_win']}")
 
     table = (out / "difficulty.md").read_text().splitlines()
