@@ -10,7 +10,7 @@
 #include "engine/scene/World.h"
 #include "services/EventAnalytics.h"
 #include "services/AdMediation.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "SkywormBinary.h"
 #include "engine/core/Json.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

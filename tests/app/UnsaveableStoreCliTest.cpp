@@ -2,7 +2,7 @@
 // saying why and where, and the store on disk is left exactly as it was (never moved aside, never
 // started afresh), so the progress in it is still there once the cause is fixed.
 #include "SkywormBinary.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

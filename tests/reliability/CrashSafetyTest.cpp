@@ -5,8 +5,8 @@
 // of that, at least 20); the seed of the kill moments is printed, SKYWORM_KILL_SEED repeats it.
 #include "engine/core/SqlitePreferences.h"
 #include "game/input/InputReplay.h"
-#include "tests/engine/core/LogCapture.h"
-#include "tests/engine/core/TempDir.h"
+#include "LogCapture.h"
+#include "TempDir.h"
 #include "tests/reliability/ChildProcess.h"
 #include "tests/reliability/CrashWorkload.h"
 

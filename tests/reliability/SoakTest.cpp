@@ -12,7 +12,7 @@
 #include "engine/core/Preferences.h"
 #include "engine/scene/World.h"
 #include "services/BuildSettings.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

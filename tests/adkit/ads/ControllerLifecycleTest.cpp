@@ -11,7 +11,7 @@ namespace {
 using adkit::AdConstants;
 using adkit::AdController;
 
-class ControllerLifecycle : public adkit_test::AdControllerFixture {
+class ControllerLifecycle : public testing_support::AdControllerFixture {
 protected:
     // The network's subscribers that belong to a controller, across every notice it raises.
     size_t NetworkListeners() {

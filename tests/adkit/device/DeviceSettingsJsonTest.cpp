@@ -3,7 +3,7 @@
 #include "adkit/device/LowEndDevices.h"
 
 #include "engine/core/Json.h"
-#include "tests/engine/core/LogCapture.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 

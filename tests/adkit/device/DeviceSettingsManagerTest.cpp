@@ -3,8 +3,8 @@
 #include "adkit/ads/AdConstants.h"
 #include "adkit/device/DeviceSettingsJson.h"
 #include "engine/core/Json.h"
-#include "tests/adkit/ServiceFakes.h"
-#include "tests/engine/core/LogCapture.h"
+#include "ServiceFakes.h"
+#include "LogCapture.h"
 #include "WorldFixture.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 namespace {
 
 using namespace adkit;
-using adkit_test::FakeDevice;
+using testing_support::FakeDevice;
 using engine::test::LogCapture;
 
 AndroidDevice Entry(AndroidOS os, int memoryMB, DeviceLowMemorySettings onMemory = {}, int graphicsMB = 0,
@@ -43,13 +43,13 @@ class DeviceSettingsManagerTest : public testing_support::WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        device = &adkit_test::Install<services::DeviceInfo, FakeDevice>(*world);
+        device = &testing_support::Install<services::DeviceInfo, FakeDevice>(*world);
     }
     // A fresh world and device for the next case of a table; the switches start over with it.
     void NextCase() {
         world.reset();
         world = std::make_unique<engine::World>(1);
-        device = &adkit_test::Install<services::DeviceInfo, FakeDevice>(*world);
+        device = &testing_support::Install<services::DeviceInfo, FakeDevice>(*world);
         log.entries.clear();
     }
 

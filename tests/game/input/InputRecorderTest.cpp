@@ -7,7 +7,7 @@
 #include "game/input/EnemyAI.h"
 #include "game/input/InputRecorder.h"
 #include "game/input/InputReplay.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <fstream>
 #include <sstream>
