@@ -194,7 +194,7 @@ TEST_F(ScenarioReaderTest, RejectsWithOneLineNamingThePath) {
 }
 
 TEST_F(ScenarioReaderTest, GameStepsCheckTheirOwnKeys) {
-    steps.Add("level", {[](app::StrictObject& step) {
+    steps.Add("level", {[](engine::StrictObject& step) {
                             int result = 0;
                             return step.Choice("result", {"win", "lose"}, result);
                         },
