@@ -4,6 +4,8 @@
 #include "app/simulate/SimulateCommand.h"
 #ifdef SKYWORM_DESKTOP
 #include "app/desktop/DesktopRun.h"
+#else
+#include "app/WindowProgram.h"
 #endif
 #include "engine/core/DataFolder.h"
 #include "engine/core/FolderLock.h"
@@ -29,6 +31,11 @@ int main(int argc, char** argv) {
     }
     if (parsed.command) return parsed.command();
     const app::AppOptions& options = commandLine.options();
+#ifndef SKYWORM_DESKTOP
+    // `skyworm` itself has no window: without --headless it becomes the window program.
+    std::string noWindow;
+    if (!options.headless) noWindow = app::BecomeWindowProgram(argv);
+#endif
     std::string error;
     // Held until the process ends: two games on one folder would each keep their own copy of the
     // progress, and the last to write would win.
@@ -64,10 +71,10 @@ int main(int argc, char** argv) {
     if (std::optional<int> status = app::RunDesktop(options)) return *status;
 #else
     if (!options.screenshotFile.empty()) {
-        std::fprintf(stderr, "skyworm: this build has no window for a screenshot (SKYWORM_BUILD_DESKTOP is off)\n");
+        std::fprintf(stderr, "skyworm: no window for a screenshot: %s\n", noWindow.c_str());
         return 1;
     }
-    std::fprintf(stderr, "skyworm: this build has no window; running the headless demo instead\n");
+    std::fprintf(stderr, "skyworm: %s; running the headless demo instead\n", noWindow.c_str());
 #endif
     // The demo of a machine without a display: the autopilot plays the levels, unless the command
     // line asked for a scripted run.

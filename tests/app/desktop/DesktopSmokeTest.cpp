@@ -194,18 +194,30 @@ TEST_F(DesktopSmokeTest, ScreenshotOptionWritesAPngOfTheLevel) {
 }
 
 TEST(DesktopFallback, WithoutADisplaySkywormSaysSoOnceAndRunsTheHeadlessDemo) {
-    engine::test::TempDir dir;
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + std::string(SKYWORM_BINARY) +
-                                " --data-dir " + dir.path().string() + " >" + (dir / "out").string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    std::ifstream out(dir / "out");
-    std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
-    EXPECT_NE(WEXITSTATUS(status), 2) << text;  // the demo's own status: whether the pilot won every level
-    size_t said = 0;
-    for (size_t at = text.find("no display"); at != std::string::npos; at = text.find("no display", at + 1)) ++said;
-    EXPECT_EQ(said, 1u) << text;
-    EXPECT_NE(text.find("autopilot:"), std::string::npos) << text;  // the demo's summary
+    // No display in the environment and no driver asked for, as on a server; then a display whose
+    // SDL driver shows nothing.
+    const std::pair<const char*, const char*> environments[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"env SDL_VIDEODRIVER=offscreen", "SDL chose its offscreen video driver"},
+        {"env SDL_VIDEODRIVER=dummy", "SDL chose its dummy video driver"},
+    };
+    for (const auto& [environment, reason] : environments) {
+        engine::test::TempDir dir;
+        const std::string command = std::string(environment) + " " + SKYWORM_BINARY + " --data-dir " +
+                                    dir.path().string() + " >" + (dir / "out").string() + " 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << environment;
+        std::ifstream out(dir / "out");
+        std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+        EXPECT_NE(WEXITSTATUS(status), 2) << text;  // the demo's own status: whether the pilot won every level
+        size_t said = 0;
+        for (size_t at = text.find("no display"); at != std::string::npos; at = text.find("no display", at + 1)) ++said;
+        EXPECT_EQ(said, 1u) << text;
+        EXPECT_NE(text.find(std::string("skyworm: no display (") + reason + "); running the headless demo instead"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("autopilot:"), std::string::npos) << text;  // the demo's summary
+    }
 }
 
 }  // namespace
