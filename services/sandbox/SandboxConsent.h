@@ -2,6 +2,7 @@
 #include "services/Consent.h"
 #include "services/sandbox/Outcome.h"
 #include "services/sandbox/SandboxService.h"
+#include "services/sandbox/ScriptRules.h"
 
 namespace services {
 
@@ -20,6 +21,15 @@ public:
         // A window shows the form and the user closes it (DismissFormByUser) instead of the
         // script's formSeconds; what follows the dismissal is the same.
         bool userCloses = false;
+
+        template <class V>
+        void Fields(V& v) {
+            v("update", update, OutcomeRule{{"required", "notRequired", "obtained", "unknown"}});
+            v("load", load, OutcomeRule{{"ok", "failNoError"}});
+            v("show", show, OutcomeRule{{"ok"}});
+            v("latency", latency, kScriptSeconds);
+            v("formSeconds", formSeconds, kScriptSeconds);
+        }
     };
 
     SandboxConsent(engine::World& world, std::shared_ptr<Trace> trace, Script script);

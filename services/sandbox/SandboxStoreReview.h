@@ -2,6 +2,7 @@
 #include "services/StoreReview.h"
 #include "services/sandbox/Outcome.h"
 #include "services/sandbox/SandboxService.h"
+#include "services/sandbox/ScriptRules.h"
 
 namespace services {
 
@@ -17,6 +18,14 @@ public:
         // A window shows the card and the user answers it (AnswerByUser) instead of the script's
         // launchSeconds; the flow ends the same way.
         bool userAnswers = false;
+
+        template <class V>
+        void Fields(V& v) {
+            v("request", request, OutcomeRule{{"ok"}});
+            v("launch", launch, OutcomeRule{{"ok"}});
+            v("latency", latency, kScriptSeconds);
+            v("launchSeconds", launchSeconds, kScriptSeconds);
+        }
     };
 
     SandboxStoreReview(engine::World& world, std::shared_ptr<Trace> trace, Script script);
