@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <backends/imgui_impl_sdl.h>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <imgui.h>
 
@@ -187,7 +188,9 @@ void DesktopRun::UpdateSuspension() {
 
 void DesktopRun::Frame(float seconds) {
     if (!options_.offscreen) HandleEvents();
+    const auto stepStart = std::chrono::steady_clock::now();
     world().Step(std::clamp(seconds, 0.0f, kLongestFrame));
+    lastStepSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
     if (world().quitRequested()) closing_ = true;
     UpdateSuspension();
     const double now = world().realtimeSinceStartup();
@@ -338,6 +341,7 @@ std::optional<int> RunDesktop(const AppOptions& options) {
     o.setup.secrets = build->Secrets();
     o.offscreen = screenshot;
     o.audio = !screenshot;
+    o.quality = ParseRenderQuality(options.quality).value_or(RenderQuality::Auto);
 
     DesktopRun run(std::move(o), game);
     switch (run.Start(&error)) {

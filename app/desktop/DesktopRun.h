@@ -78,6 +78,8 @@ public:
     // Blocks until the GPU has drawn everything asked of it (for timing frames).
     void WaitForGpu() const;
     const RenderStats& renderStats() const;
+    // Wall time of the world's step in the last Frame (the rest of a frame is sound and picture).
+    double lastStepSeconds() const { return lastStepSeconds_; }
 
     // The last frame as drawn (off-screen runs only; empty otherwise).
     Screenshot Capture() const;
@@ -108,6 +110,7 @@ private:
 
     unsigned offscreenFbo_ = 0, offscreenColor_ = 0;
     glm::ivec2 offscreenSize_{0, 0};
+    double lastStepSeconds_ = 0.0;
     bool closing_ = false;
     bool finished_ = false;
     bool minimized_ = false;
