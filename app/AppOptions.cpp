@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include "app/CommandLine.h"
+#include "app/headless/Scenario.h"
 
 namespace app {
 
@@ -13,7 +14,7 @@ void DeclareOptions(CLI::App& cli, AppOptions& o) {
         ->needs(headless);
     AddWholeNumber(cli, "--seed", o.seed, uint64_t{0}, UINT64_MAX, "N", "seed of the run's random generator");
     AddText(cli, "--data-dir", o.dataDir, "DIR", "folder for preferences and records (default: $XDG_DATA_HOME/skyworm)");
-    AddSeconds(cli, "--max-seconds", o.maxSeconds, 0.001, 1e7, "stop a headless run after T simulated seconds");
+    AddSeconds(cli, "--max-seconds", o.maxSeconds, Scenario::kMinSeconds, Scenario::kMaxSeconds, "stop a headless run after T simulated seconds");
 
     CLI::Option* autopilot =
         cli.add_flag("--autopilot", o.autopilot, "the built-in pilot plays the levels and reports each one")

@@ -2,15 +2,18 @@
 
 #include "app/AppOptions.h"
 #include "app/headless/HeadlessRun.h"
+#include "app/headless/Scenario.h"
 #include "app/headless/StepRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/LevelWatcher.h"
+#include "game/autopilot/PlayerHabits.h"
 #include "game/input/InputReplay.h"
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 namespace app {
 
@@ -97,7 +100,18 @@ std::unique_ptr<HeadlessMode> MakeGameHeadlessMode(const AppOptions& options, st
     if (options.autopilot) return std::make_unique<AutopilotMode>(options.levels.value_or(AppOptions::kDefaultAutopilotLevels));
     if (!options.replayFile.empty()) {
         game::InputReplay replay;
-        if (!replay.Load(options.replayFile, error)) return nullptr;
+        if (engine::Status loaded = replay.Load(options.replayFile); !loaded) {
+            error = loaded.error();
+            return nullptr;
+        }
+        // A run is capped at Scenario::kMaxSeconds; a record that goes on beyond it is no record of a run.
+        if (!replay.touches().empty() && replay.touches().back().time > Scenario::kMaxSeconds) {
+            char last[32];
+            std::snprintf(last, sizeof last, "%g", replay.touches().back().time);
+            error = options.replayFile + ": an input at " + last + " s, beyond the " +
+                    std::to_string(static_cast<int64_t>(Scenario::kMaxSeconds)) + " s a run may last";
+            return nullptr;
+        }
         return std::make_unique<ReplayMode>(std::move(replay), options.replayFile);
     }
     return nullptr;
@@ -116,6 +130,21 @@ void AddAutopilotStep(StepRegistry& steps) {
                                     pilot->SetEnabled(false);
                                 }
                             }});
+}
+
+void AddPlayerHabitsStep(StepRegistry& steps) {
+    steps.Add("habits", {[](StrictObject& step) {
+                             double chance = 0;
+                             int64_t seed = 0;
+                             if (!step.Number("skipAfterLoss", chance, 0.0, 1.0))
+                                 return step.ok() ? step.Fail("skipAfterLoss", "missing (expected a chance from 0 to 1)") : false;
+                             step.Integer("seed", seed, 0, std::numeric_limits<int64_t>::max());
+                             return step.ok();
+                         },
+                         [](HeadlessRun& run, const engine::Json& step) {
+                             const uint64_t seed = step.contains("seed") ? step["seed"].get<uint64_t>() : 1;
+                             game::PlayerHabits::Install(run.world(), step["skipAfterLoss"].get<double>(), seed);
+                         }});
 }
 
 }  // namespace app

@@ -19,4 +19,8 @@ std::unique_ptr<HeadlessMode> MakeGameHeadlessMode(const AppOptions& options, st
 // takes it back.
 void AddAutopilotStep(StepRegistry& steps);
 
+// The scenario step {"do": "habits", "skipAfterLoss": 0.3, "seed": 7}: after a lost level, the
+// player presses skip on its next start with that chance (the simulated players of a cohort).
+void AddPlayerHabitsStep(StepRegistry& steps);
+
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/GameSetup.h"
 #include "app/headless/HeadlessRun.h"
 #include "app/headless/StepRegistry.h"
+#include "engine/core/ContentFolder.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/body/RagdollController.h"
@@ -61,6 +62,7 @@ void AddGameSteps(StepRegistry& steps) {
                               for (int64_t i = 0, n = step["count"].get<int64_t>(); i < n; ++i) player->OnConsumption();
                           }});
     AddAutopilotStep(steps);
+    AddPlayerHabitsStep(steps);
 }
 
 }  // namespace
@@ -71,22 +73,30 @@ std::filesystem::path ContentFolder() {
 }
 
 bool WireGame(const std::filesystem::path& contentFolder, std::string& error) {
-    std::vector<engine::TemplateRef> levels;
-    if (!game::GameScene::LoadContent(contentFolder, levels, error)) return false;
+    // Every reader of shipped content reads it from here from now on (the build's settings too).
+    engine::ContentFolder::Set(contentFolder);
+    auto levels = game::GameScene::LoadContent(contentFolder);
+    if (!levels) {
+        error = levels.error();
+        return false;
+    }
     const std::filesystem::path settings = contentFolder / "settings";
-    engine::TemplateRef adsSettings = adkit::AdsSettings::LoadTemplate(settings / "device_settings.json",
-                                                                       settings / "low_end_devices.json", &error);
-    if (!adsSettings) return false;
+    auto adsSettings =
+        adkit::AdsSettings::LoadTemplate(settings / "device_settings.json", settings / "low_end_devices.json");
+    if (!adsSettings) {
+        error = adsSettings.error();
+        return false;
+    }
     // The ad identifiers come from the build's own file, wherever the content is read from.
-    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
+    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
     if (!build) {
-        error = "build settings: " + error;
+        error = "build settings: " + build.error();
         return false;
     }
     GameSetup& setup = GameSetup::Registered();
     setup.contentFolder = contentFolder;
     // Every run starts at index 0: consent, then the start-up managers, then the game.
-    setup.buildScenes = [levels, adsSettings, build = *build](engine::World& world) {
+    setup.buildScenes = [levels = *levels, adsSettings = *adsSettings, build = *build](engine::World& world) {
         world.SetBuildList({adkit::ConsentScene::Definition(build),
                             adkit::StartupScene::Definition({adsSettings, game::GameScene::kName}),
                             game::GameScene::Definition(levels)});

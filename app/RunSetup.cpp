@@ -18,14 +18,30 @@ bool RunSetup::Start(const Options& options, const GameSetup& game, std::string*
     world_ = std::make_unique<engine::World>(options.seed);
     for (const auto& secret : options.secrets) engine::Log::AddSecret(secret);
 
-    if (!options.traceFile.empty()) {
+    if (!options.traceFile.empty() || options.traceSink) {
         trace_ = std::make_shared<services::Trace>(*world_);
         for (const auto& secret : options.secrets) trace_->AddSecret(secret);
-        if (!trace_->OpenFile(options.traceFile, error)) return false;
+        if (options.traceSink) trace_->SetLineSink(options.traceSink);
+        if (!options.traceFile.empty() && !trace_->OpenFile(options.traceFile, error)) return false;
     }
 
     std::unique_ptr<engine::Preferences> prefs;
-    if (!options.preferencesFile.empty()) prefs = engine::SqlitePreferences::Open(options.preferencesFile);
+    if (!options.preferencesFile.empty()) {
+        const std::filesystem::path& file = options.preferencesFile;
+        std::string why;
+        auto store = engine::SqlitePreferences::Open(file, &why);
+        if (store) why = store->CheckWritable();
+        if (why.empty()) {
+            store_ = store.get();
+            prefs = std::move(store);
+        } else {
+            // The store's own reasons name the file; the write check's do not.
+            unsavedReason_ = store ? "progress cannot be saved to '" + file.string() + "': " + why
+                                   : "progress cannot be saved: " + why;
+            prefs = std::make_unique<engine::MemoryPreferences>(
+                engine::SqlitePreferences::ReadOnlyCopy(file));
+        }
+    }
     if (!prefs) prefs = std::make_unique<engine::MemoryPreferences>();
     for (const auto& [key, value] : options.prefs) {
         if (const int* i = std::get_if<int>(&value))
@@ -39,6 +55,11 @@ bool RunSetup::Start(const Options& options, const GameSetup& game, std::string*
     sandbox_ = services::SandboxServices::Install(*world_, options.sandbox, trace_);
     if (game.buildScenes) game.buildScenes(*world_);
     return true;
+}
+
+bool RunSetup::ProgressSaved() {
+    if (!unsavedReason_.empty()) return false;
+    return !store_ || store_->FlushWaiting();
 }
 
 void RunSetup::LoadFirstScene() {

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace engine {
+class SqlitePreferences;
 class World;
 }
 
@@ -28,7 +30,8 @@ public:
         services::SandboxConfig sandbox;
         std::vector<std::pair<std::string, PrefValue>> prefs;  // written in this order
         std::filesystem::path preferencesFile;                 // empty: in memory, nothing kept
-        std::filesystem::path traceFile;                       // empty: no trace
+        std::filesystem::path traceFile;                       // empty: no trace file
+        std::function<void(const std::string&)> traceSink;     // also gets every trace line
         std::vector<std::string> secrets;                      // masked in the trace
     };
 
@@ -38,8 +41,13 @@ public:
     RunSetup& operator=(const RunSetup&) = delete;
 
     // False with the reason in `error` when the trace file cannot be written. A preferences file
-    // that cannot be opened falls back to memory (the store logs why).
+    // that cannot be opened or written is never started afresh or moved aside: the run plays on
+    // with the values it could read, in memory, and unsavedReason() says why nothing is kept.
     bool Start(const Options& options, const GameSetup& game, std::string* error);
+    // Empty while progress is being saved; else one line saying why not and where.
+    const std::string& unsavedReason() const { return unsavedReason_; }
+    // At the end of a run: writes whatever still waits and says whether every write went in.
+    bool ProgressSaved();
     // Loads build index 0, if the game has scenes.
     void LoadFirstScene();
 
@@ -52,6 +60,8 @@ private:
     std::unique_ptr<engine::World> world_;
     std::shared_ptr<services::Trace> trace_;
     std::shared_ptr<services::SandboxServices> sandbox_;
+    engine::SqlitePreferences* store_ = nullptr;  // owned by the world; null when in memory
+    std::string unsavedReason_;
 };
 
 }  // namespace app

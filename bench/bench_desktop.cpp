@@ -82,12 +82,9 @@ void BM_DesktopFrame(benchmark::State& state) {
 }
 
 int LevelCount() {
-    std::ifstream in(app::ContentFolder() / "levels" / "manifest.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    engine::Json doc;
-    if (!engine::ParseJson(text.str(), doc, nullptr) || !doc.contains("levels")) return 1;
-    return static_cast<int>(doc["levels"].size());
+    const auto doc = engine::ReadJsonFile(app::ContentFolder() / "levels" / "manifest.json");
+    if (!doc || !doc->contains("levels")) return 1;
+    return static_cast<int>((*doc)["levels"].size());
 }
 
 }  // namespace

@@ -19,11 +19,12 @@ constexpr int kBusiestLevel = 19;  // "Grand Tour"
 
 const std::vector<engine::TemplateRef>& Levels() {
     static std::vector<engine::TemplateRef> levels = [] {
-        std::vector<engine::TemplateRef> loaded;
-        std::string error;
-        if (!game::GameScene::LoadContent(std::filesystem::path(SKYWORM_SOURCE) / "content", loaded, error))
-            std::fprintf(stderr, "bench_levels: %s\n", error.c_str());
-        return loaded;
+        auto loaded = game::GameScene::LoadContent(std::filesystem::path(SKYWORM_SOURCE) / "content");
+        if (!loaded) {
+            std::fprintf(stderr, "bench_levels: %s\n", loaded.error().c_str());
+            return std::vector<engine::TemplateRef>{};
+        }
+        return *loaded;
     }();
     return levels;
 }

@@ -1,13 +1,8 @@
 #include "services/BuildSettings.h"
 
+#include "engine/core/ContentFolder.h"
 #include "engine/core/Json.h"
 
-#include <fstream>
-#include <sstream>
-
-#ifndef SKYWORM_CONTENT_DIR
-#define SKYWORM_CONTENT_DIR "content"
-#endif
 
 namespace services {
 
@@ -48,31 +43,24 @@ bool ReadString(const engine::Json& json, const char* key, std::string& out, boo
 }  // namespace
 
 std::filesystem::path BuildSettings::DefaultFile() {
-    return std::filesystem::path(SKYWORM_CONTENT_DIR) / "settings" / "build_settings.json";
+    return engine::ContentFolder::Get() / "settings" / "build_settings.json";
 }
 
-std::optional<BuildSettings> BuildSettings::Load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + file.string();
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string message;
-    auto settings = Parse(text.str(), &message);
-    if (!settings && error) *error = file.string() + ": " + message;
-    return settings;
+engine::Result<BuildSettings> BuildSettings::Load(const std::filesystem::path& file) {
+    engine::Result<engine::Json> json = engine::ReadJsonFile(file);
+    if (!json) return engine::Failure{json.error()};
+    return Read(*json).Within(file.string());
 }
 
-std::optional<BuildSettings> BuildSettings::Parse(std::string_view text, std::string* error) {
+engine::Result<BuildSettings> BuildSettings::Parse(std::string_view text) {
+    engine::Result<engine::Json> json = engine::ParseJson(text);
+    if (!json) return engine::Failure{json.error()};
+    return Read(*json);
+}
+
+engine::Result<BuildSettings> BuildSettings::Read(const engine::Json& json) {
     std::string message;
-    auto fail = [&](std::string m) -> std::optional<BuildSettings> {
-        if (error) *error = std::move(m);
-        return std::nullopt;
-    };
-    engine::Json json;
-    if (!engine::ParseJson(text, json, &message)) return fail(message);
+    auto fail = [](std::string m) { return engine::Failure{std::move(m)}; };
     if (!json.is_object()) return fail("expected an object");
 
     BuildSettings s;

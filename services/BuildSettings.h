@@ -1,8 +1,8 @@
 #pragma once
-
+#include "engine/core/Json.h"
 #include "engine/core/SecretMask.h"
+
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +24,13 @@ struct BuildSettings {
     std::string consentDebugGeography = "disabled";  // "disabled", "eea" or "notEea"
     bool tagForUnderAgeOfConsent = false;
 
-    // The file shipped in the source tree's content folder.
+    // settings/build_settings.json in the content folder (engine::ContentFolder).
     static std::filesystem::path DefaultFile();
     // Keys this reader does not know are left to the other readers of the file. A missing file or
     // a value of the wrong form gives nothing, with the reason in `error`.
-    static std::optional<BuildSettings> Load(const std::filesystem::path& file, std::string* error);
-    static std::optional<BuildSettings> Parse(std::string_view text, std::string* error);
+    static engine::Result<BuildSettings> Load(const std::filesystem::path& file);
+    static engine::Result<BuildSettings> Parse(std::string_view text);
+    static engine::Result<BuildSettings> Read(const engine::Json& json);
 
     // Every identifier above that must never show in the clear.
     std::vector<std::string> Secrets() const;

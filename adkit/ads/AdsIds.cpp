@@ -34,10 +34,10 @@ const Ids& Current() {
 }  // namespace
 
 bool AdsIds::Load(const std::filesystem::path& file) {
-    std::string error;
-    std::optional<services::BuildSettings> settings = services::BuildSettings::Load(file, &error);
+    engine::Result<services::BuildSettings> settings = services::BuildSettings::Load(file);
     if (!settings) {
         // The reader names the file and the key with the form it expects, never the value.
+        std::string error = settings.error();
         if (!std::filesystem::exists(file))
             error += " (it holds mediationAppKey and appOpenAdUnits.tier1 to tier3)";
         engine::Log::Error("Ad identifiers unavailable, start-up cannot go on: " + error);

@@ -1,34 +1,15 @@
 #include "adkit/device/AdsSettings.h"
 
 #include "adkit/device/DeviceSettingsJson.h"
+#include "engine/core/ContentFolder.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 
-#include <fstream>
-#include <sstream>
 
-#ifndef SKYWORM_CONTENT_DIR
-#define SKYWORM_CONTENT_DIR "content"
-#endif
 
 namespace adkit {
-
-namespace {
-
-bool ReadFile(const std::filesystem::path& file, std::string& text, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + file.string();
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
-}
-
-}  // namespace
 
 std::string AdsSettings::SaveJson(const DeviceSettings& settings) {
     std::string text = engine::ToJsonText(DeviceSettingsJson::FromEditor(settings));
@@ -45,31 +26,25 @@ engine::TemplateRef AdsSettings::MakeTemplate(DeviceSettings settings, LowEndDev
     });
 }
 
-engine::TemplateRef AdsSettings::LoadTemplate(const std::filesystem::path& settingsFile,
-                                              const std::filesystem::path& lowEndDevicesFile, std::string* error) {
-    std::string text, message;
-    DeviceSettingsJson document;
-    DeviceSettings settings;
-    if (!ReadFile(settingsFile, text, error)) return nullptr;
-    if (!DeviceSettingsJson::Read(text, document, &message) || !document.ImportInto(settings, &message)) {
-        if (error) *error = settingsFile.string() + ": " + message;
-        return nullptr;
-    }
-    LowEndDevicesRoot lowEnd;
-    if (!ReadFile(lowEndDevicesFile, text, error)) return nullptr;
-    if (!engine::FromJsonText(text, lowEnd, &message)) {
-        if (error) *error = lowEndDevicesFile.string() + ": " + message;
-        return nullptr;
-    }
-    return MakeTemplate(std::move(settings), std::move(lowEnd));
+engine::Result<engine::TemplateRef> AdsSettings::LoadTemplate(const std::filesystem::path& settingsFile,
+                                                              const std::filesystem::path& lowEndDevicesFile) {
+    engine::Result<std::string> text = engine::ReadInputFile(settingsFile);
+    if (!text) return engine::Failure{text.error()};
+    engine::Result<DeviceSettings> settings = DeviceSettingsJson::ReadSettings(*text, DeviceSettings{});
+    if (!settings) return engine::Failure{settingsFile.string() + ": " + settings.error()};
+    text = engine::ReadInputFile(lowEndDevicesFile);
+    if (!text) return engine::Failure{text.error()};
+    engine::Result<LowEndDevicesRoot> lowEnd = engine::FromJsonText<LowEndDevicesRoot>(*text);
+    if (!lowEnd) return engine::Failure{lowEndDevicesFile.string() + ": " + lowEnd.error()};
+    return MakeTemplate(std::move(*settings), std::move(*lowEnd));
 }
 
 std::filesystem::path AdsSettings::DefaultSettingsFile() {
-    return std::filesystem::path(SKYWORM_CONTENT_DIR) / "settings" / "device_settings.json";
+    return engine::ContentFolder::Get() / "settings" / "device_settings.json";
 }
 
 std::filesystem::path AdsSettings::DefaultLowEndDevicesFile() {
-    return std::filesystem::path(SKYWORM_CONTENT_DIR) / "settings" / "low_end_devices.json";
+    return engine::ContentFolder::Get() / "settings" / "low_end_devices.json";
 }
 
 }  // namespace adkit

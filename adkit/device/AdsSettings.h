@@ -1,6 +1,7 @@
 #pragma once
 #include "adkit/device/DeviceSettings.h"
 #include "adkit/device/LowEndDevices.h"
+#include "engine/core/Result.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 
@@ -23,11 +24,12 @@ public:
     static engine::TemplateRef MakeTemplate(DeviceSettings settings, LowEndDevicesRoot lowEnd);
 
     // The template from files: the document in exchange form and the {"Devices": [...]} list.
-    // Null, with one line naming the file and what is wrong in `error`, when either does not read.
-    static engine::TemplateRef LoadTemplate(const std::filesystem::path& settingsFile,
-                                            const std::filesystem::path& lowEndDevicesFile, std::string* error);
+    // Refused with one line naming the file and what is wrong when either does not read.
+    static engine::Result<engine::TemplateRef> LoadTemplate(const std::filesystem::path& settingsFile,
+                                                            const std::filesystem::path& lowEndDevicesFile);
 
-    // content/settings/device_settings.json and content/settings/low_end_devices.json.
+    // settings/device_settings.json and settings/low_end_devices.json in the content folder
+    // (engine::ContentFolder).
     static std::filesystem::path DefaultSettingsFile();
     static std::filesystem::path DefaultLowEndDevicesFile();
 };

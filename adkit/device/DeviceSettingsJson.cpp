@@ -30,24 +30,20 @@ void NormaliseEntries(engine::Json& document, const char* key) {
 }
 
 template <class Entry, class Os>
-bool ImportEntries(const std::vector<DeviceJson>& from, std::vector<Entry>& to, const char* key,
-                   std::string* error) {
+engine::Status ImportEntries(const std::vector<DeviceJson>& from, std::vector<Entry>& to, const char* key) {
     std::vector<Entry> entries;
     entries.reserve(from.size());
     for (size_t i = 0; i < from.size(); ++i) {
         Entry entry;
-        if (!ParseEnumText<Os>(from[i].os, entry.os)) {
-            if (error)
-                *error = "/" + std::string(key) + "/" + std::to_string(i) + "/os: \"" + from[i].os +
-                         "\" is no OS version name or number";
-            return false;
-        }
+        if (!ParseEnumText<Os>(from[i].os, entry.os))
+            return engine::Failure{std::string(key) + "[" + std::to_string(i) + "].os: \"" + from[i].os +
+                                   "\" is no OS version name or number"};
         entry.deviceHardware = from[i].deviceHardware;
         entry.deviceHardware.threshold_BatteryLevel = from[i].threshold_BatteryLevel;
         entries.push_back(std::move(entry));
     }
     to = std::move(entries);
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -64,32 +60,37 @@ DeviceSettingsJson DeviceSettingsJson::FromEditor(const DeviceSettings& settings
     return out;
 }
 
-bool DeviceSettingsJson::Read(std::string_view text, DeviceSettingsJson& out, std::string* error) {
-    engine::Json document;
-    if (!engine::ParseJson(text, document, error)) return false;
-    if (document.is_object()) {
-        if (auto platform = document.find("platform"); platform != document.end()) NumberToText(*platform);
-        NormaliseEntries(document, "androidSettings");
-        NormaliseEntries(document, "iosSettings");
+engine::Result<DeviceSettingsJson> DeviceSettingsJson::Read(std::string_view text) {
+    engine::Result<engine::Json> document = engine::ParseJson(text);
+    if (!document) return engine::Failure{document.error()};
+    if (document->is_object()) {
+        if (auto platform = document->find("platform"); platform != document->end()) NumberToText(*platform);
+        NormaliseEntries(*document, "androidSettings");
+        NormaliseEntries(*document, "iosSettings");
     }
-    return engine::FromJson(document, out, error);
+    return engine::FromJson<DeviceSettingsJson>(*document);
 }
 
-bool DeviceSettingsJson::ImportInto(DeviceSettings& out, std::string* error) const {
-    DeviceSettings result = out;
-    if (!ParseEnumText(platform, result.platform)) {
-        if (error) *error = "/platform: \"" + platform + "\" is no platform name or number";
-        return false;
-    }
-    if (!ImportEntries<AndroidDevice, AndroidOS>(androidSettings, result.androidSettings, "androidSettings", error))
-        return false;
-    if (!ImportEntries<IOSDevice, IOSOS>(iosSettings, result.iosSettings, "iosSettings", error)) return false;
+engine::Result<DeviceSettings> DeviceSettingsJson::Import(DeviceSettings result) const {
+    if (!ParseEnumText(platform, result.platform))
+        return engine::Failure{"platform: \"" + platform + "\" is no platform name or number"};
+    if (engine::Status read = ImportEntries<AndroidDevice, AndroidOS>(androidSettings, result.androidSettings,
+                                                                      "androidSettings");
+        !read)
+        return engine::Failure{read.error()};
+    if (engine::Status read = ImportEntries<IOSDevice, IOSOS>(iosSettings, result.iosSettings, "iosSettings"); !read)
+        return engine::Failure{read.error()};
     result.allDevicesSettings = allDevicesSettings;
     result.lowEndDeviceSettings = lowEndDeviceSettings;
     result.limitadsettings = limitadsettings;
     result.lowMemorySettings = lowMemorySettings;
-    out = std::move(result);
-    return true;
+    return result;
+}
+
+engine::Result<DeviceSettings> DeviceSettingsJson::ReadSettings(std::string_view text, DeviceSettings base) {
+    engine::Result<DeviceSettingsJson> document = Read(text);
+    if (!document) return engine::Failure{document.error()};
+    return document->Import(std::move(base));
 }
 
 }  // namespace adkit

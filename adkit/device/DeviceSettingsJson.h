@@ -1,5 +1,6 @@
 #pragma once
 #include "adkit/device/DeviceSettings.h"
+#include "engine/core/Result.h"
 
 #include <charconv>
 #include <string>
@@ -48,13 +49,13 @@ struct DeviceSettingsJson {
     static DeviceSettingsJson FromEditor(const DeviceSettings& settings);
 
     // Reads exchange text. `platform` and every `os` may also be given as a decimal number (JSON
-    // number or text), which is how the editor form writes them. False leaves `out` as it was.
-    static bool Read(std::string_view text, DeviceSettingsJson& out, std::string* error);
-
-    // Into the editor form, names parsed and outer battery thresholds applied. False, with the
-    // offending key path in `error` and `out` untouched, when a name or number is not one of
-    // its enumeration.
-    bool ImportInto(DeviceSettings& out, std::string* error) const;
+    // number or text), which is how the editor form writes them.
+    static engine::Result<DeviceSettingsJson> Read(std::string_view text);
+    // Into the editor form, starting from `base`: names parsed and outer battery thresholds
+    // applied. Refused, naming the key path, when a name or number is not one of its enumeration.
+    engine::Result<DeviceSettings> Import(DeviceSettings base) const;
+    // Read, then Import.
+    static engine::Result<DeviceSettings> ReadSettings(std::string_view text, DeviceSettings base);
 };
 
 // The enumeration's name; its decimal value when it has none.

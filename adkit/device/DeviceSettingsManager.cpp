@@ -67,13 +67,12 @@ void DeviceSettingsManager::ApplyDeviceSettings() {
 }
 
 bool DeviceSettingsManager::ReadIntoWorkingCopy(const std::string& text) {
-    DeviceSettingsJson document;
-    std::string error;
-    if (!DeviceSettingsJson::Read(text, document, &error) ||
-        !document.ImportInto(_adsSettings->deviceSettings, &error)) {
-        Log::Error("Device settings document does not read, ad switches left as they are: " + error);
+    engine::Result<DeviceSettings> read = DeviceSettingsJson::ReadSettings(text, _adsSettings->deviceSettings);
+    if (!read) {
+        Log::Error("Device settings document does not read, ad switches left as they are: " + read.error());
         return false;
     }
+    _adsSettings->deviceSettings = std::move(*read);
     return true;
 }
 
@@ -173,13 +172,12 @@ void DeviceSettingsManager::ApplyLowMemorySettings() {
 }
 
 void DeviceSettingsManager::ApplyDeviceModelSettings(const std::string& json) {
-    LowEndDevices list;
-    std::string error;
-    if (!engine::FromJsonText(json, list, &error)) {
-        Log::Error("Low-end device list does not read, ignored: " + error);
+    engine::Result<LowEndDevices> list = engine::FromJsonText<LowEndDevices>(json);
+    if (!list) {
+        Log::Error("Low-end device list does not read, ignored: " + list.error());
         return;
     }
-    lowendDevices = std::move(list);
+    lowendDevices = std::move(*list);
     if (!_adsSettings) {
         Log::Error("Low-end device list arrived before the device settings were applied; not checked");
         return;

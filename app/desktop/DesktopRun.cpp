@@ -6,7 +6,9 @@
 #include "app/desktop/AudioOutput.h"
 #include "app/desktop/CameraShake.h"
 #include "app/desktop/DebugOverlay.h"
+#include "app/desktop/GameHud.h"
 #include "app/desktop/Gl.h"
+#include "app/desktop/SaveNotice.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/Window.h"
 #include "app/headless/HeadlessRun.h"
@@ -26,6 +28,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <imgui.h>
 
 namespace app {
@@ -33,6 +37,33 @@ namespace app {
 namespace {
 
 constexpr float kLongestFrame = 0.1f;  // a stall (a dragged window) must not fling the physics
+
+// A picture's run keeps what the game writes (input records) in a folder of its own, removed
+// afterwards, so the player's data folder is left as it was.
+class ScratchDataFolder {
+public:
+    ScratchDataFolder() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "skyworm-screenshot-XXXXXX").string();
+        if (ec) pattern = "/tmp/skyworm-screenshot-XXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            folder_ = pattern;
+            previous_ = engine::DataFolder::Get();
+            engine::DataFolder::Set(folder_);
+        }
+    }
+    ~ScratchDataFolder() {
+        if (folder_.empty()) return;
+        engine::DataFolder::Set(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+
+private:
+    std::filesystem::path folder_, previous_;
+};
 
 std::string KeyName(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
@@ -72,9 +103,11 @@ DesktopRun::StartResult DesktopRun::Start(std::string* error) {
         return StartResult::Failed;
     }
     ads_ = std::make_unique<AdOverlays>();
+    hud_ = std::make_unique<GameHud>();
     debug_ = std::make_unique<DebugOverlay>();
     shake_ = std::make_unique<CameraShake>();
     if (!setup_.Start(options_.setup, game_, error)) return StartResult::Failed;
+    if (!setup_.unsavedReason().empty()) engine::Log::Error(setup_.unsavedReason());
 
     if (options_.audio) {
         audio_ = std::make_unique<AudioOutput>();
@@ -240,9 +273,15 @@ void DesktopRun::Draw(float seconds) {
             hovered = world().System<engine::UiSystem>().HitTest(mapping_.ToScreen({static_cast<float>(x), static_cast<float>(y)}));
     }
     window_->BeginImGuiFrame();
-    ui_->Draw(world(), mapping_, ImGui::GetBackgroundDrawList(), pressedButton_.get(), hovered);
-    ads_->Draw(sandbox(), now, mapping_, *ui_);
+    ImDrawList* background = ImGui::GetBackgroundDrawList();
+    hud_->Draw(world(), mapping_, ui_->painter(), background, now, GameHud::Layer::BehindCanvas);
+    ui_->Draw(world(), mapping_, background, pressedButton_.get(), hovered);
+    hud_->Draw(world(), mapping_, ui_->painter(), background, now, GameHud::Layer::OverCanvas);
+    ads_->Draw(sandbox(), now, mapping_, ui_->painter());
     debug_->Draw(world(), sandbox(), *scene_, seconds);
+    if (!setup_.unsavedReason().empty())
+        DrawSaveNotice(setup_.unsavedReason(), ui_->text(), ImGui::GetForegroundDrawList());
+    ui_->text().Upload();  // the glyphs first drawn this frame reach the GPU before ImGui renders
     window_->EndImGuiFrame();
     if (!options_.offscreen) window_->Swap();
 }
@@ -264,7 +303,7 @@ int DesktopRun::RunInteractive(std::optional<int> maxFrames) {
             SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }
     Finish();
-    return 0;
+    return setup_.ProgressSaved() ? 0 : 1;
 }
 
 void DesktopRun::Finish() {
@@ -302,9 +341,9 @@ std::optional<glm::vec2> DesktopRun::ProjectToPicture(glm::vec3 p) const {
 
 std::optional<int> RunDesktop(const AppOptions& options) {
     std::string error;
-    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
+    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
     if (!build) {
-        std::fprintf(stderr, "skyworm: build settings: %s\n", error.c_str());
+        std::fprintf(stderr, "skyworm: build settings: %s\n", build.error().c_str());
         return 2;
     }
     const GameSetup& game = GameSetup::Registered();
@@ -315,9 +354,9 @@ std::optional<int> RunDesktop(const AppOptions& options) {
     if (!options.scenarioFile.empty()) {
         StepRegistry steps = StepRegistry::WithBuiltIns();
         if (game.addSteps) game.addSteps(steps);
-        auto read = ScenarioReader(steps, *build).ReadFile(options.scenarioFile, &error);
+        auto read = ScenarioReader(steps, *build).ReadFile(options.scenarioFile);
         if (!read) {
-            std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+            std::fprintf(stderr, "skyworm: %s\n", read.error().c_str());
             return 2;
         }
         scenario = std::move(*read);
@@ -327,6 +366,8 @@ std::optional<int> RunDesktop(const AppOptions& options) {
     }
 
     const bool screenshot = !options.screenshotFile.empty();
+    std::optional<ScratchDataFolder> scratch;
+    if (screenshot) scratch.emplace();
     DesktopRun::Options o;
     o.setup.seed = options.seed.value_or(scenario.seed);
     o.setup.sandbox = scenario.sandbox;

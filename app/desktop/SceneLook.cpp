@@ -4,22 +4,20 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace app {
 
 namespace {
 
+// The error names the file, whatever went wrong.
 bool ReadDocument(const std::filesystem::path& file, engine::Json& doc, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
+    auto read = engine::ReadJsonFile(file);
+    if (!read) {
+        error = read.error();
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return engine::ParseJson(text.str(), doc, &error);
+    doc = std::move(*read);
+    return true;
 }
 
 bool Colour(const engine::Json& v, glm::vec3& out) {
@@ -36,17 +34,17 @@ bool Colour(const engine::Json& v, glm::vec3& out) {
 void SceneLook::Load(const std::filesystem::path& contentFolder) {
     std::string error;
     if (!LoadPalettes(contentFolder / "palettes.json", error))
-        engine::Log::Warning("Desktop: " + (contentFolder / "palettes.json").string() + ": " + error + "; every level in the built-in colours");
+        engine::Log::Warning("Desktop: " + error + "; every level in the built-in colours");
     error.clear();
     if (!LoadSprites(contentFolder / "emoji.json", error))
-        engine::Log::Warning("Desktop: " + (contentFolder / "emoji.json").string() + ": " + error + "; sprites are not drawn");
+        engine::Log::Warning("Desktop: " + error + "; sprites are not drawn");
 }
 
 bool SceneLook::LoadPalettes(const std::filesystem::path& file, std::string& error) {
     engine::Json doc;
     if (!ReadDocument(file, doc, error)) return false;
     if (!doc.is_object() || !doc.contains("palettes") || !doc["palettes"].is_object()) {
-        error = "expected an object with \"palettes\"";
+        error = file.string() + ": expected an object with \"palettes\"";
         return false;
     }
     std::map<std::string, Palette> palettes;
@@ -54,7 +52,7 @@ bool SceneLook::LoadPalettes(const std::filesystem::path& file, std::string& err
         Palette p;
         const engine::Json& v = it.value();
         if (!v.is_object()) {
-            error = "palette '" + it.key() + "' is not an object";
+            error = file.string() + ": palette '" + it.key() + "' is not an object";
             return false;
         }
         const std::pair<const char*, glm::vec3*> colours[] = {{"skyTop", &p.skyTop}, {"skyHorizon", &p.skyHorizon},
@@ -63,19 +61,19 @@ bool SceneLook::LoadPalettes(const std::filesystem::path& file, std::string& err
                                                               {"sun", &p.sun}};
         for (auto [key, field] : colours)
             if (v.contains(key) && !Colour(v[key], *field)) {
-                error = "palette '" + it.key() + "': \"" + key + "\" is not an [r, g, b] colour";
+                error = file.string() + ": palette '" + it.key() + "': \"" + key + "\" is not an [r, g, b] colour";
                 return false;
             }
         for (auto [key, field] : {std::pair{"fogStart", &p.fogStart}, std::pair{"fogEnd", &p.fogEnd}})
             if (v.contains(key)) {
                 if (!v[key].is_number()) {
-                    error = "palette '" + it.key() + "': \"" + key + "\" is not a number";
+                    error = file.string() + ": palette '" + it.key() + "': \"" + key + "\" is not a number";
                     return false;
                 }
                 *field = v[key].get<float>();
             }
         if (!(p.fogEnd > p.fogStart)) {
-            error = "palette '" + it.key() + "': fogEnd must lie beyond fogStart";
+            error = file.string() + ": palette '" + it.key() + "': fogEnd must lie beyond fogStart";
             return false;
         }
         palettes[it.key()] = p;
@@ -83,12 +81,12 @@ bool SceneLook::LoadPalettes(const std::filesystem::path& file, std::string& err
     std::map<std::string, std::string> levels;
     if (doc.contains("levels")) {
         if (!doc["levels"].is_object()) {
-            error = "\"levels\" is not an object";
+            error = file.string() + ": \"levels\" is not an object";
             return false;
         }
         for (auto it = doc["levels"].begin(); it != doc["levels"].end(); ++it) {
             if (!it.value().is_string() || !palettes.count(it.value().get<std::string>())) {
-                error = "level '" + it.key() + "' names no palette of the table";
+                error = file.string() + ": level '" + it.key() + "' names no palette of the table";
                 return false;
             }
             levels[it.key()] = it.value().get<std::string>();
@@ -97,7 +95,7 @@ bool SceneLook::LoadPalettes(const std::filesystem::path& file, std::string& err
     std::string fallback;
     if (doc.contains("default")) {
         if (!doc["default"].is_string() || !palettes.count(doc["default"].get<std::string>())) {
-            error = "\"default\" names no palette of the table";
+            error = file.string() + ": \"default\" names no palette of the table";
             return false;
         }
         fallback = doc["default"].get<std::string>();
@@ -112,7 +110,7 @@ bool SceneLook::LoadSprites(const std::filesystem::path& file, std::string& erro
     engine::Json doc;
     if (!ReadDocument(file, doc, error)) return false;
     if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
-        error = "expected an object with \"sprites\"";
+        error = file.string() + ": expected an object with \"sprites\"";
         return false;
     }
     std::map<std::string, char32_t> sprites;
@@ -121,14 +119,14 @@ bool SceneLook::LoadSprites(const std::filesystem::path& file, std::string& erro
             it.value().is_string() ? GlyphAtlas::DecodeUtf8(it.value().get<std::string>()) : std::u32string();
         // FreeType maps one code point to one glyph; sequences would need a shaper.
         if (glyph.size() != 1 || glyph[0] == U'\uFFFD') {
-            error = "sprite '" + it.key() + "' is not a single emoji character";
+            error = file.string() + ": sprite '" + it.key() + "' is not a single emoji character";
             return false;
         }
         sprites[it.key()] = glyph[0];
     }
     if (doc.contains("font")) {
         if (!doc["font"].is_string()) {
-            error = "\"font\" is not a file name";
+            error = file.string() + ": \"font\" is not a file name";
             return false;
         }
         emojiFont_ = doc["font"].get<std::string>();

@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/GameSetup.h"
 #include "app/headless/ScenarioReader.h"
+#include "app/headless/StopSignals.h"
 #include "app/headless/TransformHashWriter.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
@@ -10,7 +11,6 @@
 #include "engine/scene/World.h"
 
 #include <cstdio>
-#include <limits>
 
 namespace app {
 
@@ -37,8 +37,14 @@ bool HeadlessRun::Start(std::string* error) {
     o.prefs.assign(scenario.prefs.begin(), scenario.prefs.end());
     o.preferencesFile = options_.dataDir / kPreferencesFile;
     o.traceFile = options_.traceFile;
+    o.traceSink = options_.traceSink;
     o.secrets = options_.build.Secrets();
     if (!setup_.Start(o, game_, error)) return false;
+    // Played on, the run would look fine while every level won is forgotten.
+    if (!setup_.unsavedReason().empty()) {
+        *error = setup_.unsavedReason();
+        return false;
+    }
     if (!options_.transformHashFile.empty()) {
         // Physics first, so each line is written after the physics step of its fixed step.
         world().System<engine::PhysicsWorld>();
@@ -67,7 +73,7 @@ int HeadlessRun::RunToEnd() {
     HeadlessMode* mode = options_.mode;
     const bool modeEnds = mode && mode->EndsRunItself();
     const bool hasSteps = !scenario.steps.empty();
-    double cap = std::numeric_limits<double>::infinity();
+    double cap = Scenario::kMaxSeconds;  // no run goes on for ever, whatever its mode
     if (options_.maxSeconds)
         cap = *options_.maxSeconds;
     else if (scenario.maxSeconds)
@@ -77,7 +83,12 @@ int HeadlessRun::RunToEnd() {
     const float frame = static_cast<float>(scenario.frameTime);
 
     std::string why;
+    int stopSignal = 0;
     while (true) {
+        if ((stopSignal = StopSignals::Received())) {
+            why = StopSignals::Name(stopSignal);
+            break;
+        }
         RunDueSteps();
         if (quit_) {
             why = "quit step";
@@ -105,15 +116,35 @@ int HeadlessRun::RunToEnd() {
     world().Quit();  // components hear of the quit as on a phone (records are written)
     engine::Log::Info("Headless run ended (" + why + ") at " + Seconds(world().realtimeSinceStartup()) + " s, frame " +
                       std::to_string(world().frameCount()));
-    if (setup_.trace()) setup_.trace()->Flush();
-    return mode ? mode->Ended(*this) : 0;
+    int status = mode ? mode->Ended(*this) : 0;
+    if (!CloseOutputs()) status = 1;
+    if (!setup_.ProgressSaved()) {
+        std::fprintf(stderr, "skyworm: some progress of this run was not saved to %s (see the errors above)\n",
+                     (options_.dataDir / kPreferencesFile).c_str());
+        if (status == 0) status = 1;
+    }
+    return stopSignal ? 128 + stopSignal : status;
+}
+
+bool HeadlessRun::CloseOutputs() {
+    bool whole = true;
+    std::string error;
+    if (TransformHashWriter* hashes = world().FindSystem<TransformHashWriter>(); hashes && !hashes->Close(&error)) {
+        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+        whole = false;
+    }
+    if (setup_.trace() && !setup_.trace()->Close(&error)) {
+        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+        whole = false;
+    }
+    return whole;
 }
 
 int RunHeadless(const AppOptions& options) {
     std::string error;
-    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
+    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
     if (!build) {
-        std::fprintf(stderr, "skyworm: build settings: %s\n", error.c_str());
+        std::fprintf(stderr, "skyworm: build settings: %s\n", build.error().c_str());
         return 2;
     }
 
@@ -123,9 +154,9 @@ int RunHeadless(const AppOptions& options) {
 
     Scenario scenario;
     if (!options.scenarioFile.empty()) {
-        auto read = ScenarioReader(steps, *build).ReadFile(options.scenarioFile, &error);
+        auto read = ScenarioReader(steps, *build).ReadFile(options.scenarioFile);
         if (!read) {
-            std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+            std::fprintf(stderr, "skyworm: %s\n", read.error().c_str());
             return 2;
         }
         scenario = std::move(*read);
@@ -149,6 +180,7 @@ int RunHeadless(const AppOptions& options) {
     o.transformHashFile = options.transformHashFile;
     o.seed = options.seed;
     o.maxSeconds = options.maxSeconds;
+    StopSignals stopSignals;
     HeadlessRun run(std::move(o), steps, game);
     if (!run.Start(&error)) {
         std::fprintf(stderr, "skyworm: %s\n", error.c_str());

@@ -7,6 +7,7 @@
 #include "services/sandbox/SandboxServices.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,8 @@ public:
         Scenario scenario;
         services::BuildSettings build;
         std::filesystem::path dataDir;     // preferences live here
-        std::filesystem::path traceFile;   // empty: no trace
+        std::filesystem::path traceFile;   // empty: no trace file
+        std::function<void(const std::string&)> traceSink;  // also gets every trace line
         std::filesystem::path transformHashFile;  // empty: none (see TransformHashWriter)
         std::optional<uint64_t> seed;      // overrides the scenario's
         std::optional<double> maxSeconds;  // overrides the scenario's
@@ -46,7 +48,9 @@ public:
 
     // Sets the run up; false with the reason in `error` (a trace or transform-hash file that cannot be written).
     bool Start(std::string* error);
-    // Steps frames until the steps are done, a quit, or the time cap. Returns the exit status.
+    // Steps frames until the steps are done, a quit, the time cap or SIGTERM/SIGINT (see
+    // StopSignals). Returns the exit status: the mode's, 1 when the trace or the transform hashes
+    // could not be written whole, 128 + the signal after one.
     int RunToEnd();
 
     engine::World& world() { return setup_.world(); }
@@ -58,6 +62,9 @@ public:
 
 private:
     void RunDueSteps();
+    // Closes the trace and the transform hashes; false, with a line on stderr for each, when one
+    // of them could not be written whole.
+    bool CloseOutputs();
 
     Options options_;
     const StepRegistry& steps_;

@@ -22,6 +22,9 @@ struct ScenarioStep {
 // A headless run, as a scenario file describes it (see the README for the format).
 struct Scenario {
     static constexpr int kVersion = 1;
+    // The range of a run's time cap (`maxSeconds`, `--max-seconds`); no input of a run may come later.
+    static constexpr double kMinSeconds = 0.001;
+    static constexpr double kMaxSeconds = 1e7;
 
     uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;

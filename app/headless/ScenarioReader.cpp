@@ -1,9 +1,9 @@
 #include "app/headless/ScenarioReader.h"
 
-#include <cstdio>
-#include <fstream>
+#include "engine/core/InputFile.h"
+#include "engine/core/OneLine.h"
+
 #include <limits>
-#include <sstream>
 
 namespace app {
 
@@ -40,30 +40,6 @@ void Outcomes(StrictObject& o, std::string_view key, std::initializer_list<std::
         list.push_back(*parsed);
     }
     out = OutcomeSequence(std::move(list));
-}
-
-// Messages quote the file's keys and texts as they are; control characters in them are written as
-// escapes so the message stays the one line the runner prints.
-std::string OneLine(const std::string& message) {
-    std::string out;
-    out.reserve(message.size());
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 void Seconds(StrictObject& o, std::string_view key, double& out) { o.Number(key, out, 0.0, kLongest); }
@@ -323,31 +299,19 @@ void ReadOtherServices(StrictObject& services, services::SandboxConfig& c, std::
 
 }  // namespace
 
-std::optional<Scenario> ScenarioReader::ReadFile(const std::filesystem::path& file, std::string* error) const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = file.string() + ": cannot read the file";
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string message;
-    auto scenario = ReadText(text.str(), &message);
-    if (!scenario && error) *error = file.string() + ": " + message;
-    return scenario;
+engine::Result<Scenario> ScenarioReader::ReadFile(const std::filesystem::path& file) const {
+    engine::Result<std::string> text = engine::ReadInputFile(file);
+    if (!text) return engine::Failure{text.error()};
+    return ReadText(*text).Within(engine::OneLine(file.string()));
 }
 
-std::optional<Scenario> ScenarioReader::ReadText(std::string_view text, std::string* error) const {
-    engine::Json json;
-    std::string message;
-    if (!engine::ParseJson(text, json, &message)) {
-        if (error) *error = "not valid JSON: " + message;
-        return std::nullopt;
-    }
-    return Read(json, error);
+engine::Result<Scenario> ScenarioReader::ReadText(std::string_view text) const {
+    engine::Result<engine::Json> json = engine::ParseJson(text);
+    if (!json) return engine::Failure{"not valid JSON: " + json.error()};
+    return Read(*json);
 }
 
-std::optional<Scenario> ScenarioReader::Read(const engine::Json& json, std::string* errorOut) const {
+engine::Result<Scenario> ScenarioReader::Read(const engine::Json& json) const {
     std::string error;
     Scenario s;
     StrictObject top(json, "", error);
@@ -362,7 +326,7 @@ std::optional<Scenario> ScenarioReader::Read(const engine::Json& json, std::stri
     if (top.Integer("seed", seed, 0, std::numeric_limits<int64_t>::max())) s.seed = static_cast<uint64_t>(seed);
     top.Number("frameTime", s.frameTime, 0.001, 0.5);
     double cap = 0;
-    if (top.Number("maxSeconds", cap, 0.001, 1e7)) s.maxSeconds = cap;
+    if (top.Number("maxSeconds", cap, Scenario::kMinSeconds, Scenario::kMaxSeconds)) s.maxSeconds = cap;
     if (const auto* v = top.Value("device")) ReadDevice(*v, s.sandbox, error);
     int network = 0;
     if (top.Choice("network", {"wifi", "carrier", "none"}, network))
@@ -412,10 +376,7 @@ std::optional<Scenario> ScenarioReader::Read(const engine::Json& json, std::stri
     }
     top.Finish();
 
-    if (!error.empty()) {
-        if (errorOut) *errorOut = OneLine(error);
-        return std::nullopt;
-    }
+    if (!error.empty()) return engine::Failure{engine::OneLine(error)};
     return s;
 }
 

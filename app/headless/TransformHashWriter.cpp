@@ -3,8 +3,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
-#include <cerrno>
 #include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 namespace app {
@@ -25,18 +25,7 @@ void Mix(uint64_t& hash, float value) {
 
 }  // namespace
 
-TransformHashWriter::~TransformHashWriter() {
-    if (file_) std::fclose(file_);
-}
-
-bool TransformHashWriter::Open(const std::filesystem::path& file, std::string* error) {
-    file_ = std::fopen(file.c_str(), "w");
-    if (!file_) {
-        if (error) *error = "cannot write " + file.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
+bool TransformHashWriter::Open(const std::filesystem::path& file, std::string* error) { return file_.Open(file, error); }
 
 uint64_t TransformHashWriter::Hash(const engine::World& world, size_t* bodies) {
     uint64_t hash = kFnvOffset;
@@ -52,10 +41,12 @@ uint64_t TransformHashWriter::Hash(const engine::World& world, size_t* bodies) {
 }
 
 void TransformHashWriter::AfterFixedStep(float) {
-    if (!file_) return;
+    if (!file_.isOpen()) return;
     size_t bodies = 0;
     const uint64_t hash = Hash(world_, &bodies);
-    std::fprintf(file_, "%" PRIu64 " %016" PRIx64 " %zu\n", world_.fixedStepCount(), hash, bodies);
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "%" PRIu64 " %016" PRIx64 " %zu\n", world_.fixedStepCount(), hash, bodies);
+    file_.Write(std::string_view(line, static_cast<size_t>(length)));
 }
 
 }  // namespace app

@@ -1,8 +1,8 @@
 #pragma once
+#include "engine/core/OutputFile.h"
 #include "engine/scene/World.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -15,10 +15,11 @@ namespace app {
 class TransformHashWriter final : public engine::WorldSystem {
 public:
     explicit TransformHashWriter(engine::World& world) : world_(world) {}
-    ~TransformHashWriter() override;
 
     // False with the reason in `error` when the file cannot be written.
     bool Open(const std::filesystem::path& file, std::string* error);
+    // False with the file and the reason when any line could not be written whole.
+    bool Close(std::string* error) { return file_.Close(error); }
     void AfterFixedStep(float step) override;
 
     // The hash the next line would carry, for the world as it is now.
@@ -26,7 +27,7 @@ public:
 
 private:
     engine::World& world_;
-    std::FILE* file_ = nullptr;
+    engine::OutputFile file_{"transform-hash file"};
 };
 
 }  // namespace app

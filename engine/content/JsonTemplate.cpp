@@ -3,9 +3,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/scene/World.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace engine::content {
 
@@ -164,11 +162,12 @@ void BuildNode(const CompiledNode& node, GameObject& object,
 
 }  // namespace
 
-TemplateRef CompileTemplate(const Json& document, const std::string& defaultName, std::string& error) {
+Result<TemplateRef> CompileTemplate(const Json& document, const std::string& defaultName) {
     auto root = std::make_shared<CompiledNode>();
     CompileContext ctx;
-    if (!CompileNode(document, "", ctx, *root, true, error)) return nullptr;
-    if (!CheckReferences(*root, ctx, error)) return nullptr;
+    std::string error;
+    if (!CompileNode(document, "", ctx, *root, true, error) || !CheckReferences(*root, ctx, error))
+        return Failure{std::move(error)};
     std::string name = root->name.empty() ? defaultName : root->name;
     return MakeTemplate(name, [root](GameObject& object) {
         // Fields are applied once the whole tree stands, so references find their objects.
@@ -179,23 +178,10 @@ TemplateRef CompileTemplate(const Json& document, const std::string& defaultName
     });
 }
 
-TemplateRef LoadTemplateFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json document;
-    std::string message;
-    if (!ParseJson(text.str(), document, &message)) {
-        error = file.string() + ": " + message;
-        return nullptr;
-    }
-    TemplateRef tmpl = CompileTemplate(document, file.stem().string(), message);
-    if (!tmpl) error = file.string() + ": " + message;
-    return tmpl;
+Result<TemplateRef> LoadTemplateFile(const std::filesystem::path& file) {
+    Result<Json> document = ReadJsonFile(file);
+    if (!document) return Failure{document.error()};
+    return CompileTemplate(*document, file.stem().string()).Within(file.string());
 }
 
 }  // namespace engine::content

@@ -17,9 +17,9 @@ namespace engine::content {
 //                     "components": [ { "type": "BoxCollider" } ] } ] }
 //
 // Every error names the JSON path; the template is rejected as a whole.
-TemplateRef CompileTemplate(const Json& document, const std::string& defaultName, std::string& error);
+Result<TemplateRef> CompileTemplate(const Json& document, const std::string& defaultName);
 
 // Reads and compiles a file; errors are prefixed with the file's path.
-TemplateRef LoadTemplateFile(const std::filesystem::path& file, std::string& error);
+Result<TemplateRef> LoadTemplateFile(const std::filesystem::path& file);
 
 }  // namespace engine::content

@@ -3,7 +3,9 @@
 #include "engine/core/JsonReader.h"
 #include "engine/core/JsonTypes.h"
 #include "engine/core/JsonWriter.h"
+#include "engine/core/Result.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -16,9 +18,13 @@
 // Fields may be bool, any integer, float, double, std::string, enums named by EnumNames, glm::vec2/3/4
 // (as {"x","y","z","w"}), Json, nested records, and std::vector of any of these.
 //
-// Errors: every reader returns false and leaves `out` as it was. With `error` the message goes there
-// for the caller to log with its own context; without it the message is logged here.
+// Errors: every reader gives a Result: the value, or one line naming the path of the first wrong
+// value ("entries[2].battery: expected number"). A refused read changes nothing.
 namespace engine {
+
+// Deeper documents are refused when they are read, so everything that later walks a document
+// (copies, writes, records) stays within a bounded depth.
+inline constexpr std::size_t kMaxJsonDepth = 256;
 
 template <class T>
 Json ToJson(const T& value)
@@ -26,17 +32,14 @@ Json ToJson(const T& value)
     return detail::JsonWriter::Write(value);
 }
 
+// Starts from `base`, so keys the JSON lacks keep the values `base` has.
 template <class T>
-bool FromJson(const Json& json, T& out, std::string* error = nullptr)
+Result<T> FromJson(const Json& json, T base = T{})
 {
-    T copy = out;
     std::string message;
-    if (!detail::JsonReader::Read(json, copy, std::string(), message)) {
-        detail::ReportJsonError(message, error);
-        return false;
-    }
-    out = std::move(copy);
-    return true;
+    if (!detail::JsonReader::Read(json, base, std::string(), message))
+        return Failure{std::move(message)};
+    return base;
 }
 
 // A negative indent writes everything on one line.
@@ -47,18 +50,20 @@ std::string ToJsonText(const T& value, int indent = 4)
     return ToJson(value).dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-bool ParseJson(std::string_view text, Json& out, std::string* error = nullptr);
+// One document and nothing after it: no NUL byte, no repeated key in an object, no deeper than
+// kMaxJsonDepth. The message escapes whatever of the text it quotes.
+Result<Json> ParseJson(std::string_view text);
+
+// ReadInputFile, then ParseJson; the error starts with the file's path.
+Result<Json> ReadJsonFile(const std::filesystem::path& file);
 
 template <class T>
-bool FromJsonText(std::string_view text, T& out, std::string* error = nullptr)
+Result<T> FromJsonText(std::string_view text, T base = T{})
 {
-    Json json;
-    std::string message;
-    if (!ParseJson(text, json, &message) || !FromJson(json, out, &message)) {
-        detail::ReportJsonError(message, error);
-        return false;
-    }
-    return true;
+    Result<Json> json = ParseJson(text);
+    if (!json)
+        return Failure{json.error()};
+    return FromJson(*json, std::move(base));
 }
 
 }  // namespace engine

@@ -99,7 +99,7 @@ public:
 private:
     static bool Fail(const std::string& path, std::string_view what, std::string& error)
     {
-        error = (path.empty() ? std::string("document") : path) + ": " + std::string(what);
+        error = JsonPathName(path) + ": " + std::string(what);
         return false;
     }
 

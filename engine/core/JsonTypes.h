@@ -73,12 +73,10 @@ const std::string_view* FindEnumName(E value)
 // 0.100000001490116, and still reads back as the very same float.
 double FloatForJson(float value);
 
-// Hands the message to the caller when it asked for it, logs it otherwise: either way exactly once.
-void ReportJsonError(const std::string& message, std::string* error);
-
-// JSON Pointer form, so "/entries/2/battery" can be pasted into any tool.
+// Paths in messages read as the file is written: "entries[2].battery"; "" is the document itself.
 std::string JsonPathChild(const std::string& path, std::string_view key);
 std::string JsonPathChild(const std::string& path, std::size_t index);
+std::string JsonPathName(const std::string& path);  // "document" for the top level
 
 }  // namespace detail
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/MemoryPreferences.h"
 
+#include <algorithm>
+
 namespace engine {
 
 int MemoryPreferences::GetInt(const std::string& key, int def)
@@ -32,5 +34,12 @@ bool MemoryPreferences::HasKey(const std::string& key) { return values_.contains
 void MemoryPreferences::DeleteKey(const std::string& key) { values_.erase(key); }
 
 void MemoryPreferences::DeleteAll() { values_.clear(); }
+
+std::vector<Preferences::Entry> MemoryPreferences::Entries()
+{
+    std::vector<Entry> entries(values_.begin(), values_.end());
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    return entries;
+}
 
 }  // namespace engine

@@ -18,6 +18,7 @@ public:
     bool HasKey(const std::string& key) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
+    std::vector<Entry> Entries() override;
     void Save() override {}
 
 private:

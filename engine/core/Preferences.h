@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -17,6 +20,9 @@ public:
     virtual bool HasKey(const std::string& key) = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
+    // Every key with its value, sorted by key: what a later session would find.
+    using Entry = std::pair<std::string, std::variant<int, std::string>>;
+    virtual std::vector<Entry> Entries() = 0;
     // Makes everything set so far survive a power cut, not only a crash of the process.
     virtual void Save() = 0;
 };

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -15,7 +16,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // Long enough for another process's write to finish, short enough that a wedged one is reported.
+// Only opening waits this long; it happens before the first frame.
 constexpr int kBusyTimeoutMs = 5000;
+// What a write may hold a frame up for while another process holds the file.
+constexpr int kWriteWaitMs = 2;
+// What closing the store waits for writes that are still held up.
+constexpr int kCloseWaitMs = 2000;
+// Held-up writes are worth a line only once they have waited this long.
+constexpr double kBusyReportSeconds = 2.0;
 constexpr int kKindInt = 0;
 constexpr int kKindString = 1;
 
@@ -261,29 +269,38 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& error)
     return true;
 }
 
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
-std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file)
+std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file, std::string* whyNot)
 {
+    auto refuse = [&](std::string reason) {
+        if (whyNot)
+            *whyNot = std::move(reason);
+        else
+            Log::Error(reason);
+        return nullptr;
+    };
     Attempt attempt = TryOpenPatiently(file);
     if (attempt.outcome == Outcome::Damaged) {
         fs::path aside;
         std::string moveError;
         if (!MoveAside(file, aside, moveError)) {
-            Log::Error("preferences file " + Quoted(file) + " is damaged (" + attempt.reason + ") and " + moveError);
-            return nullptr;
+            return refuse("preferences file " + Quoted(file) + " is damaged (" + attempt.reason + ") and " + moveError);
         }
         Log::Error("preferences file " + Quoted(file) + " is damaged (" + attempt.reason + "); moved it to " +
                    Quoted(aside) + " and started a fresh one");
         attempt = TryOpenPatiently(file);
     }
-    if (attempt.outcome != Outcome::Ok) {
-        Log::Error("cannot open preferences file " + Quoted(file) + ": " + attempt.reason);
-        return nullptr;
-    }
+    if (attempt.outcome != Outcome::Ok)
+        return refuse("cannot open preferences file " + Quoted(file) + ": " + attempt.reason);
     std::unique_ptr<SqlitePreferences> prefs(new SqlitePreferences(file, attempt.db, std::move(attempt.values)));
-    if (!prefs->Prepare())
-        return nullptr;
+    if (std::string problem = prefs->Prepare(); !problem.empty())
+        return refuse("cannot open preferences file " + Quoted(file) + ": " + problem);
     return prefs;
 }
 
@@ -292,32 +309,141 @@ SqlitePreferences::SqlitePreferences(fs::path file, sqlite3* db, MemoryPreferenc
 {
 }
 
+MemoryPreferences SqlitePreferences::ReadOnlyCopy(const fs::path& file)
+{
+    MemoryPreferences values;
+    sqlite3* db = nullptr;
+    // immutable: no journal, no shared memory, no lock; a folder that cannot be written is fine.
+    std::string uri = "file:";
+    for (const char c : fs::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        int unknownRows = 0;
+        if (LoadValues(db, values, unknownRows) != SQLITE_OK)
+            values = MemoryPreferences();
+    }
+    sqlite3_close_v2(db);
+    return values;
+}
+
+bool SqlitePreferences::FlushWaiting()
+{
+    if (!Flush(kCloseWaitMs)) {
+        Log::Error("preferences file " + Quoted(file_) + ": " + std::to_string(pending_.size()) +
+                   " changes were never written: another process held the file until the end");
+        pending_.clear();
+        writesFailed_ = true;
+    }
+    return !writesFailed_;
+}
+
 SqlitePreferences::~SqlitePreferences()
 {
+    FlushWaiting();
     for (sqlite3_stmt* statement : {setInt_, setString_, deleteKey_, deleteAll_})
         sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
 }
 
-bool SqlitePreferences::Prepare()
+std::string SqlitePreferences::Prepare()
 {
     const std::pair<const char*, sqlite3_stmt**> statements[] = {
         {kSetInt, &setInt_}, {kSetString, &setString_}, {kDeleteKey, &deleteKey_}, {kDeleteAll, &deleteAll_}};
     for (const auto& [sql, statement] : statements) {
-        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
-            Log::Error("cannot open preferences file " + Quoted(file_) + ": " + sqlite3_errmsg(db_));
-            return false;
-        }
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK)
+            return sqlite3_errmsg(db_);
     }
-    return true;
+    return {};
 }
 
-void SqlitePreferences::Run(sqlite3_stmt* statement, const std::string& what)
+std::string SqlitePreferences::CheckWritable()
 {
-    if (sqlite3_step(statement) != SQLITE_DONE)
-        Log::Error("cannot " + what + " in preferences file " + Quoted(file_) + ": " + sqlite3_errmsg(db_));
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    std::string problem;
+    for (const char* sql : {"BEGIN IMMEDIATE", "INSERT INTO prefs(key, kind, int_value) VALUES(' write check', 0, 0) "
+                                               "ON CONFLICT(key) DO NOTHING"}) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            problem = IsBusy(sqlite3_errcode(db_)) ? "another process holds it" : sqlite3_errmsg(db_);
+            break;
+        }
+    }
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return problem;
+}
+
+void SqlitePreferences::Queue(Write write)
+{
+    pending_.push_back(std::move(write));
+    Flush(kWriteWaitMs);
+}
+
+bool SqlitePreferences::Flush(int waitMs)
+{
+    sqlite3_busy_timeout(db_, waitMs);
+    size_t done = 0;
+    for (; done < pending_.size(); ++done) {
+        const Write& write = pending_[done];
+        sqlite3_stmt* statement = nullptr;
+        std::string what;
+        switch (write.kind) {
+        case Write::Kind::SetInt:
+            statement = setInt_;
+            Bind(statement, 1, write.key);
+            sqlite3_bind_int(statement, 2, write.intValue);
+            what = "save '" + write.key + "'";
+            break;
+        case Write::Kind::SetString:
+            statement = setString_;
+            Bind(statement, 1, write.key);
+            Bind(statement, 2, write.textValue);
+            what = "save '" + write.key + "'";
+            break;
+        case Write::Kind::DeleteKey:
+            statement = deleteKey_;
+            Bind(statement, 1, write.key);
+            what = "delete '" + write.key + "'";
+            break;
+        case Write::Kind::DeleteAll:
+            statement = deleteAll_;
+            what = "delete all values";
+            break;
+        }
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (IsBusy(rc))
+            break;
+        if (rc != SQLITE_DONE) {
+            Log::Error("cannot " + what + " in preferences file " + Quoted(file_) + ": " + sqlite3_errmsg(db_));
+            writesFailed_ = true;
+        }
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
+    if (pending_.empty()) {
+        if (busyReported_)
+            Log::Info("preferences file " + Quoted(file_) + ": the changes that waited are written");
+        busySince_ = -1;
+        busyReported_ = false;
+        return true;
+    }
+    const double now = SteadySeconds();
+    if (busySince_ < 0)
+        busySince_ = now;
+    if (!busyReported_ && now - busySince_ >= kBusyReportSeconds) {
+        busyReported_ = true;
+        Log::Warning("preferences file " + Quoted(file_) + ": another process holds it; " +
+                     std::to_string(pending_.size()) + " changes wait and are written when it lets go");
+    }
+    return false;
 }
 
 int SqlitePreferences::GetInt(const std::string& key, int def) { return cache_.GetInt(key, def); }
@@ -325,9 +451,7 @@ int SqlitePreferences::GetInt(const std::string& key, int def) { return cache_.G
 void SqlitePreferences::SetInt(const std::string& key, int value)
 {
     cache_.SetInt(key, value);
-    Bind(setInt_, 1, key);
-    sqlite3_bind_int(setInt_, 2, value);
-    Run(setInt_, "save '" + key + "'");
+    Queue({Write::Kind::SetInt, key, value, {}});
 }
 
 std::string SqlitePreferences::GetString(const std::string& key, const std::string& def)
@@ -338,9 +462,7 @@ std::string SqlitePreferences::GetString(const std::string& key, const std::stri
 void SqlitePreferences::SetString(const std::string& key, const std::string& value)
 {
     cache_.SetString(key, value);
-    Bind(setString_, 1, key);
-    Bind(setString_, 2, value);
-    Run(setString_, "save '" + key + "'");
+    Queue({Write::Kind::SetString, key, 0, value});
 }
 
 bool SqlitePreferences::HasKey(const std::string& key) { return cache_.HasKey(key); }
@@ -348,19 +470,23 @@ bool SqlitePreferences::HasKey(const std::string& key) { return cache_.HasKey(ke
 void SqlitePreferences::DeleteKey(const std::string& key)
 {
     cache_.DeleteKey(key);
-    Bind(deleteKey_, 1, key);
-    Run(deleteKey_, "delete '" + key + "'");
+    Queue({Write::Kind::DeleteKey, key, 0, {}});
 }
 
 void SqlitePreferences::DeleteAll()
 {
     cache_.DeleteAll();
-    Run(deleteAll_, "delete all values");
+    // Whatever still waits would only be deleted again.
+    pending_.clear();
+    Queue({Write::Kind::DeleteAll, {}, 0, {}});
 }
 
 void SqlitePreferences::Save()
 {
-    // Every value is already committed; a full checkpoint syncs the journal and folds it into the file.
+    if (!Flush(kWriteWaitMs))
+        return;  // the checkpoint would only wait for the same process; the writes say so if it lasts
+    // Every value is now committed; a full checkpoint syncs the journal and folds it into the file.
+    sqlite3_busy_timeout(db_, kWriteWaitMs);
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc == SQLITE_BUSY) {
         Log::Warning("preferences file " + Quoted(file_) +

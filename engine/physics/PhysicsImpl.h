@@ -109,7 +109,7 @@ struct JointRecord {
     glm::quat restRelative{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 force{0.0f}, torque{0.0f};
     btVector3 driveTorque{0, 0, 0};       // what the drives put on this body in the step
-    btVector3 projectionImpulse{0, 0, 0};  // what the velocity projection put on this body
+    btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
     bool projecting = false;  // as applied to the constraint's linear error correction
     bool broken = false;  // judged broken this step, removed after the notices
     bool warnedUnlinked = false;
@@ -192,6 +192,7 @@ struct PhysicsWorld::Impl {
         float threshold = 0.0f;
     };
     std::vector<Break> JudgeBreaks(float step);
+    void ProjectChainVelocities();
     void Project();
     void ProjectVelocities(const std::vector<ChainLink>& chain);
     void BuildProjectionOrder();

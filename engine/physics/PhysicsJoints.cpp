@@ -308,9 +308,18 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
         }
 }
 
+// Between the solve and the integration. Bullet's solver leaves the joints of a long or loaded chain
+// slipping a little; moved with those velocities the chain would open its joints a little every
+// step, and at rest that drift would build up until the position projection snaps a body back,
+// over and over, sliding the chain across the ground past its friction. Made consistent first,
+// the velocities move the chain without opening its joints.
+void PhysicsWorld::Impl::ProjectChainVelocities() {
+    if (projectionDirty) BuildProjectionOrder();
+    for (const auto& chain : projectionChains) ProjectVelocities(chain);
+}
+
 void PhysicsWorld::Impl::Project() {
     if (projectionDirty) BuildProjectionOrder();
-    for (auto& j : joints) j->projectionImpulse = btVector3(0, 0, 0);
     for (const ProjectionEdge& e : projectionOrder) {
         JointRecord& j = *e.joint;
         Joint& joint = *j.owner;
@@ -444,7 +453,7 @@ void PhysicsWorld::Impl::ProjectVelocities(const std::vector<ChainLink>& chain) 
         if (!r.active) continue;
         r.after->applyImpulse(impulse[i], r.atAfter - r.after->getCenterOfMassPosition());
         r.before->applyImpulse(-impulse[i], r.atBefore - r.before->getCenterOfMassPosition());
-        chain[i].joint->projectionImpulse = chain[i].ownIsNext ? impulse[i] : -impulse[i];
+        chain[i].joint->projectionImpulse += chain[i].ownIsNext ? impulse[i] : -impulse[i];
     }
 }
 

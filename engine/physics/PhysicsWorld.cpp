@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsImpl.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace engine {
 
@@ -33,6 +34,23 @@ private:
     const std::array<uint32_t, PhysicsWorld::kLayerCount>& mask_;
 };
 
+// Bullet's world with one hook: a call right after the solve, before the bodies move.
+class HookedWorld : public btDiscreteDynamicsWorld {
+public:
+    HookedWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
+                std::function<void()> beforeIntegration)
+        : btDiscreteDynamicsWorld(d, b, s, c), beforeIntegration_(std::move(beforeIntegration)) {}
+
+protected:
+    void integrateTransforms(btScalar step) override {
+        beforeIntegration_();
+        btDiscreteDynamicsWorld::integrateTransforms(step);
+    }
+
+private:
+    std::function<void()> beforeIntegration_;
+};
+
 template <class R>
 R* FindRecord(std::vector<std::unique_ptr<R>>& list, const R* record) {
     auto it = std::find_if(list.begin(), list.end(), [&](auto& r) { return r.get() == record; });
@@ -58,8 +76,8 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                         configuration.get());
+    dynamics = std::make_unique<HookedWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get(),
+                                             [this] { ProjectChainVelocities(); });
     dynamics->setGravity(ToBt(gravity));
     dynamics->getSolverInfo().m_numIterations = solverIterations;
     layerMask.fill(~0u);
@@ -281,6 +299,7 @@ void PhysicsWorld::AfterFixedStep(float step) {
             if (c->inWorld) s.RefreshProxy(*c->object, false);
     }
     s.ApplyForces(step);
+    for (auto& j : s.joints) j->projectionImpulse = btVector3(0, 0, 0);
     // Exactly one step of exactly `step`: no internal clock, no interpolation.
     s.dynamics->stepSimulation(step, 0, step);
     ++s.steps;

@@ -14,7 +14,9 @@ class Rigidbody;
 // The physics of a World, on Bullet. Created on first use by the physics components
 // (world.System<PhysicsWorld>()). After the fixed-step callbacks of every fixed step it
 //   1. brings the simulation up to date with the scene (new, changed and code-moved components),
-//   2. steps once by the fixed step (one sub-step, fixed solver iterations, no threads),
+//   2. steps once by the fixed step (one sub-step, fixed solver iterations, no threads); between the
+//      solve and the integration the velocities of each projecting chain are made consistent
+//      with its joints, so the step moves the chain without opening them,
 //   3. projects drifted joints back into place, root of each chain outwards,
 //   4. judges joint breaks from each joint's reaction over the step (projection included),
 //   5. writes body placements back to the transforms,

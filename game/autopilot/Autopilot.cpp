@@ -7,10 +7,10 @@
 #include "game/body/RagdollController.h"
 #include "game/jetpack/JetPack.h"
 #include "game/level/GameManager.h"
-#include "game/pickups/Collectible.h"
 #include "game/player/Player.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -29,14 +29,16 @@ constexpr float kSampleSeconds = 0.15f;
 constexpr int kSamples = 12;
 // Beyond the clearance the cost fades out over this distance.
 constexpr float kComfort = 1.5f;
+// Lasers are given this much more room than other obstacles.
+constexpr float kLaserExtra = 0.3f;
+// Boxes are passed over only when they are clearly out of reach, never on a rounding error.
+constexpr float kRoundingSlack = 1e-3f;
 constexpr float kHit = 400.0f;
-// Drags shorter than this thrust along the jetpack's up axis instead of world forward.
-constexpr float kSidewaysDrag = 10.0f;
 constexpr float kCarryLimit = 25.0f;
 constexpr float kReach = 5.0f;  // fastest sideways or vertical aim, m/s
 
-// Sideways the body answers slowly: a sideways push needs forward thrust with it (a drag of at
-// least kSidewaysDrag turns the main thrust forward), so it comes only in part of the steps.
+// Sideways the body answers slowly: a sideways push needs forward thrust with it (a sideways drag
+// turns the main thrust forward, see ThrustLaw), so it comes only in part of the steps.
 constexpr float kSidewaysResponse = 1.3f;
 
 glm::vec3 PathPoint(glm::vec3 p0, glm::vec3 v0, glm::vec3 aim, float t) {
@@ -116,7 +118,7 @@ glm::vec3 Autopilot::Goal(const Body& body) const {
     const float horizon = cruiseSpeed * 2.5f;
     float best = std::numeric_limits<float>::infinity();
     for (const LevelView::Pickup& pickup : view_.pickups()) {
-        if (pickup.collectible->attracting()) continue;
+        if (pickup.role->claimed()) continue;
         const glm::vec3 d = pickup.position - p;
         if (d.z < -0.5f || d.z > horizon) continue;
         // A pickup comes to the body once it is within reach of its magnet: no need to touch it.
@@ -132,12 +134,48 @@ glm::vec3 Autopilot::Goal(const Body& body) const {
     return goal;
 }
 
+float Autopilot::Free(float extra) const {
+    // Penalty is zero from this distance on, for the spine and the chain alike.
+    return clearance + extra + kComfort + kRoundingSlack;
+}
+
+void Autopilot::LookAround(const Body& body, const LevelView::Box& aims) {
+    const glm::vec3 from = body.position;
+    float behind = 0.0f;
+    LevelView::Box chain{glm::vec3(0.0f), glm::vec3(0.0f)};
+    for (const glm::vec3& c : body.chain) {
+        behind = std::min(behind, c.z);
+        chain.min = glm::min(chain.min, c);
+        chain.max = glm::max(chain.max, c);
+    }
+    nearby_.chain = chain;
+    // Everywhere the spine and the chain can be at a sample of any of the aims: a path point
+    // grows with its aim on every axis, so the paths of the lowest and the highest aim bound them all.
+    LevelView::Box reach{from, from};
+    for (int k = 1; k <= kSamples; ++k) {
+        const float t = kSampleSeconds * static_cast<float>(k);
+        reach.min = glm::min(reach.min, PathPoint(from, body.velocity, aims.min, t));
+        reach.max = glm::max(reach.max, PathPoint(from, body.velocity, aims.max, t));
+    }
+    reach.min += chain.min;
+    reach.max += chain.max;
+    auto within = [&](const LevelView::Box& box, float extra) { return !(box.Distance(reach) > Free(extra)); };
+
+    const float nearZ = from.z + behind - 2.0f, farZ = from.z + 22.0f;
+    auto near = [&](const LevelView::Box& box) { return box.max.z >= nearZ && box.min.z <= farZ; };
+    view_.ObstaclesWithin(nearZ, farZ, nearby_.obstacles);
+    std::erase_if(nearby_.obstacles, [&](const LevelView::Box* box) { return !within(*box, 0.0f); });
+    nearby_.lasers.clear();
+    for (const LevelView::Laser& laser : view_.lasers())
+        if (laser.seen && near(laser.swept) && within(laser.swept, kLaserExtra)) nearby_.lasers.push_back(&laser.swept);
+    nearby_.movers.clear();
+    for (const LevelView::Mover& m : view_.movers())
+        if (m.seen && !(std::abs(m.position.z - from.z) > 25.0f)) nearby_.movers.push_back(&m);
+}
+
 float Autopilot::Danger(const Body& body, glm::vec3 aim, float limit) const {
     float danger = 0.0f;
     const glm::vec3 from = body.position;
-    float behind = 0.0f;
-    for (const glm::vec3& c : body.chain) behind = std::min(behind, c.z);
-    const float nearZ = from.z + behind - 2.0f, farZ = from.z + 22.0f;
     const float chainClearance = clearance;
     for (int k = 1; k <= kSamples; ++k) {
         const float t = kSampleSeconds * static_cast<float>(k);
@@ -146,24 +184,25 @@ float Autopilot::Danger(const Body& body, glm::vec3 aim, float limit) const {
         float cost = 0.0f;
         if (p.y < minHeight) cost += 40.0f * (minHeight - p.y) * (minHeight - p.y + 1.0f);
         if (p.y > maxHeight) cost += 40.0f * (p.y - maxHeight);
-        for (const glm::vec3& c : body.chain)
-            if (p.y + c.y < 0.3f) cost += 10.0f * (0.3f - p.y - c.y);
-        auto near = [&](const LevelView::Box& box) { return box.max.z >= nearZ && box.min.z <= farZ; };
+        if (p.y + nearby_.chain.min.y < 0.3f)
+            for (const glm::vec3& c : body.chain)
+                if (p.y + c.y < 0.3f) cost += 10.0f * (0.3f - p.y - c.y);
+        // Where the spine and the chain are at this sample: a box farther from all of it than
+        // the clearance and the comfort costs nothing.
+        const LevelView::Box reach{p + nearby_.chain.min, p + nearby_.chain.max};
         auto boxCost = [&](const LevelView::Box& box, float extra) {
+            if (box.Distance(reach) > Free(extra)) return 0.0f;
             float c = Penalty(box.Distance(p), clearance + extra);
             for (const glm::vec3& offset : body.chain) c += Penalty(box.Distance(p + offset), chainClearance + extra, 0.8f);
             return c;
         };
-        for (const LevelView::Box& box : view_.obstacles())
-            if (near(box)) cost += boxCost(box, 0.0f);
-        for (const LevelView::Laser& laser : view_.lasers())
-            if (laser.seen && near(laser.swept)) cost += boxCost(laser.swept, 0.3f);
-        for (const LevelView::Mover& m : view_.movers()) {
-            if (!m.seen || std::abs(m.position.z - from.z) > 25.0f) continue;
-            const glm::vec3 at = m.Predict(t, p);
+        for (const LevelView::Box* box : nearby_.obstacles) cost += boxCost(*box, 0.0f);
+        for (const LevelView::Box* swept : nearby_.lasers) cost += boxCost(*swept, kLaserExtra);
+        for (const LevelView::Mover* m : nearby_.movers) {
+            const glm::vec3 at = m->Predict(t, p);
             float d = glm::length(at - p);
             for (const glm::vec3& offset : body.chain) d = std::min(d, glm::length(at - p - offset));
-            cost += Penalty(d - m.radius, clearance + 0.6f);
+            cost += Penalty(d - m->radius, clearance + 0.6f);
         }
         danger += weight * cost;
         if (danger > limit) return danger;
@@ -183,54 +222,47 @@ glm::vec3 Autopilot::Plan(const Body& body) {
     static constexpr float kUp[] = {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f, 7.0f};
     // Slowing down lets the chain hang straight down under the body: speed is the safer answer.
     const float forward[] = {cruiseSpeed, cruiseSpeed + 2.0f, cruiseSpeed + 4.0f};
+    std::array<glm::vec3, 2 + std::size(kSide) * std::size(kUp) * std::size(forward)> aims;
+    size_t n = 0;
+    aims[n++] = wanted;
+    aims[n++] = planned_;
+    for (float z : forward)
+        for (float y : kUp)
+            for (float x : kSide) aims[n++] = {x, y, z};
+    LevelView::Box span{aims[0], aims[0]};
+    for (const glm::vec3& aim : aims) {
+        span.min = glm::min(span.min, aim);
+        span.max = glm::max(span.max, aim);
+    }
+    LookAround(body, span);
 
     glm::vec3 best = wanted;
     float bestCost = std::numeric_limits<float>::infinity();
-    auto consider = [&](glm::vec3 aim) {
+    for (const glm::vec3& aim : aims) {
         const glm::vec3 d = aim - wanted;
         const float preference = 0.6f * d.x * d.x + 0.25f * d.y * d.y + 0.4f * d.z * d.z;
-        if (preference >= bestCost) return;
+        if (preference >= bestCost) continue;
         const float cost = preference + Danger(body, aim, bestCost - preference);
         if (cost < bestCost) {
             bestCost = cost;
             best = aim;
         }
-    };
-    consider(wanted);
-    consider(planned_);
-    for (float z : forward)
-        for (float y : kUp)
-            for (float x : kSide) consider({x, y, z});
+    }
     return best;
 }
 
 void Autopilot::Steer(JetPack& jetpack, const Body& body, glm::vec3 desired) {
     const float dt = world().fixedDeltaTime();
-    const float k = jetpack.thrust * dt;  // newtons per pixel of drag
-    const float mainThrust = std::min(jetpack.thrust * jetpack.maxTouchDrag * dt, jetpack.maxForce);
-    const float maxDrag = jetpack.maxTouchDrag;
-    if (k <= 0.0f) return;
+    const ThrustLaw law = jetpack.law();
+    if (law.PerPixel(dt) <= 0.0f) return;
 
     glm::vec3 force = body.mass * kVelocityGain * (desired - body.velocity) + glm::vec3(0.0f, body.mass * kGravity, 0.0f) +
                       body.drag * body.velocity;
     const glm::vec3 target = force + carry_;
-
-    // Forward: a sideways drag of at least kSidewaysDrag turns the main thrust to world forward.
-    float fx = Clamp(target.x / k, -maxDrag, maxDrag);
-    if (std::abs(fx) < kSidewaysDrag) fx = (fx < 0.0f || (fx == 0.0f && carry_.x < 0.0f)) ? -kSidewaysDrag : kSidewaysDrag;
-    const float fy = Clamp(target.y / k, -maxDrag, maxDrag);
-    const glm::vec3 forwardForce(k * fx, k * fy, mainThrust);
-    // Hover: the main thrust along the jetpack's up axis, the drag nearly straight.
-    const glm::vec3 lift = jetpack.transform().up() * mainThrust;
-    const float hx = Clamp((target.x - lift.x) / k, -(kSidewaysDrag - 0.1f), kSidewaysDrag - 0.1f);
-    const float hy = Clamp((target.y - lift.y) / k, -maxDrag, maxDrag);
-    const glm::vec3 hoverForce = lift + glm::vec3(k * hx, k * hy, 0.0f);
-
-    const float errForward = glm::length(forwardForce - target);
-    const float errHover = glm::length(hoverForce - target);
-    const float errOff = glm::length(target);
-    glm::vec3 applied(0.0f);
-    if (errOff < errForward && errOff < errHover) {
+    // What one step cannot give is carried into the next, so the press alternates between the
+    // forward and the lifting drag in the proportion that gives the force asked for.
+    const ThrustLaw::Command command = law.Closest(target, jetpack.transform().up(), dt, carry_.x);
+    if (!command.touch.pressed) {
         Release();
     } else {
         if (!pressing_) {
@@ -238,11 +270,9 @@ void Autopilot::Steer(JetPack& jetpack, const Body& body, glm::vec3 desired) {
             jetpack.OnAIInputPress(true);
             pressing_ = true;
         }
-        const bool forwardMode = errForward <= errHover;
-        jetpack.OnAIInputPosition(forwardMode ? glm::vec2(fx, fy) : glm::vec2(hx, hy));
-        applied = forwardMode ? forwardForce : hoverForce;
+        jetpack.OnAIInputPosition(command.touch.drag);
     }
-    carry_ = target - applied;
+    carry_ = target - command.force;
     const float carried = glm::length(carry_);
     if (carried > kCarryLimit) carry_ *= kCarryLimit / carried;
 }

@@ -51,11 +51,23 @@ private:
     bool ReadBody(Body& body) const;
     glm::vec3 Goal(const Body& body) const;
     glm::vec3 Plan(const Body& body);
+    // What is near enough to the body to matter for one plan, looked up once per plan.
+    struct Nearby {
+        std::vector<const LevelView::Box*> obstacles;
+        std::vector<const LevelView::Box*> lasers;  // the boxes they sweep
+        std::vector<const LevelView::Mover*> movers;
+        LevelView::Box chain;  // bounds of the spine and its chain, relative to the spine
+    };
+    // Fills nearby_ for a plan whose aims lie within `aims`.
+    void LookAround(const Body& body, const LevelView::Box& aims);
+    // How far from a box (given `extra` room) the body is out of its reach.
+    float Free(float extra) const;
     float Danger(const Body& body, glm::vec3 aim, float limit) const;
     void Steer(JetPack& jetpack, const Body& body, glm::vec3 desired);
     void Release();
 
     LevelView view_;
+    Nearby nearby_;
     engine::Ref<engine::GameObject> level_;
     engine::Ref<JetPack> jetpack_;
     glm::vec3 planned_{0.0f};

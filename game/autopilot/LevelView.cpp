@@ -3,10 +3,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
-#include "game/hazards/LaserHitbox.h"
-#include "game/hazards/MissileMover.h"
-#include "game/pickups/Collectible.h"
-#include "game/triggers/EndLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +11,11 @@
 namespace game {
 
 using engine::GameObject;
+using Motion = LevelRole::Motion;
 
 namespace {
 
 constexpr float kGravity = 9.81f;
-// Meteors are given a linear drag of 1; a player soon learns how fast they fall.
-constexpr float kFallDrag = 1.0f;
 
 LevelView::Box WorldBox(const engine::Collider& c) {
     const engine::Transform& t = c.transform();
@@ -44,6 +39,12 @@ void Walk(GameObject& o, const F& visit) {
     for (GameObject* child : o.children()) Walk(*child, visit);
 }
 
+// The hazard role that says how the object's colliders move, if any: its own or its parent's.
+const LevelRole* HazardRole(const GameObject& o) {
+    const LevelRole* role = o.GetComponentInParent<LevelRole>();
+    return role && role->kind == LevelRole::Kind::Hazard ? role : nullptr;
+}
+
 }  // namespace
 
 float LevelView::Box::Distance(glm::vec3 p) const {
@@ -51,19 +52,29 @@ float LevelView::Box::Distance(glm::vec3 p) const {
     return glm::length(d);
 }
 
+float LevelView::Box::Distance(const Box& other) const {
+    const glm::vec3 d = glm::max(glm::max(min - other.max, other.min - max), glm::vec3(0.0f));
+    return glm::length(d);
+}
+
 glm::vec3 LevelView::Mover::Predict(float t, glm::vec3 chased) const {
-    if (homing) {
+    if (motion == Motion::Homes) {
         const float speed = glm::length(velocity);
         const glm::vec3 to = chased - position;
         const float distance = glm::length(to);
         if (distance < 1e-4f) return position;
         return position + to * (std::min(speed * t, distance) / distance);
     }
-    if (!falling) return position + velocity * t;
-    // dv/dt = g - k v: the speed settles at g / k.
-    const glm::vec3 terminal(0.0f, -kGravity / kFallDrag, 0.0f);
-    const float settle = (1.0f - std::exp(-kFallDrag * t)) / kFallDrag;
-    glm::vec3 p = position + terminal * t + (velocity - terminal) * settle;
+    if (motion != Motion::Falls) return position + velocity * t;
+    glm::vec3 p;
+    if (drag > 0.0f) {
+        // dv/dt = g - k v: the speed settles at g / k.
+        const glm::vec3 terminal(0.0f, -gravity / drag, 0.0f);
+        const float settle = (1.0f - std::exp(-drag * t)) / drag;
+        p = position + terminal * t + (velocity - terminal) * settle;
+    } else {
+        p = position + velocity * t + glm::vec3(0.0f, -0.5f * gravity * t * t, 0.0f);
+    }
     p.y = std::max(p.y, radius);
     return p;
 }
@@ -71,11 +82,10 @@ glm::vec3 LevelView::Mover::Predict(float t, glm::vec3 chased) const {
 void LevelView::Reset(GameObject* level) {
     level_ = level;
     obstacles_.clear();
+    byNearEdge_.clear();
     movers_.clear();
     lasers_.clear();
     pickups_.clear();
-    endZoneZ_.reset();
-    groundEndZ_.reset();
     sinceScan_ = 0.0f;
     Scan();
 }
@@ -88,35 +98,27 @@ void LevelView::Scan() {
     if (!level_) {
         movers_.clear();
         lasers_.clear();
+        SortByDepth();
         return;
     }
-    std::vector<const GameObject*> beams;
     Walk(*level_, [&](GameObject& o) {
-        if (auto* hitbox = o.GetComponent<LaserHitbox>(); hitbox && hitbox->beam) beams.push_back(hitbox->beam.get());
-    });
-    Walk(*level_, [&](GameObject& o) {
-        if (auto* pickup = o.GetComponent<Collectible>(); pickup && !pickup->collected())
-            pickups_.push_back({pickup, o.transform().position()});
-        if (o.GetComponent<EndLevel>()) {
-            const float z = o.transform().position().z;
-            endZoneZ_ = endZoneZ_ ? std::min(*endZoneZ_, z) : z;
-        }
-        if (std::find(beams.begin(), beams.end(), &o) != beams.end()) {
+        if (auto* role = o.GetComponent<LevelRole>(); role && role->kind == LevelRole::Kind::Pickup && !role->claimed())
+            pickups_.push_back({role, o.transform().position()});
+        const LevelRole* hazard = HazardRole(o);
+        const Motion motion = hazard ? hazard->motion : Motion::Still;
+        if (motion == Motion::Sweeps) {
+            if (!o.GetComponent<engine::Collider>()) return;
             auto old = std::find_if(lasers_.begin(), lasers_.end(), [&](const Laser& l) { return l.beam.get() == &o; });
             lasers.push_back(old != lasers_.end() ? *old : Laser{&o, {}, false});
             return;
         }
         for (auto* collider : o.GetComponents<engine::Collider>()) {
-            if (collider->isTrigger || !collider->enabled()) continue;
+            if (collider->isTrigger || !collider->enabled() || o.CompareTag("Ground")) continue;
             const Box box = WorldBox(*collider);
-            if (o.CompareTag("Ground")) {
-                groundEndZ_ = groundEndZ_ ? std::max(*groundEndZ_, box.max.z) : box.max.z;
-                continue;
-            }
             engine::Rigidbody* body = collider->attachedRigidbody();
-            const bool homing = o.GetComponentInParent<MissileMover>() != nullptr;
-            const bool falling = body && !body->isKinematic && body->useGravity;
-            if (!homing && !falling) {
+            const bool falls = motion == Motion::Falls && body && !body->isKinematic;
+            const bool moves = motion == Motion::Flies || motion == Motion::Homes || falls;
+            if (!moves) {
                 obstacles_.push_back(box);
                 continue;
             }
@@ -124,8 +126,9 @@ void LevelView::Scan() {
             Mover m = old != movers_.end() ? *old : Mover{};
             m.object = &o;
             m.radius = Radius(box);
-            m.homing = homing;
-            m.falling = falling;
+            m.motion = falls ? Motion::Falls : motion;
+            m.gravity = falls && body->useGravity ? kGravity : 0.0f;
+            m.drag = falls ? body->drag : 0.0f;
             if (old == movers_.end()) m.position = (box.min + box.max) * 0.5f;
             movers.push_back(m);
             break;
@@ -133,6 +136,41 @@ void LevelView::Scan() {
     });
     movers_ = std::move(movers);
     lasers_ = std::move(lasers);
+    SortByDepth();
+}
+
+void LevelView::SortByDepth() {
+    byNearEdge_.clear();
+    deep_.clear();
+    deepest_ = 0.0f;
+    for (size_t i = 0; i < obstacles_.size(); ++i) {
+        const float depth = obstacles_[i].max.z - obstacles_[i].min.z;
+        if (depth > kDeepBox) {
+            deep_.push_back(i);
+            continue;
+        }
+        byNearEdge_.push_back(i);
+        deepest_ = std::max(deepest_, depth);
+    }
+    std::sort(byNearEdge_.begin(), byNearEdge_.end(),
+              [&](size_t a, size_t b) { return obstacles_[a].min.z < obstacles_[b].min.z; });
+}
+
+void LevelView::ObstaclesWithin(float nearZ, float farZ, std::vector<const Box*>& out) const {
+    out.clear();
+    auto reaches = [&](size_t i) { return obstacles_[i].max.z >= nearZ && obstacles_[i].min.z <= farZ; };
+    std::vector<size_t> found;
+    for (size_t i : deep_)
+        if (reaches(i)) found.push_back(i);
+    // A box that reaches nearZ starts no more than the deepest box before it (with a metre to
+    // spare for rounding; the test is exact).
+    const float from = nearZ - deepest_ - 1.0f;
+    auto it = std::lower_bound(byNearEdge_.begin(), byNearEdge_.end(), from,
+                               [&](size_t i, float z) { return obstacles_[i].min.z < z; });
+    for (; it != byNearEdge_.end() && obstacles_[*it].min.z <= farZ; ++it)
+        if (reaches(*it)) found.push_back(*it);
+    std::sort(found.begin(), found.end());
+    for (size_t i : found) out.push_back(&obstacles_[i]);
 }
 
 void LevelView::Update(float dt) {
@@ -144,7 +182,7 @@ void LevelView::Update(float dt) {
     std::erase_if(movers_, [](const Mover& m) { return !m.object; });
     for (Mover& m : movers_) {
         const glm::vec3 now = m.object->transform().position();
-        if (m.falling) {
+        if (m.motion == Motion::Falls) {
             if (auto* body = m.object->GetComponentInParent<engine::Rigidbody>()) m.velocity = body->velocity();
         } else if (m.seen && dt > 0.0f) {
             m.velocity = (now - m.position) / dt;
@@ -162,8 +200,8 @@ void LevelView::Update(float dt) {
         l.swept.max = glm::max(l.swept.max, box.max);
         l.seen = true;
     }
-    std::erase_if(pickups_, [](const Pickup& p) { return !p.collectible || p.collectible->collected(); });
-    for (Pickup& p : pickups_) p.position = p.collectible->transform().position();
+    std::erase_if(pickups_, [](const Pickup& p) { return !p.role || p.role->claimed(); });
+    for (Pickup& p : pickups_) p.position = p.role->transform().position();
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/scene/Ref.h"
+#include "game/level/LevelRole.h"
 
 #include <glm/vec3.hpp>
-#include <optional>
 #include <vector>
 
 namespace engine {
@@ -11,25 +11,27 @@ class GameObject;
 
 namespace game {
 
-class Collectible;
-
 // What a player sees of the level being played: where the pickups are, the solid things in the
-// way, what moves and how fast, where the lasers sweep, and where the end zone begins. Built
-// from the objects of the level copy alone (their placement, shape and motion), never from the
-// hazards' settings.
+// way, what moves and how fast, and where the lasers sweep. Built from the objects of the level
+// copy alone (their placement, shape and motion) and the roles they carry, never from the
+// classes that make them behave.
 class LevelView {
 public:
     struct Box {
         glm::vec3 min{0.0f}, max{0.0f};
         float Distance(glm::vec3 p) const;
+        // The distance to the nearest point of another box (0 when they touch or overlap).
+        float Distance(const Box& other) const;
     };
     // A missile, a meteor: anything solid that moves.
     struct Mover {
         engine::Ref<engine::GameObject> object;
         glm::vec3 position{0.0f}, velocity{0.0f};
         float radius = 0.5f;
-        bool homing = false;  // turns after the body
-        bool falling = false;  // pulled by gravity
+        LevelRole::Motion motion = LevelRole::Motion::Flies;
+        // A falling one's pull and linear drag, from its rigid body.
+        float gravity = 0.0f;
+        float drag = 0.0f;
         bool seen = false;
         // Where it will be after `t` seconds if it keeps doing what it does; a homing one heads
         // for `chased` at the speed it is seen to fly.
@@ -42,7 +44,7 @@ public:
         bool seen = false;
     };
     struct Pickup {
-        engine::Ref<Collectible> collectible;
+        engine::Ref<LevelRole> role;
         glm::vec3 position{0.0f};
     };
 
@@ -56,21 +58,28 @@ public:
     const std::vector<Mover>& movers() const { return movers_; }
     const std::vector<Laser>& lasers() const { return lasers_; }
     const std::vector<Pickup>& pickups() const { return pickups_; }
-    std::optional<float> endZoneZ() const { return endZoneZ_; }
-    // Where the level's ground ends ahead (the far edge of the ground the body flies over).
-    std::optional<float> groundEndZ() const { return groundEndZ_; }
+
+    // The obstacles that reach into the depth range [nearZ, farZ], in the order of obstacles(),
+    // found through the obstacles sorted by depth rather than by looking at every one.
+    void ObstaclesWithin(float nearZ, float farZ, std::vector<const Box*>& out) const;
 
     static constexpr float kRescanSeconds = 0.5f;
 
 private:
     void Scan();
+    void SortByDepth();
 
     engine::Ref<engine::GameObject> level_;
     std::vector<Box> obstacles_;
+    // Indices into obstacles_: the long ones (walls along the level) apart, the others by min.z
+    // with the largest depth among them.
+    static constexpr float kDeepBox = 20.0f;
+    std::vector<size_t> deep_;
+    std::vector<size_t> byNearEdge_;
+    float deepest_ = 0.0f;
     std::vector<Mover> movers_;
     std::vector<Laser> lasers_;
     std::vector<Pickup> pickups_;
-    std::optional<float> endZoneZ_, groundEndZ_;
     float sinceScan_ = 0.0f;
 };
 

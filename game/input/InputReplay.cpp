@@ -6,8 +6,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace game {
 
@@ -40,49 +38,31 @@ bool InputReplay::ParsePosition(const std::string& text, glm::vec2& out) {
     return true;
 }
 
-bool InputReplay::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    engine::Json doc;
-    std::string message;
-    if (!engine::ParseJson(text.str(), doc, &message)) {
-        error = file.string() + ": " + message;
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("inputs") || !doc["inputs"].is_array()) {
-        error = file.string() + ": /inputs: expected the array of recorded inputs";
-        return false;
-    }
-    InputDataList records;
-    if (!engine::FromJson(doc, records, &message) || !FromRecords(records, message)) {
-        error = file.string() + ": " + message;
-        return false;
-    }
-    return true;
+engine::Status InputReplay::Load(const std::filesystem::path& file) {
+    engine::Result<engine::Json> doc = engine::ReadJsonFile(file);
+    if (!doc) return engine::Failure{doc.error()};
+    if (!doc->is_object() || !doc->contains("inputs") || !(*doc)["inputs"].is_array())
+        return engine::Failure{file.string() + ": inputs: expected the array of recorded inputs"};
+    engine::Result<InputDataList> records = engine::FromJson<InputDataList>(*doc);
+    if (!records) return engine::Failure{file.string() + ": " + records.error()};
+    return FromRecords(*records).Within(file.string());
 }
 
-bool InputReplay::FromRecords(const InputDataList& records, std::string& error) {
+engine::Status InputReplay::FromRecords(const InputDataList& records) {
     std::vector<Touch> touches;
     bool pressed = false;
     glm::vec2 position{0.0f};
     const auto& in = records.inputs;
     for (size_t i = 0; i < in.size(); ++i) {
         const InputData& r = in[i];
-        const std::string at = "/inputs/" + std::to_string(i);
+        const std::string at = "inputs[" + std::to_string(i) + "]";
         if (i > 0 && r.time < in[i - 1].time) {
-            error = at + "/time: earlier than the input before it";
-            return false;
+            return engine::Failure{at + ".time: earlier than the input before it"};
         }
         if (r.key == "TouchPress") {
             float value = 0.0f;
             if (!ParseFloat(r.value, value)) {
-                error = at + "/value: expected a number, got '" + r.value + "'";
-                return false;
+                return engine::Failure{at + ".value: expected a number, got '" + r.value + "'"};
             }
             if (value == 1.0f && !pressed) {
                 // The press comes before the positions of the same touch: take the first of them.
@@ -102,21 +82,19 @@ bool InputReplay::FromRecords(const InputDataList& records, std::string& error) 
         } else if (r.key == "TouchPosition" || r.key == "TouchPositionFirst") {
             glm::vec2 p;
             if (!ParsePosition(r.value, p)) {
-                error = at + "/value: expected a position such as (512.00, 300.25), got '" + r.value + "'";
-                return false;
+                return engine::Failure{at + ".value: expected a position such as (512.00, 300.25), got '" + r.value + "'"};
             }
             if (r.key == "TouchPosition" && pressed && p != position) {
                 touches.push_back({r.time, engine::TouchPhase::Move, p});
                 position = p;
             }
         } else {
-            error = at + "/key: unknown input '" + r.key + "'";
-            return false;
+            return engine::Failure{at + ".key: unknown input '" + r.key + "'"};
         }
     }
     touches_ = std::move(touches);
     next_ = 0;
-    return true;
+    return {};
 }
 
 void InputReplay::FeedUpTo(engine::World& world, double gameTime) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.h"
 #include "engine/input/InputEvent.h"
 #include "game/input/InputData.h"
 
@@ -23,10 +24,10 @@ public:
         glm::vec2 position;
     };
 
-    // False, with the file and the JSON path or element at fault in `error`, for a file that is
-    // not a record; nothing is kept then.
-    bool Load(const std::filesystem::path& file, std::string& error);
-    bool FromRecords(const InputDataList& records, std::string& error);
+    // Refused, naming the file and the JSON path or element at fault, for a file that is not a
+    // record; nothing is kept then.
+    engine::Status Load(const std::filesystem::path& file);
+    engine::Status FromRecords(const InputDataList& records);
 
     // Feeds every touch recorded at or before `gameTime` (the clock of the frame about to run).
     void FeedUpTo(engine::World& world, double gameTime);

@@ -20,8 +20,6 @@ using engine::math::Lerp;
 
 namespace {
 constexpr const char* kFirstTouchKey = "AppOpenCheck_";
-// A sideways drag of this many pixels turns the main thrust from the jetpack's up axis to world forward.
-constexpr float kSidewaysThreshold = 10.0f;
 constexpr float kFullFlame = 2.5f;
 constexpr float kIdleFlame = 0.5f;
 constexpr float kEndZoneSpeedPerSegment = 0.7f;
@@ -58,8 +56,9 @@ void JetPack::OnTouchDeltaPosition(const engine::CallbackContext& context) { (vo
 void JetPack::OnAIInputPress(bool value) { isTouching = value; }
 void JetPack::OnAIInputStart(glm::vec2 value) { startPosition = value; }
 void JetPack::OnAIInputPosition(glm::vec2 value) {
-    xDifference = engine::math::Clamp(value.x, -maxTouchDrag, maxTouchDrag);
-    yDifference = engine::math::Clamp(value.y, -maxTouchDrag, maxTouchDrag);
+    const glm::vec2 drag = law().ClampDrag(value);
+    xDifference = drag.x;
+    yDifference = drag.y;
 }
 
 void JetPack::FixedUpdate() {
@@ -83,17 +82,12 @@ void JetPack::FixedUpdate() {
     }
 }
 
-void JetPack::ApplyClamped(glm::vec3 force) {
-    float length = glm::length(force);
-    if (length > maxForce) force *= maxForce / length;
-    if (jettPackRb) jettPackRb->AddForce(force, engine::ForceMode::Force);
-}
-
 void JetPack::MoveJettPack() {
-    const float dt = world().deltaTime();
-    glm::vec3 direction = std::abs(xDifference) < kSidewaysThreshold ? transform().up() : glm::vec3(0, 0, 1);
-    ApplyClamped(direction * thrust * maxTouchDrag * dt);
-    ApplyClamped(glm::vec3(xDifference, yDifference, 0.0f) * thrust * dt);
+    const ThrustLaw::Force force = law().Push({xDifference, yDifference}, transform().up(), world().deltaTime());
+    if (jettPackRb) {
+        jettPackRb->AddForce(force.main, engine::ForceMode::Force);
+        jettPackRb->AddForce(force.push, engine::ForceMode::Force);
+    }
 
     float left = kFullFlame, right = kFullFlame;
     if (xDifference > 0.0f) {

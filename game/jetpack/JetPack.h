@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scene/Component.h"
+#include "game/jetpack/ThrustLaw.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -33,6 +34,9 @@ public:
     void OnAIInputStart(glm::vec2 startPosition);
     void OnAIInputPosition(glm::vec2 value);
 
+    // The force law with this jetpack's settings.
+    ThrustLaw law() const { return {thrust, maxForce, maxTouchDrag}; }
+
     void MoveJettPack();
     void EnableThrustersEffect(float leftThrusterForce, float rightThrusterForce);
     void StartThrustersAndAudio();
@@ -46,7 +50,6 @@ public:
     glm::vec2 drag() const { return {xDifference, yDifference}; }
 
 private:
-    void ApplyClamped(glm::vec3 force);
     void PressChanged(bool pressed);
 
     bool isTouching = false;

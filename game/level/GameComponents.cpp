@@ -18,6 +18,7 @@
 #include "game/placement/RandomLevelManager.h"
 #include "game/placement/RandomSphereGenerator.h"
 #include "game/level/LevelManager.h"
+#include "game/level/LevelRole.h"
 #include "game/player/CameraFollower.h"
 #include "game/player/SnakeFollower.h"
 #include "game/triggers/EndLevel.h"
@@ -42,6 +43,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<EndLevelMultiplier>("EndLevelMultiplier");
     ComponentRegistry::Register<GroundCollisionCheck>("GroundCollisionCheck");
     ComponentRegistry::Register<InstantKiller>("InstantKiller");
+    ComponentRegistry::Register<LevelRole>("LevelRole").Field("kind", &LevelRole::kind).Field("motion", &LevelRole::motion);
     ComponentRegistry::Register<CameraFollower>("CameraFollower").Field("offset", &CameraFollower::offset);
     ComponentRegistry::Register<SnakeFollower>("SnakeFollower")
         .Field("target", &SnakeFollower::target)

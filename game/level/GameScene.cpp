@@ -20,77 +20,58 @@
 #include "game/level/SoundManager.h"
 #include "game/player/PlayerTemplate.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace game {
 
 using namespace engine;
 
-bool GameScene::LoadLevels(const std::filesystem::path& folder, std::vector<TemplateRef>& out, std::string& error) {
-    std::filesystem::path manifest = folder / "manifest.json";
-    std::ifstream in(manifest);
-    if (!in) {
-        error = manifest.string() + ": cannot be read";
-        return false;
+namespace {
+
+// A manifest: {"<key>": ["file.json", ...]}, the files in the order they load.
+Result<std::vector<std::string>> ReadManifest(const std::filesystem::path& manifest, const char* key) {
+    Result<Json> doc = ReadJsonFile(manifest);
+    if (!doc) return Failure{doc.error()};
+    const std::string where = manifest.string() + ": " + key;
+    if (!doc->is_object() || !doc->contains(key) || !(*doc)[key].is_array())
+        return Failure{where + ": expected an array of file names"};
+    std::vector<std::string> names;
+    for (size_t i = 0; i < (*doc)[key].size(); ++i) {
+        const Json& name = (*doc)[key][i];
+        if (!name.is_string()) return Failure{where + "[" + std::to_string(i) + "]: expected a file name"};
+        names.push_back(name.get<std::string>());
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc;
-    std::string message;
-    if (!ParseJson(text.str(), doc, &message)) {
-        error = manifest.string() + ": " + message;
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) {
-        error = manifest.string() + ": /levels: expected an array of level file names";
-        return false;
-    }
-    std::vector<TemplateRef> levels;
-    for (size_t i = 0; i < doc["levels"].size(); ++i) {
-        const Json& name = doc["levels"][i];
-        if (!name.is_string()) {
-            error = manifest.string() + ": /levels/" + std::to_string(i) + ": expected a file name";
-            return false;
-        }
-        TemplateRef level = content::LoadTemplateFile(folder / name.get<std::string>(), error);
-        if (!level) return false;
-        levels.push_back(std::move(level));
-    }
-    if (levels.size() < 2) {
-        error = manifest.string() + ": /levels: the game needs at least two levels";
-        return false;
-    }
-    out = std::move(levels);
-    return true;
+    return names;
 }
 
-bool GameScene::LoadContent(const std::filesystem::path& contentFolder, std::vector<TemplateRef>& levels,
-                            std::string& error) {
+}  // namespace
+
+Result<std::vector<TemplateRef>> GameScene::LoadLevels(const std::filesystem::path& folder) {
+    const std::filesystem::path manifest = folder / "manifest.json";
+    Result<std::vector<std::string>> names = ReadManifest(manifest, "levels");
+    if (!names) return Failure{names.error()};
+    std::vector<TemplateRef> levels;
+    for (const std::string& name : *names) {
+        Result<TemplateRef> level = content::LoadTemplateFile(folder / name);
+        if (!level) return Failure{level.error()};
+        levels.push_back(std::move(*level));
+    }
+    if (levels.size() < 2) return Failure{manifest.string() + ": levels: the game needs at least two levels"};
+    return levels;
+}
+
+Result<std::vector<TemplateRef>> GameScene::LoadContent(const std::filesystem::path& contentFolder) {
     RegisterGameComponents();
     GameSounds::Register();
     PlayerTemplate::Register();
-    std::filesystem::path manifest = contentFolder / "templates" / "manifest.json";
-    std::ifstream in(manifest);
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc;
-    std::string message;
-    if (!in || !ParseJson(text.str(), doc, &message) || !doc.is_object() || !doc.contains("templates") ||
-        !doc["templates"].is_array()) {
-        error = manifest.string() + ": " + (message.empty() ? "/templates: expected an array of template file names" : message);
-        return false;
+    const std::filesystem::path templates = contentFolder / "templates";
+    Result<std::vector<std::string>> names = ReadManifest(templates / "manifest.json", "templates");
+    if (!names) return Failure{names.error()};
+    for (const std::string& name : *names) {
+        Result<TemplateRef> tmpl = content::LoadTemplateFile(templates / name);
+        if (!tmpl) return Failure{tmpl.error()};
+        Resources::Register(std::filesystem::path(name).stem().string(), *tmpl);
     }
-    for (const Json& name : doc["templates"]) {
-        if (!name.is_string()) {
-            error = manifest.string() + ": /templates: expected file names";
-            return false;
-        }
-        TemplateRef tmpl = content::LoadTemplateFile(contentFolder / "templates" / name.get<std::string>(), error);
-        if (!tmpl) return false;
-        Resources::Register(std::filesystem::path(name.get<std::string>()).stem().string(), tmpl);
-    }
-    return LoadLevels(contentFolder / "levels", levels, error);
+    return LoadLevels(contentFolder / "levels");
 }
 
 SceneDefinition GameScene::Definition(std::vector<TemplateRef> levels) {
@@ -118,13 +99,17 @@ Text& Label(GameObject& o, const std::string& text, int size, glm::vec4 color) {
     return label;
 }
 
+// The sprite names the button's icon; the caption sits right of it.
 Button& MakeButton(World& world, GameObject& canvas, const char* name, const char* caption, glm::vec2 anchor,
-                   glm::vec2 position) {
-    GameObject& o = UiObject(world, canvas, name, anchor, position, {150, 60});
-    o.AddComponent<Image>().color = {0.1f, 0.1f, 0.1f, 0.6f};
+                   glm::vec2 position, glm::vec4 color, const char* sprite) {
+    constexpr glm::vec2 kSize{170, 72};
+    GameObject& o = UiObject(world, canvas, name, anchor, position, kSize);
+    auto& image = o.AddComponent<Image>();
+    image.color = color;
+    image.sprite = sprite;
     auto& button = o.AddComponent<Button>();
-    GameObject& caption_ = UiObject(world, o, "Text", {0.5f, 0.5f}, {0, 0}, {150, 60});
-    Label(caption_, caption, 24, {1, 1, 1, 1});
+    GameObject& caption_ = UiObject(world, o, "Text", {0.5f, 0.5f}, {24, 0}, {kSize.x - 48, kSize.y});
+    Label(caption_, caption, 26, {1, 1, 1, 1});
     return button;
 }
 
@@ -162,14 +147,18 @@ void GameScene::Build(World& world, const std::vector<TemplateRef>& levels) {
 
     GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
-    GameObject& levelText = UiObject(world, canvas, "LevelText", {0.5f, 1.0f}, {0, -90}, {400, 60});
+    GameObject& levelText = UiObject(world, canvas, "LevelText", {0.5f, 1.0f}, {0, -70}, {400, 60});
     Text& levelLabel = Label(levelText, "LEVEL : 1", 36, {1, 1, 1, 1});
-    Button& skip = MakeButton(world, canvas, "skipBtn", "SKIP", {1.0f, 1.0f}, {-90, -170});
-    Button& reset = MakeButton(world, canvas, "resetBtn", "RESET", {0.0f, 1.0f}, {90, -170});
-    GameObject& congratulations = UiObject(world, canvas, "CongratulationsText", {0.5f, 0.6f}, {0, 0}, {500, 80});
-    Label(congratulations, "<b>LEVEL COMPLETE!</b>", 44, {1.0f, 0.85f, 0.2f, 1.0f});
-    GameObject& lost = UiObject(world, canvas, "LostText", {0.5f, 0.6f}, {0, 0}, {500, 80});
-    Label(lost, "<b>OOPS! TRY AGAIN</b>", 44, {1.0f, 0.3f, 0.3f, 1.0f});
+    // The skip costs a rewarded video: its button says so with a camera.
+    Button& skip = MakeButton(world, canvas, "skipBtn", "SKIP", {1.0f, 1.0f}, {-105, -190}, {1.0f, 0.62f, 0.12f, 1.0f}, "ButtonVideo");
+    Button& reset = MakeButton(world, canvas, "resetBtn", "RETRY", {0.0f, 1.0f}, {105, -190}, {0.22f, 0.56f, 0.98f, 1.0f}, "ButtonRetry");
+    // The panels wait hidden for their event; the first frame drawn must not show them.
+    GameObject& congratulations = UiObject(world, canvas, "CongratulationsText", {0.5f, 0.62f}, {0, 0}, {500, 80});
+    Label(congratulations, "<b>LEVEL COMPLETE!</b>", 48, {1.0f, 0.85f, 0.2f, 1.0f});
+    congratulations.SetActive(false);
+    GameObject& lost = UiObject(world, canvas, "LostText", {0.5f, 0.62f}, {0, 0}, {500, 80});
+    Label(lost, "<b>OOPS! TRY AGAIN</b>", 48, {1.0f, 0.35f, 0.3f, 1.0f});
+    lost.SetActive(false);
 
     GameObject& flow = world.CreateObject("GameManager");
     auto& gm = flow.AddComponent<GameManager>();

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 
@@ -16,13 +17,11 @@ struct GameScene {
     // Loads every level named by `<folder>/manifest.json` ({"levels": ["level01.json", ...]}),
     // in its order. Any broken level fails the whole list with a message naming the file and
     // the JSON path: the game refuses to start rather than play a broken level.
-    static bool LoadLevels(const std::filesystem::path& folder, std::vector<engine::TemplateRef>& out,
-                           std::string& error);
+    static engine::Result<std::vector<engine::TemplateRef>> LoadLevels(const std::filesystem::path& folder);
     // Everything the game scene needs from the content folder: the component types, the sounds,
     // the player, the reusable pieces of `templates/manifest.json` (registered by name, in order,
     // so later ones may use earlier ones) and the levels.
-    static bool LoadContent(const std::filesystem::path& contentFolder, std::vector<engine::TemplateRef>& levels,
-                            std::string& error);
+    static engine::Result<std::vector<engine::TemplateRef>> LoadContent(const std::filesystem::path& contentFolder);
 
     static engine::SceneDefinition Definition(std::vector<engine::TemplateRef> levels);
     static void Build(engine::World& world, const std::vector<engine::TemplateRef>& levels);

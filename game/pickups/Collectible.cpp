@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "game/body/RagdollController.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelRole.h"
 #include "game/pickups/EmojiManager.h"
 #include "game/player/Player.h"
 
@@ -101,6 +102,7 @@ void Collectible::Update() {
             audioSource->Play();
         }
         startedAttracting = true;
+        LevelRole::ClaimOn(gameObject());
     }
 }
 
@@ -112,6 +114,7 @@ void Collectible::OnTriggerEnter(const engine::TriggerContact& other) {
     if (deathEmoji) StartRoutine(DeathEmoji());
     if (emoji) emoji->SetActive(false);
     isTriggered = true;
+    LevelRole::ClaimOn(gameObject());
 }
 
 engine::Routine Collectible::DeathEmoji() {

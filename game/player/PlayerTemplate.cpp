@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -249,7 +250,9 @@ void BuildPlayer(GameObject& root) {
     framing.focus = &Child(root, "CameraFocus", {0, 0, 0});
     player.cameraOffsetOnCompletion = {7.0f, 5.0f, -9.0f};
     player.ragdollController = &ragdoll;
-    (void)world;
+    // The body's parts never push each other: the joints keep them in place, and at rest the
+    // jetpack sits where the first segment lies, a contact the joints could only fight.
+    world.System<PhysicsWorld>().IgnoreLayerCollision(PlayerTemplate::kBodyLayer, PlayerTemplate::kBodyLayer);
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 #include "engine/scene/World.h"
 #include "services/BuildSettings.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 namespace services {
 
@@ -43,14 +41,7 @@ Trace::~Trace() { Detach(); }
 
 bool Trace::OpenFile(const std::filesystem::path& file, std::string* error) {
     std::lock_guard lock(mutex_);
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) {
-        if (error) *error = "cannot write trace file " + file.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    if (file_) std::fclose(file_);
-    file_ = f;
-    return true;
+    return file_.Open(file, error);
 }
 
 void Trace::SetLineSink(std::function<void(const std::string&)> sink) {
@@ -65,7 +56,7 @@ void Trace::AddSecret(const std::string& secret) {
 
 void Trace::Record(std::string_view service, std::string_view name, engine::Json args) {
     std::lock_guard lock(mutex_);
-    if (!world_ || (!file_ && !sink_)) return;
+    if (!world_ || (!file_.isOpen() && !sink_)) return;
     Redact(args);
     engine::Json line;
     line["t"] = Rounded(world_->time());
@@ -76,9 +67,10 @@ void Trace::Record(std::string_view service, std::string_view name, engine::Json
     line["args"] = std::move(args);
     std::string text = line.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
     ++lines_;
-    if (file_) {
-        std::fwrite(text.data(), 1, text.size(), file_);
-        std::fputc('\n', file_);
+    if (file_.isOpen()) {
+        text += '\n';
+        file_.Write(text);
+        text.pop_back();
     }
     if (sink_) sink_(text);
 }
@@ -89,14 +81,19 @@ void Trace::Detach() {
     engine::Log::RemoveListener(logListener_);
     world_->sceneLoaded.RemoveListener(sceneListener_);
     world_ = nullptr;
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    std::string ignored;  // a run that cares closed the file itself and heard of any failure then
+    file_.Close(&ignored);
     sink_ = nullptr;
 }
 
 void Trace::Flush() {
     std::lock_guard lock(mutex_);
-    if (file_) std::fflush(file_);
+    file_.Flush();
+}
+
+bool Trace::Close(std::string* error) {
+    std::lock_guard lock(mutex_);
+    return file_.Close(error);
 }
 
 std::string Trace::Redacted(std::string text) const { return engine::RedactSecrets(std::move(text), secrets_); }

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Json.h"
+#include "engine/core/OutputFile.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -41,6 +41,9 @@ public:
     // Stops listening and closes the file; later records are dropped.
     void Detach();
     void Flush();
+    // Closes the file (later records go to the line sink only); false with the file and the reason
+    // when any line could not be written whole.
+    bool Close(std::string* error);
 
     uint64_t lineCount() const { return lines_; }
 
@@ -51,7 +54,7 @@ private:
     engine::World* world_;
     int logListener_ = 0;
     int sceneListener_ = 0;
-    std::FILE* file_ = nullptr;
+    engine::OutputFile file_{"trace file"};
     std::function<void(const std::string&)> sink_;
     std::vector<std::string> secrets_;
     uint64_t lines_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/core/Json.h"
 #include "SkywormBinary.h"
-#include "tests/engine/core/TempDir.h"
+#include "TraceReader.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@ namespace {
 // The app from its very first launch, through the shipped binary: consent, start-up, game.
 class FirstLaunchCli : public ::testing::Test {
 protected:
-    struct Line {
-        double rt;
-        std::string service, name;
-        engine::Json args;
-    };
+    using Line = testing_support::TraceLine;
     // One run of the first-launch scenario on the test's data folder, which later runs reuse.
     std::vector<Line> Run() {
         EXPECT_EQ(testing_support::RunSkyworm("--headless --scenario " + testing_support::ShippedScenario("first_launch.json") +
@@ -24,13 +21,7 @@ protected:
                                                   dir.path().string(),
                                               "/dev/null", "/dev/null"),
                   0);
-        std::vector<Line> out;
-        std::ifstream in(dir / "trace.jsonl");
-        for (std::string text; std::getline(in, text);) {
-            const engine::Json j = engine::Json::parse(text);
-            out.push_back({j["rt"].get<double>(), j["service"], j["name"], j["args"]});
-        }
-        return out;
+        return testing_support::TraceReader::FromFile(dir / "trace.jsonl").lines();
     }
     static std::vector<double> Times(const std::vector<Line>& trace, const std::string& service, const std::string& name,
                                      const std::string& event = "") {

@@ -10,7 +10,7 @@
 #include "engine/scene/World.h"
 #include "services/EventAnalytics.h"
 #include "services/AdMediation.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +61,9 @@ protected:
     }
 
     app::Scenario Scenario(const std::string& text) {
-        std::string error;
-        auto s = app::ScenarioReader(steps, build).ReadText(text, &error);
-        EXPECT_TRUE(s) << error;
-        return s.value_or(app::Scenario{});
+        auto s = app::ScenarioReader(steps, build).ReadText(text);
+        EXPECT_TRUE(s) << s.error();
+        return s ? *s : app::Scenario{};
     }
 
     // Runs to the end in a fresh data folder (or the given one) and returns the trace.

@@ -1,5 +1,5 @@
 #include "SkywormBinary.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

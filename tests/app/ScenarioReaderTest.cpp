@@ -14,16 +14,12 @@ services::BuildSettings Build() {
 
 class ScenarioReaderTest : public ::testing::Test {
 protected:
-    std::optional<app::Scenario> Read(const std::string& text, std::string* error = nullptr) {
-        std::string ignored;
-        return app::ScenarioReader(steps, build).ReadText(text, error ? error : &ignored);
-    }
+    engine::Result<app::Scenario> Read(const std::string& text) { return app::ScenarioReader(steps, build).ReadText(text); }
     app::StepRegistry steps = app::StepRegistry::WithBuiltIns();
     services::BuildSettings build = Build();
 };
 
 TEST_F(ScenarioReaderTest, ReadsAFullScenario) {
-    std::string error;
     auto s = Read(R"({
         "version": 1, "seed": 9, "frameTime": 0.02, "maxSeconds": 300,
         "device": {"os": "Android OS 9.0", "systemMemoryMB": 2048, "battery": 0.15, "orientation": "landscapeLeft",
@@ -39,9 +35,8 @@ TEST_F(ScenarioReaderTest, ReadsAFullScenario) {
         },
         "steps": [{"at": 5, "do": "app", "state": "background"}, {"after": 2.5, "do": "network", "state": "none"},
                   {"do": "wait"}, {"at": 20, "do": "quit"}]
-    })",
-                  &error);
-    ASSERT_TRUE(s) << error;
+    })");
+    ASSERT_TRUE(s) << s.error();
     EXPECT_EQ(s->seed, 9u);
     EXPECT_DOUBLE_EQ(s->frameTime, 0.02);
     EXPECT_EQ(s->maxSeconds, 300.0);
@@ -74,9 +69,9 @@ TEST_F(ScenarioReaderTest, ReadsAFullScenario) {
 
 TEST_F(ScenarioReaderTest, TheShippedExamplesRead) {
     for (const char* name : {"smoke", "first_launch", "no_fill", "offline"}) {
-        std::string error;
         auto path = std::filesystem::path(SKYWORM_SOURCE_DIR) / "content" / "scenarios" / (std::string(name) + ".json");
-        EXPECT_TRUE(app::ScenarioReader(steps, build).ReadFile(path, &error)) << error;
+        auto read = app::ScenarioReader(steps, build).ReadFile(path);
+        EXPECT_TRUE(read) << read.error();
     }
 }
 
@@ -140,8 +135,9 @@ TEST_F(ScenarioReaderTest, RejectsWithOneLineNamingThePath) {
         {R"({"version": 1, "steps": [{"at": 1, "do": "wa\u0001it"}]})", R"(steps[0].do: expected one of)"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(Read(c.json, &error)) << c.json;
+        auto read = Read(c.json);
+        ASSERT_FALSE(read) << c.json;
+        const std::string& error = read.error();
         EXPECT_TRUE(error.starts_with(c.message)) << c.json << "\n  got: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
@@ -154,9 +150,9 @@ TEST_F(ScenarioReaderTest, GameStepsCheckTheirOwnKeys) {
                         },
                         [](app::HeadlessRun&, const engine::Json&) {}});
     EXPECT_TRUE(Read(R"({"version": 1, "steps": [{"at": 1, "do": "level", "result": "win"}]})"));
-    std::string error;
-    EXPECT_FALSE(Read(R"({"version": 1, "steps": [{"at": 1, "do": "level", "result": "draw"}]})", &error));
-    EXPECT_TRUE(error.starts_with("steps[0].result: expected one of \"win\", \"lose\"")) << error;
+    auto read = Read(R"({"version": 1, "steps": [{"at": 1, "do": "level", "result": "draw"}]})");
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(read.error().starts_with("steps[0].result: expected one of \"win\", \"lose\"")) << read.error();
 }
 
 }  // namespace

@@ -21,18 +21,15 @@ inline std::string AdSwitches() {
 
 // The settings template the game ships, as the device check starts from it.
 inline engine::TemplateRef LoadShippedSettings() {
-    std::string error;
-    engine::TemplateRef settings = adkit::AdsSettings::LoadTemplate(
-        adkit::AdsSettings::DefaultSettingsFile(), adkit::AdsSettings::DefaultLowEndDevicesFile(), &error);
-    FUZZ_CHECK(settings, error);
-    return settings;
+    auto settings = adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(),
+                                                     adkit::AdsSettings::DefaultLowEndDevicesFile());
+    FUZZ_CHECK(settings, settings ? "" : settings.error());
+    return *settings;
 }
 
 // Whether a device-settings document reads: the exchange form, then the import into the editor form.
-inline bool DeviceSettingsRead(const std::string& text, std::string* error = nullptr) {
-    adkit::DeviceSettingsJson document;
-    adkit::DeviceSettings settings;
-    return adkit::DeviceSettingsJson::Read(text, document, error) && document.ImportInto(settings, error);
+inline bool DeviceSettingsRead(const std::string& text) {
+    return adkit::DeviceSettingsJson::ReadSettings(text, adkit::DeviceSettings{}).ok();
 }
 
 }  // namespace fuzz

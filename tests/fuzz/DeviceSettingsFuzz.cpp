@@ -55,19 +55,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = fuzz::Text(data, size);
-    adkit::DeviceSettingsJson document;
-    adkit::DeviceSettings settings;
-    std::string error;
-    const bool reads = adkit::DeviceSettingsJson::Read(text, document, &error) && document.ImportInto(settings, &error);
+    const auto settings = adkit::DeviceSettingsJson::ReadSettings(text, adkit::DeviceSettings{});
+    const bool reads = settings.ok();
     if (!reads) {
-        FUZZ_CHECK(!error.empty(), "a refused document without a reason");
+        FUZZ_CHECK(!settings.error().empty(), "a refused document without a reason");
     } else {
         // What the kit writes back (the text it logs for designers to copy) reads to the same settings.
-        const std::string written = engine::ToJsonText(adkit::DeviceSettingsJson::FromEditor(settings));
-        adkit::DeviceSettingsJson again;
-        adkit::DeviceSettings reread;
-        FUZZ_CHECK(adkit::DeviceSettingsJson::Read(written, again, &error) && again.ImportInto(reread, &error), error);
-        FUZZ_CHECK(engine::ToJsonText(reread) == engine::ToJsonText(settings), "settings changed on a round trip");
+        const std::string written = engine::ToJsonText(adkit::DeviceSettingsJson::FromEditor(*settings));
+        const auto reread = adkit::DeviceSettingsJson::ReadSettings(written, adkit::DeviceSettings{});
+        FUZZ_CHECK(reread, reread ? "" : reread.error());
+        FUZZ_CHECK(engine::ToJsonText(*reread) == engine::ToJsonText(*settings), "settings changed on a round trip");
     }
     // Both kinds of phone, one per input: the low end reaches the thresholds, the other does not.
     ApplyOnPhone(text, size % 2 == 1, reads);

@@ -28,9 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     game::InputReplay replay;
-    std::string error;
-    if (!replay.Load(file, error)) {
-        FUZZ_CHECK(!error.empty(), "a refused record without a reason");
+    if (const engine::Status loaded = replay.Load(file); !loaded) {
+        FUZZ_CHECK(!loaded.error().empty(), "a refused record without a reason");
         FUZZ_CHECK(replay.touches().empty(), "a refused record left touches behind");
         return 0;
     }

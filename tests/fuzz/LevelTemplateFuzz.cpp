@@ -11,24 +11,22 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
-    std::vector<engine::TemplateRef> levels;
-    std::string error;
-    FUZZ_CHECK(game::GameScene::LoadContent(app::ContentFolder(), levels, error), error);
+    const auto levels = game::GameScene::LoadContent(app::ContentFolder());
+    FUZZ_CHECK(levels, levels ? "" : levels.error());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    engine::Json document;
-    if (!engine::ParseJson(fuzz::Text(data, size), document)) return 0;
-    std::string error;
-    engine::TemplateRef level = engine::content::CompileTemplate(document, "Fuzzed", error);
+    const auto document = engine::ParseJson(fuzz::Text(data, size));
+    if (!document) return 0;
+    const auto level = engine::content::CompileTemplate(*document, "Fuzzed");
     if (!level) {
-        FUZZ_CHECK(!error.empty(), "a refused template without a reason");
+        FUZZ_CHECK(!level.error().empty(), "a refused template without a reason");
         return 0;
     }
     engine::World world(1);
     auto sandbox = services::SandboxServices::Install(world);
-    engine::GameObject& root = world.Instantiate(*level);
+    engine::GameObject& root = world.Instantiate(**level);
     for (int i = 0; i < 5; ++i) world.Step(0.02f);
     world.Destroy(&root);
     world.Step(0.02f);

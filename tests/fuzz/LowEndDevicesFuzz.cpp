@@ -20,15 +20,14 @@ std::string settingsText;
 
 template <class List>
 void RoundTrip(const std::string& text) {
-    List list;
-    std::string error;
-    if (!engine::FromJsonText(text, list, &error)) {
-        FUZZ_CHECK(!error.empty(), "a refused list without a reason");
+    const auto list = engine::FromJsonText<List>(text);
+    if (!list) {
+        FUZZ_CHECK(!list.error().empty(), "a refused list without a reason");
         return;
     }
-    List again;
-    FUZZ_CHECK(engine::FromJsonText(engine::ToJsonText(list), again, &error), error);
-    FUZZ_CHECK(again.Devices == list.Devices, "list changed on a round trip");
+    const auto again = engine::FromJsonText<List>(engine::ToJsonText(*list));
+    FUZZ_CHECK(again, again ? "" : again.error());
+    FUZZ_CHECK(again->Devices == list->Devices, "list changed on a round trip");
 }
 
 }  // namespace
@@ -48,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RoundTrip<adkit::LowEndDevices>(text);
     RoundTrip<adkit::LowEndDevicesRoot>(text);
 
-    adkit::LowEndDevices list;
-    const bool reads = engine::FromJsonText(text, list);
+    const bool reads = engine::FromJsonText<adkit::LowEndDevices>(text).ok();
     engine::World world(1);
     world.SetService<services::DeviceInfo>(std::make_shared<services::SandboxDeviceInfo>());
     auto& manager = world.CreateObject("AdController").AddComponent<adkit::DeviceSettingsManager>();

@@ -25,9 +25,9 @@ engine::TemplateRef shippedSettings;
 
 Values FromInput(const std::string& text) {
     Values values;
-    engine::Json json;
-    if (engine::ParseJson(text, json) && json.is_object()) {
-        for (const auto& [key, value] : json.items())
+    const auto json = engine::ParseJson(text);
+    if (json && json->is_object()) {
+        for (const auto& [key, value] : json->items())
             values.emplace_back(key, value.is_string() ? value.get<std::string>()
                                                        : value.dump(-1, ' ', false, engine::Json::error_handler_t::replace));
     } else {

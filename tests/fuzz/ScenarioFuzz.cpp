@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FUZZ_CHECK(app::WireGame(app::ContentFolder(), error), error);
     steps = app::StepRegistry::WithBuiltIns();
     app::GameSetup::Registered().addSteps(*steps);
-    build = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
-    FUZZ_CHECK(build, error);
+    auto settings = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
+    FUZZ_CHECK(settings, settings ? "" : settings.error());
+    build = *settings;
     const std::filesystem::path shm = "/dev/shm";
     dataDir = (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path()) /
               ("skyworm-fuzz-scenario-" + std::to_string(::getpid()));
@@ -42,9 +43,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
-    auto scenario = app::ScenarioReader(*steps, *build).ReadText(fuzz::Text(data, size), &error);
+    auto scenario = app::ScenarioReader(*steps, *build).ReadText(fuzz::Text(data, size));
     if (!scenario) {
         // The runner prints this as its one line on stderr.
+        error = scenario.error();
         FUZZ_CHECK(!error.empty() && error.find('\n') == std::string::npos, "error: " + error);
         return 0;
     }

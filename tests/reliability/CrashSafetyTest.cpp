@@ -5,8 +5,8 @@
 // of that, at least 20); the seed of the kill moments is printed, SKYWORM_KILL_SEED repeats it.
 #include "engine/core/SqlitePreferences.h"
 #include "game/input/InputReplay.h"
-#include "tests/engine/core/LogCapture.h"
-#include "tests/engine/core/TempDir.h"
+#include "LogCapture.h"
+#include "TempDir.h"
 #include "tests/reliability/ChildProcess.h"
 #include "tests/reliability/CrashWorkload.h"
 
@@ -175,8 +175,8 @@ TEST_F(CrashSafetyTest, InputRecordFilesAreWholeOrAbsent) {
             EXPECT_TRUE(ReadAll(records[i]) == reliability::RecordText(static_cast<uint32_t>(i + 1)))
                 << records[i] << " is not the whole record, kill " << kills << ", seed " << seed;
             game::InputReplay replay;
-            std::string error;
-            EXPECT_TRUE(replay.Load(records[i], error)) << error;
+            const engine::Status loaded = replay.Load(records[i]);
+            EXPECT_TRUE(loaded) << loaded.error();
         }
         files += static_cast<int>(records.size());
     }
@@ -234,8 +234,8 @@ TEST_F(CrashSafetyTest, TheGameKilledMidRunNeverLosesItsProgress) {
         EXPECT_EQ(name.find(".damaged-"), std::string::npos) << entry.path();
         if (name.starts_with("inputRecords")) {
             game::InputReplay replay;
-            std::string error;
-            EXPECT_TRUE(replay.Load(entry.path(), error)) << error;
+            const engine::Status loaded = replay.Load(entry.path());
+            EXPECT_TRUE(loaded) << loaded.error();
         }
     }
     std::printf("[ kills ] %d kills of the game survived, level %d reached, %d sessions counted (seed %u)\n", kills,

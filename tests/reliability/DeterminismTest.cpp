@@ -7,7 +7,7 @@
 // simulation or the trace), run
 //     SKYWORM_UPDATE_PINS=1 build/release/tests/reliability/reliability_tests --gtest_filter='*Pinned*'
 // and commit the file with the change that moved them.
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 // case the autopilot still wins levels after the fault, and the trace shows how the kit reacted.
 #include "engine/core/Json.h"
 #include "engine/core/SqlitePreferences.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
+#include "TraceReader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,55 +16,22 @@
 
 namespace {
 
-struct Line {
-    double t = 0, rt = 0;
-    std::string service, name;
-    engine::Json args;
-};
+using Line = testing_support::TraceLine;
 
-class Trace {
+// The fault runs' questions of a trace, on top of the shared reader.
+class Trace : public testing_support::TraceReader {
 public:
-    explicit Trace(const std::filesystem::path& file) {
-        std::ifstream in(file);
-        for (std::string text; std::getline(in, text);) {
-            engine::Json j;
-            if (!engine::ParseJson(text, j)) continue;
-            lines_.push_back({j["t"].get<double>(), j["rt"].get<double>(), j["service"].get<std::string>(),
-                              j["name"].get<std::string>(), j["args"]});
-        }
-    }
+    explicit Trace(const std::filesystem::path& file) : TraceReader(FromFile(file)) {}
 
-    // The first line of that service and name at or after real time `from` that `also` accepts.
-    std::optional<Line> First(const std::string& service, const std::string& name, double from = 0,
-                              const std::function<bool(const Line&)>& also = {}) const {
-        for (const Line& l : lines_)
-            if (l.rt + 1e-9 >= from && l.service == service && l.name == name && (!also || also(l))) return l;
-        return std::nullopt;
-    }
-    int Count(const std::string& service, const std::string& name, double from = 0, double to = 1e9) const {
-        int n = 0;
-        for (const Line& l : lines_) n += l.rt + 1e-9 >= from && l.rt < to && l.service == service && l.name == name;
-        return n;
-    }
     // A logged text, anywhere in the run.
-    bool Logged(const std::string& part) const {
-        for (const Line& l : lines_)
-            if (l.service == "log" && l.args["message"].get<std::string>().find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool LoggedPart(const std::string& part) const { return !LogsWith(part).empty(); }
     // Levels the player won from real time `from` on.
     int LevelsWon(double from) const {
-        return Count("analytics", "logEvent", from) == 0
-                   ? 0
-                   : static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [from](const Line& l) {
-                         return l.rt >= from && l.name == "logEvent" && l.args["event"] == "Levels" &&
-                                l.args["params"].contains("LevelEnded");
-                     }));
+        return static_cast<int>(std::count_if(lines().begin(), lines().end(), [from](const Line& l) {
+            return l.rt >= from && l.name == "logEvent" && l.args.value("event", "") == "Levels" &&
+                   l.args.contains("params") && l.args["params"].contains("LevelEnded");
+        }));
     }
-    const std::vector<Line>& lines() const { return lines_; }
-
-private:
-    std::vector<Line> lines_;
 };
 
 class FaultsTest : public ::testing::Test {
@@ -116,7 +84,7 @@ TEST_F(FaultsTest, NetworksThatTakeSecondsAreWaitedFor) {
     EXPECT_NEAR(Between(trace, "remote_config", "fetch", "onFetchDone"), 8, 0.05);
     EXPECT_TRUE(trace.First("ad_mediation", "displayBanner"));
     EXPECT_TRUE(trace.First("consent", "onFormDismissed"));
-    EXPECT_FALSE(trace.Logged("No answer from")) << "no answer within the timeout was given up on";
+    EXPECT_FALSE(trace.LoggedPart("No answer from")) << "no answer within the timeout was given up on";
     EXPECT_GT(trace.LevelsWon(GameSceneLoaded(trace)), 0);
 }
 
@@ -152,7 +120,7 @@ TEST_F(FaultsTest, AFetchThatNeverEndsLeavesTheDefaultsInForce) {
     ASSERT_TRUE(trace.First("remote_config", "fetch"));
     EXPECT_FALSE(trace.First("remote_config", "onFetchDone"));
     EXPECT_FALSE(trace.First("remote_config", "activate")) << "nothing fetched, nothing to activate";
-    EXPECT_FALSE(trace.Logged("Remote data loaded"));
+    EXPECT_FALSE(trace.LoggedPart("Remote data loaded"));
     // The interstitials still come, on the built-in cooldown.
     EXPECT_TRUE(trace.First("ad_mediation", "showInterstitial"));
     EXPECT_GT(trace.LevelsWon(GameSceneLoaded(trace)), 0);
@@ -174,7 +142,7 @@ TEST_F(FaultsTest, ANetworkThatNeverAnswersAtStartUpIsGivenUpOnAfterItsTimeout) 
         const Trace trace = Run(c.services);
         auto asked = trace.First(c.service, c.request);
         ASSERT_TRUE(asked) << c.name;
-        EXPECT_TRUE(trace.Logged("No answer from")) << c.name;
+        EXPECT_TRUE(trace.LoggedPart("No answer from")) << c.name;
         // The consent scene hands over ten seconds after the question, with consent given to the
         // mediation network as on every path, and the form is due again at the next start.
         auto next = trace.First("scene", "loaded", 0, [](const Line& l) { return l.args["index"] == 1; });

@@ -12,7 +12,7 @@
 #include "engine/core/Preferences.h"
 #include "engine/scene/World.h"
 #include "services/BuildSettings.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -111,12 +111,12 @@ TEST(SoakTest, LongPlayKeepsMemoryFlatAndTheCountersAddUp) {
     steps.Add("probe", {[](app::StrictObject&) { return true; },
                         [&resident](app::HeadlessRun&, const engine::Json&) { resident.push_back(ResidentBytes()); }});
 
-    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
-    ASSERT_TRUE(build) << error;
+    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
+    ASSERT_TRUE(build) << build.error();
     const int levels = Levels();
     const Plan plan = MakePlan(levels);
-    auto scenario = app::ScenarioReader(steps, *build).ReadText(plan.scenario, &error);
-    ASSERT_TRUE(scenario) << error;
+    auto scenario = app::ScenarioReader(steps, *build).ReadText(plan.scenario);
+    ASSERT_TRUE(scenario) << scenario.error();
 
     engine::test::TempDir dir;
     engine::DataFolder::Set(dir.path());  // the input records go here too

@@ -15,16 +15,14 @@ const char* kGood = R"({
 })";
 
 TEST(BuildSettings, TheShippedFileIsWellFormed) {
-    std::string error;
-    auto s = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
-    ASSERT_TRUE(s) << error;
+    auto s = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
+    ASSERT_TRUE(s) << s.error();
     EXPECT_EQ(s->Secrets().size(), 4u + s->consentTestDevices.size());
 }
 
 TEST(BuildSettings, ReadsKnownKeysAndLeavesOthersToTheirReaders) {
-    std::string error;
-    auto s = services::BuildSettings::Parse(kGood, &error);
-    ASSERT_TRUE(s) << error;
+    auto s = services::BuildSettings::Parse(kGood);
+    ASSERT_TRUE(s) << s.error();
     EXPECT_EQ(s->mediationAppKey, "0a1b2c3d4");
     EXPECT_EQ(s->appOpenAdUnits.tier3, "ca-app-pub-1234567890123456/3234567890");
     EXPECT_EQ(s->consentDebugGeography, "disabled");
@@ -46,8 +44,9 @@ TEST(BuildSettings, RejectsMalformedIdentifiersWithoutEchoingThem) {
     for (const auto& c : cases) {
         std::string text = kGood;
         text.replace(text.find(c.from), c.from.size(), c.to);
-        std::string error;
-        EXPECT_FALSE(services::BuildSettings::Parse(text, &error)) << c.to;
+        auto read = services::BuildSettings::Parse(text);
+        ASSERT_FALSE(read) << c.to;
+        const std::string& error = read.error();
         EXPECT_TRUE(error.starts_with(c.path)) << error;
         if (c.to.size() > 8) {
             EXPECT_EQ(error.find(c.to), std::string::npos) << error;

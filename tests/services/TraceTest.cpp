@@ -50,9 +50,8 @@ TEST_F(TraceTest, LogLinesKeepTheirMarkupAndSceneLoadsAreRecorded) {
 }
 
 TEST_F(TraceTest, SecretsNeverAppearInTheClear) {
-    std::string error;
-    auto settings = services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
-    ASSERT_TRUE(settings) << error;
+    auto settings = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
+    ASSERT_TRUE(settings) << settings.error();
     for (const auto& s : settings->Secrets()) trace->AddSecret(s);
     auto& s = Install();
 

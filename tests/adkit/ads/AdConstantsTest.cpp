@@ -1,8 +1,8 @@
 #include "adkit/ads/AdConstants.h"
 
 #include "adkit/ads/AdController.h"
-#include "tests/adkit/ServiceFakes.h"
-#include "tests/engine/core/LogCapture.h"
+#include "ServiceFakes.h"
+#include "LogCapture.h"
 #include "WorldFixture.h"
 
 #include <functional>
@@ -12,7 +12,7 @@ namespace {
 
 using adkit::AdConstants;
 using adkit::AdController;
-using namespace adkit_test;
+using namespace testing_support;
 
 // Stands in for the controller: remembers which banners it was asked to take down.
 struct BannerRecorder : AdController {

@@ -1,15 +1,16 @@
 #pragma once
+#include "TraceReader.h"
 #include "adkit/ads/AdController.h"
 #include "adkit/ads/AdsAnalysisManager.h"
 #include "adkit/analytics/KeshAnalysisManager.h"
 #include "engine/core/Json.h"
-#include "tests/services/SandboxFixture.h"
+#include "SandboxFixture.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace adkit_test {
+namespace testing_support {
 
 // A sandboxed world with the ad controller on its object, as the start-up scene lays it out:
 // the controller, its funnel reports and, unless a test leaves it out, the analytics hub with
@@ -71,33 +72,15 @@ protected:
 
     services::SandboxAdMediation& sdk() { return sandbox->adMediation(); }
 
-    struct Line {
-        double t;
-        std::string service, name;
-        engine::Json args;
-    };
-    std::vector<Line> Parsed() const {
-        std::vector<Line> out;
-        for (const auto& l : lines) {
-            auto j = engine::Json::parse(l);
-            out.push_back({j["t"].get<double>(), j["service"].get<std::string>(), j["name"].get<std::string>(), j["args"]});
-        }
-        return out;
-    }
+    using Line = testing_support::TraceLine;
+    testing_support::TraceReader Trace() const { return testing_support::TraceReader(lines); }
+    std::vector<Line> Parsed() const { return Trace().lines(); }
     // Game times of a service's trace lines of that name.
     std::vector<double> Times(const std::string& service, const std::string& name) const {
-        std::vector<double> out;
-        for (const Line& l : Parsed())
-            if (l.service == service && l.name == name) out.push_back(l.t);
-        return out;
+        return Trace().Times(service, name, testing_support::TraceReader::Clock::Game);
     }
     int Calls(const std::string& name) const { return static_cast<int>(Times("ad_mediation", name).size()); }
-    int Logged(const std::string& message) const {
-        int n = 0;
-        for (const Line& l : Parsed())
-            if (l.service == "log" && l.args.value("message", "") == message) ++n;
-        return n;
-    }
+    int Logged(const std::string& message) const { return Trace().Logged(message); }
     // The analytics events sent, as "event param=value".
     std::vector<std::string> Events(const std::string& event) const {
         std::vector<std::string> out;
@@ -123,4 +106,4 @@ protected:
     int gave = 0, cancelled = 0, noVideo = 0;
 };
 
-}  // namespace adkit_test
+}  // namespace testing_support

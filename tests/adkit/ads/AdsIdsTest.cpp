@@ -1,7 +1,7 @@
 #include "adkit/ads/AdsIds.h"
 
-#include "tests/engine/core/LogCapture.h"
-#include "tests/engine/core/TempDir.h"
+#include "LogCapture.h"
+#include "TempDir.h"
 #include "WorldFixture.h"
 
 #include <fstream>

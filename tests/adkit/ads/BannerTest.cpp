@@ -9,7 +9,7 @@ using adkit::AdController;
 using Banner = AdController::BannerAdTypes;
 using services::Outcome;
 
-class BannerTest : public adkit_test::AdControllerFixture {
+class BannerTest : public testing_support::AdControllerFixture {
 protected:
     std::vector<double> Gaps(const std::vector<double>& times) {
         std::vector<double> gaps;

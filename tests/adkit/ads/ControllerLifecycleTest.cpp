@@ -11,7 +11,7 @@ namespace {
 using adkit::AdConstants;
 using adkit::AdController;
 
-class ControllerLifecycle : public adkit_test::AdControllerFixture {
+class ControllerLifecycle : public testing_support::AdControllerFixture {
 protected:
     // The network's subscribers that belong to a controller, across every notice it raises.
     size_t NetworkListeners() {
@@ -97,10 +97,10 @@ TEST_F(ControllerLifecycle, ADestroyedControllerHearsNoMoreOfTheNetwork) {
 
 TEST_F(ControllerLifecycle, DeviceSettingsOnTheObjectAreAppliedAtCreation) {
     Install(config);
-    std::string error;
-    engine::TemplateRef settings =
-        adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(), adkit::AdsSettings::DefaultLowEndDevicesFile(), &error);
-    ASSERT_TRUE(settings) << error;
+    auto shipped =
+        adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(), adkit::AdsSettings::DefaultLowEndDevicesFile());
+    ASSERT_TRUE(shipped) << shipped.error();
+    engine::TemplateRef settings = *shipped;
     adkit::DeviceSettingsManager* manager = nullptr;
     world->Build([&] {
         engine::GameObject& object = Object("AdController");

@@ -9,7 +9,7 @@ using adkit::AdController;
 using Kind = AdController::AdType;
 using services::Outcome;
 
-class InterstitialTest : public adkit_test::AdControllerFixture {
+class InterstitialTest : public testing_support::AdControllerFixture {
 protected:
     // The network calls a request made, in order.
     std::vector<std::string> CallsMade() const {

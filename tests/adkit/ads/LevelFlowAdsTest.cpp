@@ -9,7 +9,7 @@ namespace {
 
 using services::Outcome;
 
-class LevelFlowAds : public adkit_test::AdControllerFixture {
+class LevelFlowAds : public testing_support::AdControllerFixture {
 protected:
     // The controller on its object, the reward receiver, and the level flow over `levelCount`
     // empty levels; the first frame starts level 1 and the network.

@@ -19,7 +19,7 @@ using adkit::PluginCallbackManager;
 using Kind = AdController::AdType;
 using services::Outcome;
 
-class Receivers : public adkit_test::AdControllerFixture {
+class Receivers : public testing_support::AdControllerFixture {
 protected:
     void SetUp() override {
         AdControllerFixture::SetUp();

@@ -11,7 +11,7 @@ using adkit::AdController;
 using Kind = AdController::AdType;
 using services::Outcome;
 
-class RewardedTest : public adkit_test::AdControllerFixture {
+class RewardedTest : public testing_support::AdControllerFixture {
 protected:
     void SetUp() override {
         AdControllerFixture::SetUp();

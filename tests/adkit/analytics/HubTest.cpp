@@ -68,13 +68,14 @@ TEST_F(Hub, TheDeviceSettingsDocumentsBecomeJsonEntriesWithNumbersForTheEnumerat
     EXPECT_EQ(device.name, "Device_Settings");
     EXPECT_EQ(lowEnd.name, "LowEndDevices");
     EXPECT_EQ(device.type, KeshAnalysisManager::DataType::JSON);
-    engine::Json doc;
-    ASSERT_TRUE(engine::ParseJson(device.DefaultValue_Json, doc));
-    EXPECT_TRUE(doc["platform"].is_number());
-    ASSERT_FALSE(doc["androidSettings"].empty());
-    EXPECT_TRUE(doc["androidSettings"][0]["os"].is_number());
-    ASSERT_TRUE(engine::ParseJson(lowEnd.DefaultValue_Json, doc));
-    EXPECT_FALSE(doc["Devices"].empty());
+    auto doc = engine::ParseJson(device.DefaultValue_Json);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE((*doc)["platform"].is_number());
+    ASSERT_FALSE((*doc)["androidSettings"].empty());
+    EXPECT_TRUE((*doc)["androidSettings"][0]["os"].is_number());
+    doc = engine::ParseJson(lowEnd.DefaultValue_Json);
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE((*doc)["Devices"].empty());
     EXPECT_EQ(LogsWith("Defaul Device Json Settings {").size(), 1u);
     EXPECT_EQ(LogsWith("Defaul Low End Json Settings {").size(), 1u);
 }

@@ -1,11 +1,12 @@
 #pragma once
+#include "TraceReader.h"
 #include "adkit/ads/AdController.h"
 #include "adkit/ads/AdsAnalysisManager.h"
 #include "adkit/analytics/KeshAnalysisManager.h"
 #include "adkit/device/AdsSettings.h"
 #include "adkit/device/DeviceSettingsManager.h"
 #include "engine/core/Json.h"
-#include "tests/services/SandboxFixture.h"
+#include "SandboxFixture.h"
 
 #include <string>
 #include <vector>
@@ -36,61 +37,32 @@ protected:
     // `cooldownEntry` first, the device settings from the shipped documents and the ad funnel.
     adkit::KeshAnalysisManager& MakeHub(const std::string& cooldownEntry = "Interstitial_Cooldown") {
         Sandbox();
-        std::string error;
         auto settings = adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(),
-                                                         adkit::AdsSettings::DefaultLowEndDevicesFile(), &error);
-        EXPECT_TRUE(settings) << error;
+                                                         adkit::AdsSettings::DefaultLowEndDevicesFile());
+        EXPECT_TRUE(settings) << (settings ? "" : settings.error());
         world->Build([&] {
             engine::GameObject& o = Object("AdController");
             ads = &o.AddComponent<adkit::AdController>();
             hub = &o.AddComponent<adkit::KeshAnalysisManager>();
             deviceSettings = &o.AddComponent<adkit::DeviceSettingsManager>();
             o.AddComponent<adkit::AdsAnalysisManager>();
-            deviceSettings->_adsSettingsPrefab = settings;
+            deviceSettings->_adsSettingsPrefab = settings ? *settings : nullptr;
             hub->remote_Data.emplace_back(cooldownEntry, adkit::KeshAnalysisManager::DataType::NUMBER, 30);
         });
         return *hub;
     }
 
-    struct Line {
-        double t, rt;
-        std::string service, name;
-        engine::Json args;
-    };
-    std::vector<Line> Parsed() const {
-        std::vector<Line> out;
-        for (const auto& l : lines) {
-            auto j = engine::Json::parse(l);
-            out.push_back({j["t"].get<double>(), j["rt"].get<double>(), j["service"].get<std::string>(),
-                           j["name"].get<std::string>(), j["args"]});
-        }
-        return out;
-    }
+    using Line = testing_support::TraceLine;
+    testing_support::TraceReader Trace() const { return testing_support::TraceReader(lines); }
+    std::vector<Line> Parsed() const { return Trace().lines(); }
     // Real times of a service's trace lines of that name.
     std::vector<double> Times(const std::string& service, const std::string& name) const {
-        std::vector<double> out;
-        for (const Line& l : Parsed())
-            if (l.service == service && l.name == name) out.push_back(l.rt);
-        return out;
+        return Trace().Times(service, name);
     }
-    int Count(const std::string& service, const std::string& name) const {
-        return static_cast<int>(Times(service, name).size());
-    }
-    int Logged(const std::string& message) const {
-        int n = 0;
-        for (const Line& l : Parsed())
-            if (l.service == "log" && l.args.value("message", "") == message) ++n;
-        return n;
-    }
+    int Count(const std::string& service, const std::string& name) const { return Trace().Count(service, name); }
+    int Logged(const std::string& message) const { return Trace().Logged(message); }
     // Log lines holding `part`, with their kind ("info", "warning", "error") in front.
-    std::vector<std::string> LogsWith(const std::string& part) const {
-        std::vector<std::string> out;
-        for (const Line& l : Parsed()) {
-            const std::string message = l.service == "log" ? l.args.value("message", "") : "";
-            if (message.find(part) != std::string::npos) out.push_back(l.name + ": " + message);
-        }
-        return out;
-    }
+    std::vector<std::string> LogsWith(const std::string& part) const { return Trace().LogsWith(part); }
     // The event-analytics events sent, by name.
     std::vector<std::string> EventNames() const {
         std::vector<std::string> out;

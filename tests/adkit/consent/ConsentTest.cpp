@@ -13,8 +13,7 @@ class Consent : public kit_test::KitFixture {
 protected:
     void Start(std::function<void(AppTrackingConsent&)> designer = {}) {
         Sandbox();
-        std::string error;
-        build = *services::BuildSettings::Load(services::BuildSettings::DefaultFile(), &error);
+        build = *services::BuildSettings::Load(services::BuildSettings::DefaultFile());
         auto scene = adkit::ConsentScene::Definition(build);
         if (designer) {
             auto base = scene.build;

@@ -3,7 +3,7 @@
 #include "adkit/device/LowEndDevices.h"
 
 #include "engine/core/Json.h"
-#include "tests/engine/core/LogCapture.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,9 @@ std::vector<std::string> Keys(const engine::Json& object) {
 TEST(DeviceSettingsJson, ExportNamesTheVersionsAndWritesTheBatteryThresholdTwice) {
     engine::test::LogCapture log;
     const std::string text = AdsSettings::SaveJson(EditorSettings());
-    engine::Json json;
-    ASSERT_TRUE(engine::ParseJson(text, json));
+    const auto parsed = engine::ParseJson(text);
+    ASSERT_TRUE(parsed);
+    const engine::Json& json = *parsed;
 
     EXPECT_EQ(Keys(json), (std::vector<std::string>{"platform", "androidSettings", "iosSettings", "allDevicesSettings",
                                                     "lowEndDeviceSettings", "limitadsettings", "lowMemorySettings"}));
@@ -69,34 +70,31 @@ TEST(DeviceSettingsJson, ExportNamesTheVersionsAndWritesTheBatteryThresholdTwice
 
 TEST(DeviceSettingsJson, ExportReadsBackIntoTheSameEditorValues) {
     const DeviceSettings original = EditorSettings();
-    DeviceSettingsJson document;
-    ASSERT_TRUE(DeviceSettingsJson::Read(AdsSettings::SaveJson(original), document, nullptr));
-    DeviceSettings back;
-    ASSERT_TRUE(document.ImportInto(back, nullptr));
-    EXPECT_EQ(engine::ToJsonText(back), engine::ToJsonText(original));
+    const auto back = DeviceSettingsJson::ReadSettings(AdsSettings::SaveJson(original), DeviceSettings{});
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(engine::ToJsonText(*back), engine::ToJsonText(original));
 }
 
 TEST(DeviceSettingsJson, EmptyEntryListsExportAsEmptyArrays) {
-    engine::Json json;
-    ASSERT_TRUE(engine::ParseJson(AdsSettings::SaveJson(DeviceSettings{}), json));
-    EXPECT_EQ(json["androidSettings"], engine::Json::array());
-    EXPECT_EQ(json["iosSettings"], engine::Json::array());
+    const auto json = engine::ParseJson(AdsSettings::SaveJson(DeviceSettings{}));
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["androidSettings"], engine::Json::array());
+    EXPECT_EQ((*json)["iosSettings"], engine::Json::array());
 }
 
 TEST(DeviceSettingsJson, EditorFormWritesNumbersAndReadsAsTheExchangeForm) {
     DeviceSettings editor = EditorSettings();
     editor.platform = DeviceType::Ios;
     const std::string text = engine::ToJsonText(editor);
-    engine::Json json;
-    ASSERT_TRUE(engine::ParseJson(text, json));
-    EXPECT_EQ(json["platform"], 1);
-    EXPECT_EQ(json["androidSettings"][0]["os"], 9);
-    EXPECT_FALSE(json["androidSettings"][0].contains("threshold_BatteryLevel"));
+    const auto json = engine::ParseJson(text);
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["platform"], 1);
+    EXPECT_EQ((*json)["androidSettings"][0]["os"], 9);
+    EXPECT_FALSE((*json)["androidSettings"][0].contains("threshold_BatteryLevel"));
 
-    DeviceSettingsJson document;
-    ASSERT_TRUE(DeviceSettingsJson::Read(text, document, nullptr));
-    DeviceSettings back;
-    ASSERT_TRUE(document.ImportInto(back, nullptr));
+    const auto read = DeviceSettingsJson::ReadSettings(text, DeviceSettings{});
+    ASSERT_TRUE(read) << read.error();
+    const DeviceSettings& back = *read;
     EXPECT_EQ(back.platform, DeviceType::Ios);
     ASSERT_EQ(back.androidSettings.size(), 2u);
     EXPECT_EQ(back.androidSettings[0].os, AndroidOS::Android_10);
@@ -117,13 +115,10 @@ TEST(DeviceSettingsJson, TheOuterBatteryThresholdWinsAndDefaultsTo20) {
         {R"({"os": "Android_9_0", "threshold_BatteryLevel": 0})", 0},
     };
     for (const auto& c : cases) {
-        DeviceSettingsJson document;
-        ASSERT_TRUE(DeviceSettingsJson::Read(std::string(R"({"platform": "Android", "androidSettings": [)") +
-                                                 c.entry + "]}",
-                                             document, nullptr));
-        DeviceSettings settings;
-        ASSERT_TRUE(document.ImportInto(settings, nullptr));
-        EXPECT_EQ(settings.androidSettings[0].deviceHardware.threshold_BatteryLevel, c.expected) << c.entry;
+        const auto settings = DeviceSettingsJson::ReadSettings(
+            std::string(R"({"platform": "Android", "androidSettings": [)") + c.entry + "]}", DeviceSettings{});
+        ASSERT_TRUE(settings) << settings.error();
+        EXPECT_EQ(settings->androidSettings[0].deviceHardware.threshold_BatteryLevel, c.expected) << c.entry;
     }
 }
 
@@ -142,12 +137,10 @@ TEST(DeviceSettingsJson, NamesAndNumbersOfTheEnumerationsAreAccepted) {
     for (const auto& c : cases) {
         const std::string text = std::string(R"({"platform": )") + c.platform + R"(, "androidSettings": [{"os": )" +
                                  c.os + "}]}";
-        DeviceSettingsJson document;
-        DeviceSettings settings;
-        ASSERT_TRUE(DeviceSettingsJson::Read(text, document, nullptr)) << text;
-        ASSERT_TRUE(document.ImportInto(settings, nullptr)) << text;
-        EXPECT_EQ(settings.platform, c.expectedPlatform) << text;
-        EXPECT_EQ(settings.androidSettings[0].os, c.expectedOs) << text;
+        const auto settings = DeviceSettingsJson::ReadSettings(text, DeviceSettings{});
+        ASSERT_TRUE(settings) << text;
+        EXPECT_EQ(settings->platform, c.expectedPlatform) << text;
+        EXPECT_EQ(settings->androidSettings[0].os, c.expectedOs) << text;
     }
 }
 
@@ -158,52 +151,46 @@ TEST(DeviceSettingsJson, TextsThatDoNotReadNameWhatFailed) {
     } cases[] = {
         {R"({"platform": "Android", )", "line 1"},
         {R"([1, 2])", "document"},
-        {R"({"platform": "Windows"})", "/platform"},
-        {R"({"platform": 7})", "/platform"},
-        {R"({"platform": "android"})", "/platform"},
-        {R"({"platform": "Android", "androidSettings": [{"os": "Any"}, {"os": "Android_13"}]})", "/androidSettings/1/os"},
-        {R"({"platform": "Android", "androidSettings": [{"os": 12}]})", "/androidSettings/0/os"},
-        {R"({"platform": "Android", "androidSettings": [{"os": true}]})", "/androidSettings/0/os"},
-        {R"({"platform": "Android", "iosSettings": [{"os": "IOS_17"}]})", "/iosSettings/0/os"},
+        {R"({"platform": "Windows"})", "platform"},
+        {R"({"platform": 7})", "platform"},
+        {R"({"platform": "android"})", "platform"},
+        {R"({"platform": "Android", "androidSettings": [{"os": "Any"}, {"os": "Android_13"}]})", "androidSettings[1].os"},
+        {R"({"platform": "Android", "androidSettings": [{"os": 12}]})", "androidSettings[0].os"},
+        {R"({"platform": "Android", "androidSettings": [{"os": true}]})", "androidSettings[0].os"},
+        {R"({"platform": "Android", "iosSettings": [{"os": "IOS_17"}]})", "iosSettings[0].os"},
         {R"({"platform": "Android", "androidSettings": [{"os": "Any", "deviceHardware": {"threshold_SystemMemory": "2GB"}}]})",
-         "/androidSettings/0/deviceHardware/threshold_SystemMemory"},
+         "androidSettings[0].deviceHardware.threshold_SystemMemory"},
     };
     for (const auto& c : cases) {
-        DeviceSettingsJson document;
-        DeviceSettings settings = EditorSettings();
-        const std::string before = engine::ToJsonText(settings);
-        std::string error;
-        const bool read = DeviceSettingsJson::Read(c.text, document, &error) && document.ImportInto(settings, &error);
-        EXPECT_FALSE(read) << c.text;
-        EXPECT_NE(error.find(c.path), std::string::npos) << c.text << " -> " << error;
-        EXPECT_EQ(engine::ToJsonText(settings), before) << "a failed import changes nothing";
+        const auto read = DeviceSettingsJson::ReadSettings(c.text, EditorSettings());
+        ASSERT_FALSE(read) << c.text;
+        EXPECT_NE(read.error().find(c.path), std::string::npos) << c.text << " -> " << read.error();
     }
 }
 
 TEST(DeviceSettingsJson, LowEndListsReadEachOther) {
     LowEndDevicesRoot root;
     root.Devices = {"Vivo 2007", "OPPO CPH1853", "Generic L2"};
-    LowEndDevices list;
-    list.Devices.clear();
-    ASSERT_TRUE(engine::FromJsonText(engine::ToJsonText(root), list));
-    EXPECT_EQ(list.Devices, root.Devices);
-    LowEndDevicesRoot back;
-    ASSERT_TRUE(engine::FromJsonText(engine::ToJsonText(list), back));
-    EXPECT_EQ(back.Devices, root.Devices);
+    LowEndDevices empty;
+    empty.Devices.clear();
+    const auto list = engine::FromJsonText(engine::ToJsonText(root), empty);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Devices, root.Devices);
+    const auto back = engine::FromJsonText<LowEndDevicesRoot>(engine::ToJsonText(*list));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Devices, root.Devices);
     EXPECT_EQ(LowEndDevices{}.Devices, (std::vector<std::string>{"Vivo 2007", "OPPO CPH1853"}));
 }
 
 TEST(DeviceSettingsJson, ShippedSettingsRead) {
-    std::string error;
-    engine::TemplateRef tmpl =
-        AdsSettings::LoadTemplate(AdsSettings::DefaultSettingsFile(), AdsSettings::DefaultLowEndDevicesFile(), &error);
-    ASSERT_NE(tmpl, nullptr) << error;
+    const auto tmpl = AdsSettings::LoadTemplate(AdsSettings::DefaultSettingsFile(), AdsSettings::DefaultLowEndDevicesFile());
+    ASSERT_TRUE(tmpl) << tmpl.error();
+    ASSERT_NE(*tmpl, nullptr);
 
-    error.clear();
-    EXPECT_EQ(AdsSettings::LoadTemplate("/nonexistent/device_settings.json", AdsSettings::DefaultLowEndDevicesFile(),
-                                        &error),
-              nullptr);
-    EXPECT_NE(error.find("/nonexistent/device_settings.json"), std::string::npos) << error;
+    const auto missing =
+        AdsSettings::LoadTemplate("/nonexistent/device_settings.json", AdsSettings::DefaultLowEndDevicesFile());
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find("/nonexistent/device_settings.json"), std::string::npos) << missing.error();
 }
 
 }  // namespace

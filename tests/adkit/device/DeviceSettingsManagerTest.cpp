@@ -3,8 +3,8 @@
 #include "adkit/ads/AdConstants.h"
 #include "adkit/device/DeviceSettingsJson.h"
 #include "engine/core/Json.h"
-#include "tests/adkit/ServiceFakes.h"
-#include "tests/engine/core/LogCapture.h"
+#include "ServiceFakes.h"
+#include "LogCapture.h"
 #include "WorldFixture.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 namespace {
 
 using namespace adkit;
-using adkit_test::FakeDevice;
+using testing_support::FakeDevice;
 using engine::test::LogCapture;
 
 AndroidDevice Entry(AndroidOS os, int memoryMB, DeviceLowMemorySettings onMemory = {}, int graphicsMB = 0,
@@ -43,13 +43,13 @@ class DeviceSettingsManagerTest : public testing_support::WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        device = &adkit_test::Install<services::DeviceInfo, FakeDevice>(*world);
+        device = &testing_support::Install<services::DeviceInfo, FakeDevice>(*world);
     }
     // A fresh world and device for the next case of a table; the switches start over with it.
     void NextCase() {
         world.reset();
         world = std::make_unique<engine::World>(1);
-        device = &adkit_test::Install<services::DeviceInfo, FakeDevice>(*world);
+        device = &testing_support::Install<services::DeviceInfo, FakeDevice>(*world);
         log.entries.clear();
     }
 
@@ -222,8 +222,8 @@ TEST_F(DeviceSettingsManagerTest, SummaryListsTheSwitches) {
 TEST_F(DeviceSettingsManagerTest, ADocumentThatDoesNotReadChangesNothing) {
     const std::pair<const char*, const char*> cases[] = {
         {"not json", "parse error"},
-        {R"({"platform": "Windows", "androidSettings": []})", "/platform"},
-        {R"({"platform": "Android", "androidSettings": [{"os": "Android_13"}]})", "/androidSettings/0/os"},
+        {R"({"platform": "Windows", "androidSettings": []})", "platform"},
+        {R"({"platform": "Android", "androidSettings": [{"os": "Android_13"}]})", "androidSettings[0].os"},
     };
     for (const auto& [text, named] : cases) {
         NextCase();
@@ -251,9 +251,9 @@ TEST_F(DeviceSettingsManagerTest, AnEmptyTextFallsBackToTheTemplatesEditorValues
     manager._adsSettingsPrefab = AdsSettings::MakeTemplate(settings, {});
     manager.ApplyDeviceSettings();
 
-    engine::Json written;
-    ASSERT_TRUE(engine::ParseJson(manager.deviceSettingsJson, written));
-    EXPECT_EQ(written["androidSettings"][0]["os"], 9) << "the editor form, numbers for names";
+    const auto written = engine::ParseJson(manager.deviceSettingsJson);
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)["androidSettings"][0]["os"], 9) << "the editor form, numbers for names";
     EXPECT_TRUE(Logged("========== Android OS 10 Detected ============="));
     EXPECT_TRUE(AdConstants::isLowEndDevice);
     // Read back in the exchange form, the entry's battery threshold is that form's 20 percent.
@@ -347,11 +347,10 @@ TEST_F(DeviceSettingsManagerTest, ShippedSettingsOnLowAndHighEndDevices) {
         device->os = c.os;
         device->systemMemoryMB = c.memoryMB;
         device->graphicsMemoryMB = c.graphicsMB;
-        std::string error;
         auto& manager = Object("AdController").AddComponent<DeviceSettingsManager>();
-        manager._adsSettingsPrefab = AdsSettings::LoadTemplate(AdsSettings::DefaultSettingsFile(),
-                                                               AdsSettings::DefaultLowEndDevicesFile(), &error);
-        ASSERT_TRUE(manager._adsSettingsPrefab) << error;
+        auto shipped = AdsSettings::LoadTemplate(AdsSettings::DefaultSettingsFile(), AdsSettings::DefaultLowEndDevicesFile());
+        ASSERT_TRUE(shipped) << shipped.error();
+        manager._adsSettingsPrefab = *shipped;
         manager.ApplyDeviceSettings();
         EXPECT_EQ(AdConstants::isLowEndDevice, c.lowEnd) << c.os;
         EXPECT_EQ(log.entries.back().text.find("<================ Current Ads Settings ================>"), 0u);

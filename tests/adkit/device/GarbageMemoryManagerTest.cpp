@@ -1,12 +1,12 @@
 #include "adkit/device/GarbageMemoryManager.h"
 
-#include "tests/adkit/ServiceFakes.h"
+#include "ServiceFakes.h"
 #include "WorldFixture.h"
 
 namespace {
 
 using adkit::GarbageMemoryManager;
-using adkit_test::FakeMemory;
+using testing_support::FakeMemory;
 
 constexpr int64_t MiB = 1024 * 1024;
 
@@ -14,7 +14,7 @@ class GarbageMemoryManagerTest : public testing_support::WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        memory = &adkit_test::Install<services::ManagedMemory, FakeMemory>(*world);
+        memory = &testing_support::Install<services::ManagedMemory, FakeMemory>(*world);
         manager = &Object("Memory").AddComponent<GarbageMemoryManager>();
     }
     struct Requests {

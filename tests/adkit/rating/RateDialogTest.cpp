@@ -4,13 +4,13 @@
 #include "engine/core/Preferences.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/adkit/rating/RatingFixture.h"
-#include "tests/engine/core/LogCapture.h"
+#include "LogCapture.h"
 
 namespace {
 
 using namespace adkit;
 
-class RateDialogTest : public adkit_test::RatingFixture {
+class RateDialogTest : public testing_support::RatingFixture {
 protected:
     void SetUp() override {
         config.device.productName = "Skyworm";
@@ -84,7 +84,7 @@ TEST_F(RateDialogTest, AStarWithoutAPositionNameChangesNothing) {
 }
 
 TEST_F(RateDialogTest, RatingFromFourStarsStartsTheReviewAndMarksTheAppRated) {
-    adkit_test::BannerRecorder& controller = Controller();
+    testing_support::BannerRecorder& controller = Controller();
     Open();
     ASSERT_TRUE(Click("3"));
     ASSERT_TRUE(Click("RateButton"));
@@ -106,7 +106,7 @@ TEST_F(RateDialogTest, LowRatingsAndLaterCloseWithoutStoringAnything) {
         const char* star;
         const char* button;
     } cases[] = {{"2", "RateButton"}, {"0", "RateButton"}, {"4", "LaterButton"}};
-    adkit_test::BannerRecorder& controller = Controller();
+    testing_support::BannerRecorder& controller = Controller();
     for (const auto& c : cases) {
         Open();
         ASSERT_TRUE(Click(c.star));

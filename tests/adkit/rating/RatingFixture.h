@@ -1,11 +1,11 @@
 #pragma once
 #include "adkit/ads/AdController.h"
 #include "adkit/rating/InappReviewManager.h"
-#include "tests/services/SandboxFixture.h"
+#include "SandboxFixture.h"
 
 #include <vector>
 
-namespace adkit_test {
+namespace testing_support {
 
 // Stands in for the ad controller: remembers which banners it was asked to take down.
 struct BannerRecorder : adkit::AdController {
@@ -28,4 +28,4 @@ protected:
     services::SandboxConfig config;
 };
 
-}  // namespace adkit_test
+}  // namespace testing_support

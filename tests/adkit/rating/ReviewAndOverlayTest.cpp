@@ -9,7 +9,7 @@ namespace {
 
 using namespace adkit;
 using services::Outcome;
-using ReviewTest = adkit_test::RatingFixture;
+using ReviewTest = testing_support::RatingFixture;
 
 TEST_F(ReviewTest, LaunchesTheReviewOnlyWhenTheStoreGrantsIt) {
     const struct {

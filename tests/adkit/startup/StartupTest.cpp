@@ -137,12 +137,10 @@ class StartupScene : public kit_test::KitFixture {
 protected:
     void Load() {
         Sandbox();
-        std::string error;
-        adkit::StartupScene::Options options{adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(),
-                                                                             adkit::AdsSettings::DefaultLowEndDevicesFile(),
-                                                                             &error),
-                                             "Game"};
-        ASSERT_TRUE(options.adsSettings) << error;
+        auto shipped = adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(),
+                                                        adkit::AdsSettings::DefaultLowEndDevicesFile());
+        ASSERT_TRUE(shipped) << shipped.error();
+        adkit::StartupScene::Options options{*shipped, "Game"};
         world->SetBuildList({adkit::StartupScene::Definition(options), {"Game", {}}});
         world->LoadScene(0);
         hub = adkit::KeshAnalysisManager::Instance;

@@ -50,14 +50,14 @@ protected:
         Resources::Register("Tests/Crate", MakeTemplate("Crate", [](GameObject& root) { root.AddComponent<Target>(); }));
     }
 
-    TemplateRef Compile(const char* text, std::string& error) {
-        Json doc = Json::parse(text);
-        return CompileTemplate(doc, "fallback", error);
+    Result<TemplateRef> Compile(const char* text) {
+        Result<Json> doc = ParseJson(text);
+        if (!doc) return Failure{doc.error()};
+        return CompileTemplate(*doc, "fallback");
     }
 };
 
 TEST_F(JsonTemplates, BuildsTheTreeWithFieldsAndReferencesBeforeAwake) {
-    std::string error;
     auto tmpl = Compile(R"({
         "version": 1, "name": "Level", "position": [0, 0, 5],
         "components": [ { "type": "Wired", "speed": 12.5, "count": 3, "offset": [1, 2, 3],
@@ -67,9 +67,9 @@ TEST_F(JsonTemplates, BuildsTheTreeWithFieldsAndReferencesBeforeAwake) {
             { "name": "Body", "tag": "Player", "layer": 6, "components": [ { "type": "Target" } ],
               "children": [ { "name": "Tail", "position": [0, 0, -1], "scale": [2, 2, 2] } ] },
             { "template": "Tests/Crate", "position": [4, 0, 0] }
-        ] })", error);
-    ASSERT_TRUE(tmpl) << error;
-    GameObject& level = world->Instantiate(*tmpl);
+        ] })");
+    ASSERT_TRUE(tmpl) << tmpl.error();
+    GameObject& level = world->Instantiate(**tmpl);
     auto* wired = level.GetComponent<Wired>();
     ASSERT_NE(wired, nullptr);
     EXPECT_EQ(wired->speedSeenInAwake, 12);
@@ -90,7 +90,7 @@ TEST_F(JsonTemplates, BuildsTheTreeWithFieldsAndReferencesBeforeAwake) {
     EXPECT_NE(crate->GetComponent<Target>(), nullptr);
 
     // Every spawn is a fresh copy.
-    GameObject& second = world->Instantiate(*tmpl);
+    GameObject& second = world->Instantiate(**tmpl);
     EXPECT_NE(second.GetComponent<Wired>()->target.get(), wired->target.get());
 }
 
@@ -100,30 +100,31 @@ TEST_F(JsonTemplates, RejectsBrokenTemplatesNamingThePath) {
         const char* expected;
     };
     for (Case c : {
-             Case{R"({"components": [{"type": "Nope"}]})", "/components/0/type: unknown component 'Nope'"},
-             Case{R"({"components": [{"type": "Wired", "sped": 1}]})", "/components/0/sped: unknown field of Wired"},
-             Case{R"({"components": [{"type": "Wired", "speed": "fast"}]})", "/components/0/speed: expected number"},
+             Case{R"({"components": [{"type": "Nope"}]})", "components[0].type: unknown component 'Nope'"},
+             Case{R"({"components": [{"type": "Wired", "sped": 1}]})", "components[0].sped: unknown field of Wired"},
+             Case{R"({"components": [{"type": "Wired", "speed": "fast"}]})", "components[0].speed: expected number"},
              Case{R"({"components": [{"type": "Wired", "other": "Missing"}]})",
-                  "/components/0/other: no object at path 'Missing'"},
+                  "components[0].other: no object at path 'Missing'"},
              Case{R"({"components": [{"type": "Wired", "target": "A"}], "children": [{"name": "A"}]})",
-                  "/components/0/target: the object at 'A' has no matching component"},
+                  "components[0].target: the object at 'A' has no matching component"},
              Case{R"({"components": [{"type": "Wired", "links": [{"target": "", "wieght": 2}]}]})",
-                  "/components/0/links/0/wieght: unknown field"},
-             Case{R"({"children": [{"template": "Tests/None"}]})", "/children/0/template: no template named 'Tests/None'"},
-             Case{R"({"position": [1, 2]})", "/position: expected [x, y, z]"},
-             Case{R"({"layer": 4294967297})", "/layer: expected a layer 0..31"},
-             Case{R"({"colour": "red"})", "/colour: unknown key"},
+                  "components[0].links[0].wieght: unknown field"},
+             Case{R"({"children": [{"template": "Tests/None"}]})", "children[0].template: no template named 'Tests/None'"},
+             Case{R"({"position": [1, 2]})", "position: expected [x, y, z]"},
+             Case{R"({"layer": 4294967297})", "layer: expected a layer 0..31"},
+             Case{R"({"colour": "red"})", "colour: unknown key"},
+             Case{R"({"name": "A", "name": "B"})", "document: the key \"name\" appears twice"},
          }) {
-        std::string error;
-        EXPECT_EQ(Compile(c.text, error), nullptr) << c.text;
-        EXPECT_EQ(error, c.expected);
+        auto compiled = Compile(c.text);
+        ASSERT_FALSE(compiled) << c.text;
+        EXPECT_EQ(compiled.error(), c.expected);
     }
 }
 
 TEST_F(JsonTemplates, FileErrorsNameTheFile) {
-    std::string error;
-    EXPECT_EQ(LoadTemplateFile("/nonexistent/level.json", error), nullptr);
-    EXPECT_EQ(error, "/nonexistent/level.json: cannot be read");
+    auto read = LoadTemplateFile("/nonexistent/level.json");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), "/nonexistent/level.json: cannot be read (No such file or directory)");
 }
 
 }  // namespace

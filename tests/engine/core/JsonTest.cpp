@@ -1,7 +1,5 @@
 #include "engine/core/Json.h"
 
-#include "LogCapture.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -102,11 +100,10 @@ TEST(Json, WritesDeclaredOrderIndentedWithShortFloats)
 TEST(Json, RoundTripKeepsEveryValue)
 {
     const Report original = SampleReport();
-    Report read;
-    std::string error;
-    ASSERT_TRUE(FromJsonText(ToJsonText(original), read, &error)) << error;
-    EXPECT_EQ(read, original);
-    EXPECT_TRUE(std::signbit(read.entries[1].spawn.y));
+    const Result<Report> read = FromJsonText<Report>(ToJsonText(original));
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, original);
+    EXPECT_TRUE(std::signbit(read->entries[1].spawn.y));
 }
 
 TEST(Json, FloatsReadBackBitForBit)
@@ -118,18 +115,20 @@ TEST(Json, FloatsReadBackBitForBit)
             continue;
         Entry entry;
         entry.battery = value;
-        Entry read;
-        ASSERT_TRUE(FromJsonText(ToJsonText(entry, -1), read));
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(read.battery), std::bit_cast<std::uint32_t>(value)) << value;
+        const Result<Entry> read = FromJsonText<Entry>(ToJsonText(entry, -1));
+        ASSERT_TRUE(read);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(read->battery), std::bit_cast<std::uint32_t>(value)) << value;
     }
 }
 
 TEST(Json, MissingKeysKeepCurrentValues)
 {
-    Report report;
-    report.version = 9;
-    report.scores = {5};
-    ASSERT_TRUE(FromJsonText(R"({"enabled": false, "entries": [{"name": "only name"}]})", report));
+    Report base;
+    base.version = 9;
+    base.scores = {5};
+    const Result<Report> read = FromJsonText(R"({"enabled": false, "entries": [{"name": "only name"}]})", base);
+    ASSERT_TRUE(read);
+    const Report& report = *read;
     EXPECT_EQ(report.version, 9);
     EXPECT_EQ(report.scores, std::vector<int>{5});
     EXPECT_FALSE(report.enabled);
@@ -137,9 +136,9 @@ TEST(Json, MissingKeysKeepCurrentValues)
     const Entry expected{"only name"};
     EXPECT_EQ(report.entries[0], expected) << "a new element starts from the record's defaults";
 
-    Entry entry;
-    ASSERT_TRUE(FromJsonText(R"({"spawn": {"x": 4}})", entry));
-    EXPECT_EQ(entry.spawn, glm::vec3(4.0f, 1.0f, 0.0f));
+    const Result<Entry> entry = FromJsonText<Entry>(R"({"spawn": {"x": 4}})");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->spawn, glm::vec3(4.0f, 1.0f, 0.0f));
 }
 
 TEST(Json, EnumsReadFromNameOrNumber)
@@ -151,11 +150,11 @@ TEST(Json, EnumsReadFromNameOrNumber)
         {R"({"weather": 0})", Weather::Sunny},
     };
     for (const auto& [text, expected] : cases) {
-        Entry entry;
-        entry.weather = Weather::Windy == expected ? Weather::Sunny : Weather::Windy;
-        std::string error;
-        EXPECT_TRUE(FromJsonText(text, entry, &error)) << text << ": " << error;
-        EXPECT_EQ(entry.weather, expected) << text;
+        Entry base;
+        base.weather = Weather::Windy == expected ? Weather::Sunny : Weather::Windy;
+        const Result<Entry> entry = FromJsonText(text, base);
+        ASSERT_TRUE(entry) << text << ": " << entry.error();
+        EXPECT_EQ(entry->weather, expected) << text;
     }
 }
 
@@ -164,72 +163,81 @@ struct BadCase {
     const char* error;
 };
 
-TEST(Json, WrongValueFailsWithItsPathAndChangesNothing)
+TEST(Json, WrongValueFailsWithItsPath)
 {
     const BadCase cases[] = {
-        {R"({"version": 5, "entries": [{}, {}, {"battery": "full"}]})", "/entries/2/battery: expected number"},
+        {R"({"version": 5, "entries": [{}, {}, {"battery": "full"}]})", "entries[2].battery: expected number"},
         {R"({"entries": [{"weather": "Snowy"}]})",
-         "/entries/0/weather: unknown name \"Snowy\" (expected one of: Sunny, Rainy, Windy)"},
-        {R"({"entries": [{"weather": true}]})", "/entries/0/weather: expected name or number"},
-        {R"({"entries": [{"spawn": {"y": "up"}}]})", "/entries/0/spawn/y: expected number"},
-        {R"({"entries": {}})", "/entries: expected array"},
-        {R"({"scores": [1, "2"]})", "/scores/1: expected integer"},
-        {R"({"version": 1.5})", "/version: expected integer"},
-        {R"({"version": 3000000000})", "/version: integer out of range"},
-        {R"({"enabled": 1})", "/enabled: expected boolean"},
-        {R"({"entries": [{"name": 4}]})", "/entries/0/name: expected string"},
-        {R"({"entries": [{"battery": 1e300}]})", "/entries/0/battery: number out of range"},
+         "entries[0].weather: unknown name \"Snowy\" (expected one of: Sunny, Rainy, Windy)"},
+        {R"({"entries": [{"weather": true}]})", "entries[0].weather: expected name or number"},
+        {R"({"entries": [{"spawn": {"y": "up"}}]})", "entries[0].spawn.y: expected number"},
+        {R"({"entries": {}})", "entries: expected array"},
+        {R"({"scores": [1, "2"]})", "scores[1]: expected integer"},
+        {R"({"version": 1.5})", "version: expected integer"},
+        {R"({"version": 3000000000})", "version: integer out of range"},
+        {R"({"enabled": 1})", "enabled: expected boolean"},
+        {R"({"entries": [{"name": 4}]})", "entries[0].name: expected string"},
+        {R"({"entries": [{"battery": 1e300}]})", "entries[0].battery: number out of range"},
         {"[1, 2]", "document: expected object"},
     };
     for (const BadCase& bad : cases) {
-        Report report = SampleReport();
-        std::string error;
-        EXPECT_FALSE(FromJsonText(bad.text, report, &error)) << bad.text;
-        EXPECT_EQ(error, bad.error) << bad.text;
-        EXPECT_EQ(report, SampleReport()) << bad.text;
+        const Result<Report> report = FromJsonText(bad.text, SampleReport());
+        ASSERT_FALSE(report) << bad.text;
+        EXPECT_EQ(report.error(), bad.error) << bad.text;
     }
 }
 
 TEST(Json, WholeNumbersWrittenAsFloatsReadAsIntegers)
 {
-    Report report;
-    ASSERT_TRUE(FromJsonText(R"({"version": 4.0, "seed": -12})", report));
-    EXPECT_EQ(report.version, 4);
-    EXPECT_EQ(report.seed, -12);
+    const Result<Report> report = FromJsonText<Report>(R"({"version": 4.0, "seed": -12})");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->version, 4);
+    EXPECT_EQ(report->seed, -12);
 }
 
 TEST(Json, TextThatIsNotADocumentFailsWithoutThrowing)
 {
     const char* texts[] = {"", "   ", "{", "not json", R"({"version": })", "[1, 2", "1e999", "{\"a\": 1} trailing"};
     for (const char* text : texts) {
-        Report report = SampleReport();
-        std::string error;
-        bool ok = true;
-        EXPECT_NO_THROW(ok = FromJsonText(text, report, &error)) << text;
-        EXPECT_FALSE(ok) << text;
-        EXPECT_FALSE(error.empty()) << text;
-        EXPECT_EQ(error.find("json.exception"), std::string::npos) << error;
-        EXPECT_EQ(report, SampleReport()) << text;
-
-        Json json = Json::array();
-        EXPECT_FALSE(ParseJson(text, json, &error)) << text;
-        EXPECT_EQ(json, Json::array()) << text;
+        Result<Report> report = Failure{"unset"};
+        EXPECT_NO_THROW(report = FromJsonText<Report>(text)) << text;
+        ASSERT_FALSE(report) << text;
+        EXPECT_FALSE(report.error().empty()) << text;
+        EXPECT_EQ(report.error().find("json.exception"), std::string::npos) << report.error();
+        EXPECT_FALSE(ParseJson(text)) << text;
     }
 }
 
-TEST(Json, ErrorIsLoggedOnlyWhenTheCallerDidNotAskForIt)
+// What the parser refuses beyond the grammar, and the one line it says about it.
+TEST(Json, ParserRefusesRepeatsTrailingBytesAndDeepNesting)
 {
-    test::LogCapture log;
-    Report report;
-    std::string error;
-    EXPECT_FALSE(FromJsonText(R"({"version": "x"})", report, &error));
-    EXPECT_TRUE(log.entries.empty());
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {R"({"version": 2, "version": 1})", "document: the key \"version\" appears twice"},
+        {R"({"a": [{"b": 1, "c": {"d": 1, "d": 2}}]})", "a[0].c: the key \"d\" appears twice"},
+        {std::string(R"({"version": 2})") + '\0' + "anything", "parse error at byte 15: unexpected NUL byte"},
+        {nested(kMaxJsonDepth + 1), "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]...: nested deeper than 256 levels"},
+        {R"({"a": {"b": [[{"c": )" + nested(100000), "a.b[0][0].c[0][0][0][0][0][0][0][0][0][0][0]...: nested deeper than 256 levels"},
+    };
+    for (const auto& bad : cases) {
+        const Result<Json> json = ParseJson(bad.text);
+        ASSERT_FALSE(json) << bad.text.substr(0, 40);
+        EXPECT_EQ(json.error(), bad.error);
+    }
+    EXPECT_TRUE(ParseJson(nested(kMaxJsonDepth))) << "the limit itself is allowed";
+    EXPECT_TRUE(ParseJson(R"({"a": {"x": 1}, "b": {"x": 2}})")) << "the same key in two objects is no repeat";
+}
 
-    EXPECT_FALSE(FromJsonText(R"({"version": "x"})", report));
-    EXPECT_FALSE(FromJsonText("{", report));
-    ASSERT_EQ(log.entries.size(), 2u);
-    EXPECT_EQ(log.Count(LogKind::Error), 2);
-    EXPECT_NE(log.entries[0].text.find("/version: expected integer"), std::string::npos) << log.entries[0].text;
+TEST(Json, ParseErrorsEscapeTheBytesTheyQuote)
+{
+    const Result<Json> json = ParseJson("{\"a\": \"\xff\n\"}");
+    ASSERT_FALSE(json);
+    EXPECT_NE(json.error().find("\\xff"), std::string::npos) << json.error();
+    for (const char c : json.error())
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << json.error();
 }
 
 TEST(Json, EnumWithoutANameIsWrittenAsItsNumber)
@@ -238,9 +246,9 @@ TEST(Json, EnumWithoutANameIsWrittenAsItsNumber)
     entry.weather = static_cast<Weather>(7);
     const Json json = ToJson(entry);
     EXPECT_EQ(json["weather"], 7);
-    Entry read;
-    ASSERT_TRUE(FromJson(json, read));
-    EXPECT_EQ(read.weather, static_cast<Weather>(7));
+    const Result<Entry> read = FromJson<Entry>(json);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->weather, static_cast<Weather>(7));
 }
 
 TEST(Json, BadUtf8IsReplacedNotThrown)

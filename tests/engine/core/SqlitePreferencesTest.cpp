@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -289,6 +290,58 @@ TEST_F(SqlitePreferencesTest, EarlierDamagedFilesAreNeverOverwritten)
     EXPECT_EQ(ReadBytes(Aside(file, 1)), std::string(512, 'a'));
     EXPECT_EQ(ReadBytes(Aside(file, 2)), std::string(512, 'b'));
     EXPECT_EQ(log.Count(LogKind::Error), 2);
+}
+
+// Another process holds the file's write lock (here: another connection in a transaction). A write
+// does not wait for it beyond a few milliseconds, nothing claims the value is committed, and the
+// value goes in once the file is free.
+TEST_F(SqlitePreferencesTest, AWriteNeverWaitsLongForAHolderAndGoesInWhenItLetsGo)
+{
+    auto prefs = SqlitePreferences::Open(file);
+    ASSERT_NE(prefs, nullptr);
+    prefs->SetInt("before", 1);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i)
+        prefs->SetInt("level", i);
+    prefs->Save();
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(waited, std::chrono::milliseconds(500)) << "five writes and a save waited for the holder";
+    EXPECT_EQ(prefs->GetInt("level"), 4);
+    for (const auto& entry : log.entries)
+        EXPECT_EQ(entry.text.find("committed"), std::string::npos) << entry.text;
+
+    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    prefs->SetString("after", "x");
+    EXPECT_TRUE(prefs->FlushWaiting());
+    EXPECT_FALSE(prefs->WritesFailed());
+    prefs.reset();
+    auto reopened = SqlitePreferences::Open(file);
+    EXPECT_EQ(reopened->GetInt("level"), 4);
+    EXPECT_EQ(reopened->GetString("after"), "x");
+}
+
+TEST_F(SqlitePreferencesTest, TheWriteCheckLeavesNothingBehindAndNamesWhatStopsIt)
+{
+    auto prefs = SqlitePreferences::Open(file);
+    ASSERT_NE(prefs, nullptr);
+    prefs->SetInt("kept", 7);
+    EXPECT_EQ(prefs->CheckWritable(), "");
+    prefs.reset();
+    auto reopened = SqlitePreferences::Open(file);
+    EXPECT_EQ(reopened->GetInt("kept"), 7);
+    EXPECT_FALSE(reopened->HasKey(" write check"));
+    reopened.reset();
+
+    // Read without a way to write: the copy still has the values, the file is untouched.
+    const std::string bytes = ReadBytes(file);
+    EXPECT_EQ(SqlitePreferences::ReadOnlyCopy(file).GetInt("kept"), 7);
+    EXPECT_EQ(SqlitePreferences::ReadOnlyCopy(dir / "missing.db").HasKey("kept"), false);
+    EXPECT_EQ(ReadBytes(file), bytes);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "WorldFixture.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PlayerInput.h"
-#include "tests/engine/core/LogCapture.h"
+#include "LogCapture.h"
 
 #include <cmath>
 #include <sstream>

@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "tests/engine/core/LogCapture.h"
+#include "LogCapture.h"
 
 using namespace engine;
 

@@ -39,16 +39,26 @@ constexpr double kHoldSeconds = 60.0;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr uint64_t kSeed = 7;
 
-std::optional<LevelOutcome> HoldFinger(int index, const Hold& hold) {
-    engine::World world(kSeed);
-    world.prefs().SetInt("levelNo", index);
-    world.prefs().SetInt("levelNo_UI", index + 1);
-    auto services = services::SandboxServices::Install(world);
-    world.SetBuildList({game::GameScene::Definition(ShippedLevels())});
-    world.LoadScene(0);
+// The game scene at one shipped level, with the sandbox services and a watcher of its attempts;
+// the level and the player are there after the first frame.
+struct LevelPlay {
+    explicit LevelPlay(int index) {
+        world.prefs().SetInt("levelNo", index);
+        world.prefs().SetInt("levelNo_UI", index + 1);
+        world.SetBuildList({game::GameScene::Definition(ShippedLevels())});
+        world.LoadScene(0);
+        watcher.maxSecondsPerLevel = 1000.0;
+        world.Step(kFrameSeconds);
+    }
+    engine::World world{kSeed};
+    std::shared_ptr<services::SandboxServices> services = services::SandboxServices::Install(world);
     game::LevelWatcher& watcher = game::LevelWatcher::Install(world);
-    watcher.maxSecondsPerLevel = kHoldSeconds * 2;
-    world.Step(kFrameSeconds);  // the level and the player are there after the first frame
+};
+
+std::optional<LevelOutcome> HoldFinger(int index, const Hold& hold) {
+    LevelPlay play(index);
+    engine::World& world = play.world;
+    const game::LevelWatcher& watcher = play.watcher;
     auto& input = world.System<engine::InputSystem>();
     input.FeedTouch(engine::TouchPhase::Press, 270, 300);
     input.FeedTouch(engine::TouchPhase::Move, 270 + hold.dx, 300 + hold.dy);
@@ -89,15 +99,10 @@ class LongBody : public ::testing::TestWithParam<int> {};
 
 TEST_P(LongBody, IsCaughtInFrontOfTheFinalWall) {
     const int index = GetParam();
-    engine::World world(kSeed);
-    world.prefs().SetInt("levelNo", index);
-    world.prefs().SetInt("levelNo_UI", index + 1);
-    auto services = services::SandboxServices::Install(world);
-    world.SetBuildList({game::GameScene::Definition(ShippedLevels())});
-    world.LoadScene(0);
-    game::LevelWatcher& watcher = game::LevelWatcher::Install(world);
+    LevelPlay play(index);
+    engine::World& world = play.world;
+    const game::LevelWatcher& watcher = play.watcher;
     game::Autopilot::Install(world);
-    world.Step(kFrameSeconds);
     float finishZ = -1e9f;
     for (auto* finish : game::GameManager::instance->currentLevel->GetComponentsInChildren<game::LevelComplete>())
         finishZ = std::max(finishZ, finish->transform().position().z);

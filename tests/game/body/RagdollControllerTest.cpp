@@ -182,5 +182,39 @@ TEST_F(Ragdoll, AHangingChainHoldsUnderItsOwnWeight) {
     EXPECT_EQ(body.RagdollJoints.size(), 45u);
 }
 
+// Spawned standing on the ground as a level spawns it and left alone: after it has settled
+// nothing creeps, swings or sinks. Contacts between the body's own parts, and joint corrections
+// that slid bodies over the ground past their friction, made the chain swing round the spine.
+class RagdollAtRest : public testing_support::GameFixture {};
+
+TEST_F(RagdollAtRest, TheBodyLiesStillOnTheGround) {
+    StartGame(0.0f, {0.0f, 0.65f, 0.0f});
+    auto& body = Body();
+    std::vector<Rigidbody*> parts = {body.MainJoint.get(), body.JetPackRb.get(), body.TailJoint->GetComponent<Rigidbody>()};
+    for (auto& e : body.RagdollJoints) parts.push_back(e.Joint->GetComponent<Rigidbody>());
+    auto heading = [&] {
+        glm::vec3 along = body.TailJoint->transform().position() - body.MainJoint->transform().position();
+        return glm::degrees(std::atan2(along.x, -along.z));
+    };
+    Steps(100);
+    std::vector<glm::vec3> settled;
+    for (Rigidbody* p : parts) settled.push_back(p->transform().position());
+    const float settledHeading = heading();
+    float fastest = 0.0f, lowest = 1.0f;
+    for (int step = 0; step < 1500; ++step) {  // 30 seconds
+        Steps(1);
+        for (auto& e : body.RagdollJoints) {
+            Rigidbody* segment = e.Joint->GetComponent<Rigidbody>();
+            lowest = std::min(lowest, segment->transform().position().y);  // a segment's radius is 0.3
+            if (step >= 1000) fastest = std::max(fastest, glm::length(segment->velocity()));
+        }
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+        EXPECT_LT(glm::distance(parts[i]->transform().position(), settled[i]), 0.1f) << parts[i]->gameObject().name();
+    EXPECT_NEAR(heading(), settledHeading, 1.0f);
+    EXPECT_GT(lowest, 0.29f);
+    EXPECT_LT(fastest, 0.01f);
+}
+
 }  // namespace
 

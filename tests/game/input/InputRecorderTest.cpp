@@ -7,7 +7,7 @@
 #include "game/input/EnemyAI.h"
 #include "game/input/InputRecorder.h"
 #include "game/input/InputReplay.h"
-#include "tests/engine/core/TempDir.h"
+#include "TempDir.h"
 
 #include <fstream>
 #include <sstream>
@@ -123,9 +123,9 @@ protected:
     }
     engine::InputSystem& Input() { return world->System<engine::InputSystem>(); }
     engine::Json Written(const InputRecorder& r) {
-        engine::Json doc;
-        EXPECT_TRUE(engine::ParseJson(ReadFile(r.path()), doc));
-        return doc;
+        auto doc = engine::ParseJson(ReadFile(r.path()));
+        EXPECT_TRUE(doc) << doc.error();
+        return doc ? *doc : engine::Json{};
     }
 
     engine::test::TempDir dir;
@@ -208,8 +208,8 @@ TEST_F(RecorderTest, AReplayFeedsTheRecordedTouchesBackAtTheirTimes) {
     const auto original = r.records();
 
     game::InputReplay replay;
-    std::string error;
-    ASSERT_TRUE(replay.FromRecords({original}, error)) << error;
+    const engine::Status replayed = replay.FromRecords({original});
+    ASSERT_TRUE(replayed) << replayed.error();
     ASSERT_EQ(replay.touches().size(), 3u);
     EXPECT_EQ(replay.touches()[0].phase, engine::TouchPhase::Press);
     EXPECT_EQ(replay.touches()[0].position, glm::vec2(100.0f, 200.0f));
@@ -235,17 +235,18 @@ TEST(InputReplayFile, ARecordThatIsNotOneIsRefusedWithWhere) {
         const char* text;
         const char* where;
     };
-    for (Case k : {Case{R"({"inputs": [{"key": "TouchPress", "time": 1, "value": "x"}]})", "/inputs/0/value"},
-                   Case{R"({"inputs": [{"key": "Swipe", "time": 1, "value": "1"}]})", "/inputs/0/key"},
-                   Case{R"j({"inputs": [{"key": "TouchPosition", "time": 1, "value": "(1, nan)"}]})j", "/inputs/0/value"},
-                   Case{R"({"records": []})", "/inputs"}}) {
+    for (Case k : {Case{R"({"inputs": [{"key": "TouchPress", "time": 1, "value": "x"}]})", "inputs[0].value"},
+                   Case{R"({"inputs": [{"key": "Swipe", "time": 1, "value": "1"}]})", "inputs[0].key"},
+                   Case{R"j({"inputs": [{"key": "TouchPosition", "time": 1, "value": "(1, nan)"}]})j", "inputs[0].value"},
+                   Case{R"({"records": []})", ": inputs"},
+                   Case{R"({"inputs": [], "inputs": []})", "the key \"inputs\" appears twice"}}) {
         SCOPED_TRACE(k.text);
         engine::test::TempDir dir;
         std::ofstream(dir.path() / "r.json") << k.text;
         game::InputReplay replay;
-        std::string error;
-        EXPECT_FALSE(replay.Load(dir.path() / "r.json", error));
-        EXPECT_NE(error.find(k.where), std::string::npos) << error;
+        const engine::Status loaded = replay.Load(dir.path() / "r.json");
+        ASSERT_FALSE(loaded);
+        EXPECT_NE(loaded.error().find(k.where), std::string::npos) << loaded.error();
     }
 }
 

@@ -21,7 +21,7 @@ protected:
         StartGame();
         jet = Body().JetPackRb->GetComponent<JetPack>();
         ASSERT_NE(jet, nullptr);
-        jet->thrust = 100.0f;  // the component's defaults, for the force law
+        jet->thrust = 100.0f;  // the component's defaults: the law's clamps come into play
         jet->maxForce = 100.0f;
         jet->maxTouchDrag = 300.0f;
     }
@@ -30,24 +30,15 @@ protected:
     JetPack* jet = nullptr;
 };
 
-TEST_F(JetPackFlight, ThrustIsClampedToMaxForceAndFollowsTheDragDirection) {
-    struct Case {
-        glm::vec2 drag;
-        glm::vec3 mainDirection;  // of the first force
-    };
-    for (Case c : {Case{{0, 100}, {0, 1, 0}}, Case{{9.9f, 0}, {0, 1, 0}}, Case{{10, 0}, {0, 0, 1}}, Case{{-200, 50}, {0, 0, 1}}}) {
+// The law itself is tested on its own; here the jetpack must apply exactly what it says.
+TEST_F(JetPackFlight, APressPushesWhatTheForceLawGives) {
+    for (glm::vec2 drag : {glm::vec2(0, 100), glm::vec2(9.9f, 0), glm::vec2(10, 0), glm::vec2(-200, 50)}) {
         Steps(1);  // a fresh step: nothing accumulated
-        jet->OnAIInputPosition(c.drag);
-        glm::vec3 up = jet->transform().up();
+        jet->OnAIInputPosition(drag);
+        const glm::vec3 expected = jet->law().Push(drag, jet->transform().up(), world->deltaTime()).total();
         jet->MoveJettPack();
-        glm::vec3 main = glm::length(c.mainDirection - glm::vec3(0, 1, 0)) < 1e-6f ? up : c.mainDirection;
-        // Main thrust: 100 x 300 x 0.02 = 600 before the clamp, 100 after; the drag push
-        // (x, y) x 100 x 0.02 has its own clamp.
-        glm::vec3 push(c.drag.x * 2.0f, c.drag.y * 2.0f, 0.0f);
-        if (glm::length(push) > 100.0f) push *= 100.0f / glm::length(push);
-        glm::vec3 expected = main * 100.0f + push;
-        EXPECT_TRUE(glm::all(glm::epsilonEqual(PendingForce(), expected, 1e-3f)))
-            << c.drag.x << "," << c.drag.y << ": " << PendingForce().x << "," << PendingForce().y << "," << PendingForce().z;
+        EXPECT_TRUE(glm::all(glm::epsilonEqual(PendingForce(), expected, 1e-4f)))
+            << drag.x << "," << drag.y << ": " << PendingForce().x << "," << PendingForce().y << "," << PendingForce().z;
     }
 }
 

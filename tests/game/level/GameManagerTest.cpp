@@ -1,4 +1,4 @@
-#include "RecordingServices.h"
+#include "ServiceFakes.h"
 #include "WorldFixture.h"
 #include "adkit/ads/AdConstants.h"
 #include "adkit/ads/AdController.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "RecordingServices.h"
+#include "ServiceFakes.h"
 #include "WorldFixture.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Preferences.h"
@@ -31,7 +31,7 @@ protected:
     }
 
     // Starts the level flow; the first frame spawns the level and the player.
-    game::GameManager& StartGame(float groundY = -50.0f) {
+    game::GameManager& StartGame(float groundY = -50.0f, glm::vec3 spawn = {0, 3, 0}) {
         auto ground = engine::MakeTemplate("Flat", [groundY](engine::GameObject& root) {
             engine::GameObject& g = root.world().CreateObject("Ground", &root);
             g.SetTag("Ground");
@@ -42,7 +42,7 @@ protected:
             gm = &Object("GameManager").AddComponent<game::GameManager>();
             gm->levels = {ground, ground};
             gm->playerPrefab = game::PlayerTemplate::Player();
-            gm->spawnPosition = {0, 3, 0};
+            gm->spawnPosition = spawn;
         });
         world->Step(0.02f);
         return *gm;

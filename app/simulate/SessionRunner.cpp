@@ -1,0 +1,101 @@
+#include "app/simulate/SessionRunner.h"
+
+#include "app/GameSetup.h"
+#include "app/headless/HeadlessRun.h"
+#include "app/headless/ScenarioReader.h"
+#include "app/simulate/SessionPlan.h"
+#include "engine/core/DataFolder.h"
+#include "engine/scene/World.h"
+#include "services/BuildSettings.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace app::simulate {
+
+SessionRunner::SessionRunner(const Cohort& cohort, const std::filesystem::path& runFolder,
+                             std::filesystem::path dataFolder, const StepRegistry& steps, const GameSetup& game,
+                             const services::BuildSettings& build)
+    : cohort_(cohort), runFolder_(runFolder), dataFolder_(std::move(dataFolder)), steps_(steps), game_(game), build_(build) {}
+
+std::string SessionRunner::ScenarioName(int player, int session) {
+    char name[64];
+    std::snprintf(name, sizeof name, "scenarios/p%06d-s%03d.json", player, session);
+    return name;
+}
+
+std::vector<engine::Preferences::Entry> PrefsOf(const engine::Json& endPrefs) {
+    std::vector<engine::Preferences::Entry> prefs;
+    for (const auto& [key, value] : endPrefs.items()) {
+        if (value.is_number_integer())
+            prefs.emplace_back(key, value.get<int>());
+        else if (value.is_string())
+            prefs.emplace_back(key, value.get<std::string>());
+    }
+    return prefs;
+}
+
+std::optional<SessionResult> SessionRunner::Play(int player, int session,
+                                                 const std::vector<engine::Preferences::Entry>& prefs,
+                                                 std::string* error) {
+    SessionPlan plan = PlanSession(cohort_, player, session, prefs);
+    const std::string name = ScenarioName(player, session);
+    const std::filesystem::path file = runFolder_ / name;
+    {
+        // Written whole under another name first, so a killed run never leaves half a scenario.
+        const std::filesystem::path temporary = file.string() + ".tmp";
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << plan.scenario.dump() << '\n';
+        out.close();
+        std::error_code ec;
+        if (!out || (std::filesystem::rename(temporary, file, ec), ec)) {
+            if (error) *error = file.string() + ": cannot be written";
+            return std::nullopt;
+        }
+    }
+    auto scenario = ScenarioReader(steps_, build_).ReadFile(file);
+    if (!scenario) {
+        if (error) *error = "generated scenario refused: " + scenario.error();
+        return std::nullopt;
+    }
+
+    std::error_code ec;
+    std::filesystem::remove_all(dataFolder_, ec);
+    std::filesystem::create_directories(dataFolder_, ec);
+    if (ec) {
+        if (error) *error = dataFolder_.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    engine::DataFolder::Set(dataFolder_);
+
+    SessionResult result;
+    result.player = player;
+    result.session = session;
+    const DeviceProfile& device = cohort_.devices[static_cast<size_t>(plan.profile.device)];
+    result.device = device.name;
+    result.deviceClass = device.deviceClass;
+    result.skill = kPilotSkillNames[static_cast<size_t>(plan.profile.skill)];
+    result.scenario = name;
+    TraceTally tally(result, dataFolder_.string());
+
+    HeadlessRun::Options o;
+    o.scenario = std::move(*scenario);
+    o.build = build_;
+    o.dataDir = dataFolder_;
+    o.traceSink = [&tally](const std::string& line) { tally.Line(line); };
+    {
+        HeadlessRun run(std::move(o), steps_, game_);
+        if (!run.Start(error)) return std::nullopt;
+        run.RunToEnd();
+        for (const auto& [key, value] : run.world().prefs().Entries()) {
+            if (const int* i = std::get_if<int>(&value))
+                result.endPrefs[key] = *i;
+            else
+                result.endPrefs[key] = std::get<std::string>(value);
+        }
+    }  // the world goes, and with it the trace's last lines
+    tally.Finish();
+    return result;
+}
+
+}  // namespace app::simulate
