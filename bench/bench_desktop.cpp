@@ -33,6 +33,7 @@ void BM_DesktopFrame(benchmark::State& state) {
     o.offscreen = true;
     o.audio = false;
     o.quality = gQuality;
+    o.userAnswersKitScreens = false;  // nobody is there to close the consent form
     app::DesktopRun run(o, app::GameSetup::Registered());
     std::string error;
     if (run.Start(&error) != app::DesktopRun::StartResult::Ok) {
