@@ -7,6 +7,7 @@
 #include "app/GameSetup.h"
 #include "app/headless/HeadlessRun.h"
 #include "app/headless/StepRegistry.h"
+#include "engine/core/ContentFolder.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/body/RagdollController.h"
@@ -72,6 +73,8 @@ std::filesystem::path ContentFolder() {
 }
 
 bool WireGame(const std::filesystem::path& contentFolder, std::string& error) {
+    // Every reader of shipped content reads it from here from now on (the build's settings too).
+    engine::ContentFolder::Set(contentFolder);
     auto levels = game::GameScene::LoadContent(contentFolder);
     if (!levels) {
         error = levels.error();

@@ -4,12 +4,14 @@
 
 namespace app {
 
-// Loads the game's content and fills GameSetup::Registered(): the build list and the game's own
-// scenario steps ("level" with "result" "win"/"lose", "collect" with "count"). False, with the
-// reason, when the content is broken: the game refuses to start rather than play a broken level.
+// Makes `contentFolder` the process's content folder (engine::ContentFolder), loads the game's
+// content and fills GameSetup::Registered(): the build list and the game's own scenario steps
+// ("level" with "result" "win"/"lose", "collect" with "count"). False, with the reason, when the
+// content is broken: the game refuses to start rather than play a broken level.
 bool WireGame(const std::filesystem::path& contentFolder, std::string& error);
 
-// The content folder: $SKYWORM_CONTENT when set, else the source tree's content/.
+// The content folder a program of this build is given: $SKYWORM_CONTENT when set, else the
+// source tree's content/ (the one path compiled in, here in the front end).
 std::filesystem::path ContentFolder();
 
 }  // namespace app

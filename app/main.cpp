@@ -4,6 +4,8 @@
 #include "app/simulate/SimulateCommand.h"
 #ifdef SKYWORM_DESKTOP
 #include "app/desktop/DesktopRun.h"
+#else
+#include "app/WindowProgram.h"
 #endif
 #include "engine/core/DataFolder.h"
 #include "engine/core/FolderLock.h"
@@ -29,26 +31,36 @@ int main(int argc, char** argv) {
     }
     if (parsed.command) return parsed.command();
     const app::AppOptions& options = commandLine.options();
-    std::filesystem::path dataDir = options.dataDir.empty() ? engine::DataFolder::Default() : std::filesystem::path(options.dataDir);
+#ifndef SKYWORM_DESKTOP
+    // `skyworm` itself has no window: without --headless it becomes the window program.
+    std::string noWindow;
+    if (!options.headless) noWindow = app::BecomeWindowProgram(argv);
+#endif
     std::string error;
-    if (!engine::DataFolder::Ensure(dataDir, &error)) {
-        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
-        return 1;
-    }
-    engine::DataFolder::Set(dataDir);
     // Held until the process ends: two games on one folder would each keep their own copy of the
     // progress, and the last to write would win.
     std::unique_ptr<engine::FolderLock> folderLock;
-    switch (engine::FolderLock::Acquire(dataDir, folderLock, &error)) {
-        case engine::FolderLock::Result::Locked: break;
-        case engine::FolderLock::Result::InUse:
-            std::fprintf(stderr, "skyworm: another game is using the data folder %s; close it or choose another --data-dir\n",
-                         dataDir.c_str());
+    // A picture (--screenshot) touches no data folder: its run keeps what it writes in a scratch
+    // folder of its own.
+    if (options.screenshotFile.empty()) {
+        std::filesystem::path dataDir =
+            options.dataDir.empty() ? engine::DataFolder::Default() : std::filesystem::path(options.dataDir);
+        if (!engine::DataFolder::Ensure(dataDir, &error)) {
+            std::fprintf(stderr, "skyworm: %s\n", error.c_str());
             return 1;
-        case engine::FolderLock::Result::Failed:
-            std::fprintf(stderr, "skyworm: the data folder %s cannot be locked for this game: %s\n", dataDir.c_str(),
-                         error.c_str());
-            return 1;
+        }
+        engine::DataFolder::Set(dataDir);
+        switch (engine::FolderLock::Acquire(dataDir, folderLock, &error)) {
+            case engine::FolderLock::Result::Locked: break;
+            case engine::FolderLock::Result::InUse:
+                std::fprintf(stderr, "skyworm: another game is using the data folder %s; close it or choose another --data-dir\n",
+                             dataDir.c_str());
+                return 1;
+            case engine::FolderLock::Result::Failed:
+                std::fprintf(stderr, "skyworm: the data folder %s cannot be locked for this game: %s\n", dataDir.c_str(),
+                             error.c_str());
+                return 1;
+        }
     }
     if (!app::WireGame(app::ContentFolder(), error)) {
         std::fprintf(stderr, "skyworm: %s\n", error.c_str());
@@ -59,10 +71,10 @@ int main(int argc, char** argv) {
     if (std::optional<int> status = app::RunDesktop(options)) return *status;
 #else
     if (!options.screenshotFile.empty()) {
-        std::fprintf(stderr, "skyworm: this build has no window for a screenshot (SKYWORM_BUILD_DESKTOP is off)\n");
+        std::fprintf(stderr, "skyworm: no window for a screenshot: %s\n", noWindow.c_str());
         return 1;
     }
-    std::fprintf(stderr, "skyworm: this build has no window; running the headless demo instead\n");
+    std::fprintf(stderr, "skyworm: %s; running the headless demo instead\n", noWindow.c_str());
 #endif
     // The demo of a machine without a display: the autopilot plays the levels, unless the command
     // line asked for a scripted run.

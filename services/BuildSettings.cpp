@@ -1,11 +1,8 @@
 #include "services/BuildSettings.h"
 
+#include "engine/core/ContentFolder.h"
 #include "engine/core/Json.h"
 
-
-#ifndef SKYWORM_CONTENT_DIR
-#define SKYWORM_CONTENT_DIR "content"
-#endif
 
 namespace services {
 
@@ -46,7 +43,7 @@ bool ReadString(const engine::Json& json, const char* key, std::string& out, boo
 }  // namespace
 
 std::filesystem::path BuildSettings::DefaultFile() {
-    return std::filesystem::path(SKYWORM_CONTENT_DIR) / "settings" / "build_settings.json";
+    return engine::ContentFolder::Get() / "settings" / "build_settings.json";
 }
 
 engine::Result<BuildSettings> BuildSettings::Load(const std::filesystem::path& file) {

@@ -24,7 +24,7 @@ struct BuildSettings {
     std::string consentDebugGeography = "disabled";  // "disabled", "eea" or "notEea"
     bool tagForUnderAgeOfConsent = false;
 
-    // The file shipped in the source tree's content folder.
+    // settings/build_settings.json in the content folder (engine::ContentFolder).
     static std::filesystem::path DefaultFile();
     // Keys this reader does not know are left to the other readers of the file. A missing file or
     // a value of the wrong form gives nothing, with the reason in `error`.

@@ -1,15 +1,13 @@
 #include "adkit/device/AdsSettings.h"
 
 #include "adkit/device/DeviceSettingsJson.h"
+#include "engine/core/ContentFolder.h"
 #include "engine/core/InputFile.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 
 
-#ifndef SKYWORM_CONTENT_DIR
-#define SKYWORM_CONTENT_DIR "content"
-#endif
 
 namespace adkit {
 
@@ -42,11 +40,11 @@ engine::Result<engine::TemplateRef> AdsSettings::LoadTemplate(const std::filesys
 }
 
 std::filesystem::path AdsSettings::DefaultSettingsFile() {
-    return std::filesystem::path(SKYWORM_CONTENT_DIR) / "settings" / "device_settings.json";
+    return engine::ContentFolder::Get() / "settings" / "device_settings.json";
 }
 
 std::filesystem::path AdsSettings::DefaultLowEndDevicesFile() {
-    return std::filesystem::path(SKYWORM_CONTENT_DIR) / "settings" / "low_end_devices.json";
+    return engine::ContentFolder::Get() / "settings" / "low_end_devices.json";
 }
 
 }  // namespace adkit

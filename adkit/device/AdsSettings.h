@@ -28,7 +28,8 @@ public:
     static engine::Result<engine::TemplateRef> LoadTemplate(const std::filesystem::path& settingsFile,
                                                             const std::filesystem::path& lowEndDevicesFile);
 
-    // content/settings/device_settings.json and content/settings/low_end_devices.json.
+    // settings/device_settings.json and settings/low_end_devices.json in the content folder
+    // (engine::ContentFolder).
     static std::filesystem::path DefaultSettingsFile();
     static std::filesystem::path DefaultLowEndDevicesFile();
 };

@@ -16,10 +16,9 @@ constexpr ImGuiWindowFlags kOverlay = ImGuiWindowFlags_NoDecoration | ImGuiWindo
                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                                       ImGuiWindowFlags_NoNav;
 
-void CenteredText(ImDrawList* list, ImFont* font, float size, ImVec2 centre, ImU32 color, const char* text) {
-    const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, text);
-    list->AddText(font, size, ImVec2(std::round(centre.x - extent.x * 0.5f), std::round(centre.y - extent.y * 0.5f)), color,
-                  text);
+glm::vec4 Rgba(ImU32 c) {
+    const ImVec4 v = ImGui::ColorConvertU32ToFloat4(c);
+    return {v.x, v.y, v.z, v.w};
 }
 
 }  // namespace
@@ -28,7 +27,7 @@ bool AdOverlays::FullScreenShowing(services::SandboxServices& sandbox) {
     return sandbox.adMediation().showing().has_value() || sandbox.mobileAds().appOpenShowing().has_value();
 }
 
-void AdOverlays::DrawBanner(services::SandboxServices& sandbox, const ScreenMapping& mapping, const UiRenderer& fonts) {
+void AdOverlays::DrawBanner(services::SandboxServices& sandbox, const ScreenMapping& mapping, UiPainter& ui) {
     auto& mediation = sandbox.adMediation();
     if (!mediation.bannerVisible()) return;
     // Banner sizes are device-independent pixels of a screen `screenWidth` wide.
@@ -52,8 +51,8 @@ void AdOverlays::DrawBanner(services::SandboxServices& sandbox, const ScreenMapp
         char label[96];
         std::snprintf(label, sizeof label, "Test Ad  %s %.0fx%.0f", size.adaptive ? "adaptive banner" : "banner",
                       size.width, size.height);
-        CenteredText(list, fonts.regular(), std::min(height * 0.42f, 20.0f * mapping.scale),
-                     ImVec2(at.x + (width + height) * 0.5f, at.y + height * 0.5f), IM_COL32(60, 60, 60, 255), label);
+        ui.text().DrawCentred(list, FontStyle::Regular, std::min(height * 0.42f, 20.0f * mapping.scale),
+                              {at.x + (width + height) * 0.5f, at.y + height * 0.5f}, IM_COL32(60, 60, 60, 255), label);
         list->AddRect(at, max, IM_COL32(200, 200, 200, 255));
     }
     ImGui::End();
@@ -61,9 +60,8 @@ void AdOverlays::DrawBanner(services::SandboxServices& sandbox, const ScreenMapp
     ImGui::PopStyleVar(3);
 }
 
-void AdOverlays::Draw(services::SandboxServices& sandbox, double realTime, const ScreenMapping& mapping,
-                      const UiRenderer& fonts) {
-    DrawBanner(sandbox, mapping, fonts);
+void AdOverlays::Draw(services::SandboxServices& sandbox, double realTime, const ScreenMapping& mapping, UiPainter& ui) {
+    DrawBanner(sandbox, mapping, ui);
 
     const auto& showing = sandbox.adMediation().showing();
     const auto& appOpen = sandbox.mobileAds().appOpenShowing();
@@ -92,38 +90,43 @@ void AdOverlays::Draw(services::SandboxServices& sandbox, double realTime, const
     ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(18, 18, 22, 250));
     if (ImGui::Begin("##fullscreen-ad", nullptr, kOverlay)) {
         ImDrawList* list = ImGui::GetWindowDrawList();
-        const ImVec2 centre(mapping.window.x * 0.5f, mapping.window.y * 0.5f);
-        const float w = mapping.window.x * 0.8f, h = mapping.window.y * 0.45f;
-        list->AddRectFilled(ImVec2(centre.x - w * 0.5f, centre.y - h * 0.6f), ImVec2(centre.x + w * 0.5f, centre.y + h * 0.4f),
-                            accent, 18.0f * s);
-        CenteredText(list, fonts.bold(), 40.0f * s, ImVec2(centre.x, centre.y - h * 0.25f), IM_COL32(255, 255, 255, 255),
-                     "Test Advertisement");
-        CenteredText(list, fonts.regular(), 30.0f * s, ImVec2(centre.x, centre.y - h * 0.08f), IM_COL32(255, 255, 255, 230),
-                     title);
+        TextPainter& text = ui.text();
+        const glm::vec2 centre(mapping.window.x * 0.5f, mapping.window.y * 0.5f);
+        const float w = mapping.window.x * 0.84f, h = 520.0f * s;
+        const UiPainter::Box card{{centre.x - w * 0.5f, centre.y - h * 0.55f}, {centre.x + w * 0.5f, centre.y + h * 0.45f}};
+        ui.Card(list, card, Rgba(accent), 28.0f * s, s);
+        // The advertiser's "product": a big play mark in a disc.
+        const glm::vec2 disc(centre.x, card.min.y + 150.0f * s);
+        list->AddCircleFilled(ImVec2(disc.x, disc.y), 82.0f * s, IM_COL32(255, 255, 255, 60), 48);
+        ui.IconShape(list, UiPainter::Icon::Play, disc, 90.0f * s, IM_COL32(255, 255, 255, 235));
+        text.DrawCentred(list, FontStyle::Bold, 40.0f * s, {centre.x, card.min.y + 290.0f * s}, IM_COL32(255, 255, 255, 255),
+                         "Test Advertisement", TextEffect::OverScene(40.0f * s));
+        text.DrawCentred(list, FontStyle::Regular, 28.0f * s, {centre.x, card.min.y + 342.0f * s}, IM_COL32(255, 255, 255, 230), title);
         char line[96];
         if (left > 0.0) {
             std::snprintf(line, sizeof line, rewarded ? "Reward in %d s" : "Closes in %d s", static_cast<int>(std::ceil(left)));
         } else {
             std::snprintf(line, sizeof line, "%s", rewarded ? "Reward earned" : "Closing");
         }
-        CenteredText(list, fonts.regular(), 28.0f * s, ImVec2(centre.x, centre.y + h * 0.28f), IM_COL32(235, 235, 235, 255), line);
+        // The countdown as a bar that empties.
+        const float share = viewSeconds > 0.0 ? static_cast<float>(left / viewSeconds) : 0.0f;
+        ui.ProgressBar(list, {{card.min.x + 40.0f * s, card.max.y - 110.0f * s}, {card.max.x - 40.0f * s, card.max.y - 86.0f * s}},
+                       share, {1.0f, 1.0f, 1.0f, 0.95f}, s);
+        text.DrawCentred(list, FontStyle::Bold, 28.0f * s, {centre.x, card.max.y - 50.0f * s}, IM_COL32(255, 255, 255, 255), line);
         if (rewarded && left > 0.0)
-            CenteredText(list, fonts.regular(), 20.0f * s, ImVec2(centre.x, centre.y + h * 0.5f), IM_COL32(190, 190, 190, 255),
-                         "Closing now gives no reward");
+            text.DrawCentred(list, FontStyle::Regular, 22.0f * s, {centre.x, card.max.y + 40.0f * s}, IM_COL32(200, 200, 200, 255),
+                             "Closing now gives no reward");
 
         // The close button, top right, as the networks place it.
-        const ImVec2 size(110.0f * s, 48.0f * s);
-        ImGui::SetCursorScreenPos(ImVec2(mapping.window.x - size.x - 16.0f * s, 16.0f * s));
-        ImGui::PushFont(fonts.regular());
-        ImGui::SetWindowFontScale(std::max(0.4f, 22.0f * s / fonts.regular()->FontSize));
-        if (ImGui::Button("Close", size)) {
+        const glm::vec2 size(140.0f * s, 64.0f * s);
+        const glm::vec2 at(mapping.window.x - size.x - 20.0f * s, 20.0f * s);
+        if (ui.ImmediateButton("##close-ad", {at, at + size}, {0.35f, 0.36f, 0.42f, 1.0f}, "Close", 24.0f * s, s,
+                               UiPainter::Icon::Close)) {
             if (showing)
                 sandbox.adMediation().CloseByPlayer();
             else
                 sandbox.mobileAds().DismissByPlayer();
         }
-        ImGui::SetWindowFontScale(1.0f);
-        ImGui::PopFont();
     }
     ImGui::End();
     ImGui::PopStyleColor();

@@ -17,10 +17,10 @@ public:
     // Something covers the whole screen: the game is paused meanwhile.
     static bool FullScreenShowing(services::SandboxServices& sandbox);
 
-    void Draw(services::SandboxServices& sandbox, double realTime, const ScreenMapping& mapping, const UiRenderer& fonts);
+    void Draw(services::SandboxServices& sandbox, double realTime, const ScreenMapping& mapping, UiPainter& ui);
 
 private:
-    void DrawBanner(services::SandboxServices& sandbox, const ScreenMapping& mapping, const UiRenderer& fonts);
+    void DrawBanner(services::SandboxServices& sandbox, const ScreenMapping& mapping, UiPainter& ui);
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/desktop/AudioOutput.h"
 #include "app/desktop/CameraShake.h"
 #include "app/desktop/DebugOverlay.h"
+#include "app/desktop/GameHud.h"
 #include "app/desktop/Gl.h"
 #include "app/desktop/SaveNotice.h"
 #include "app/desktop/SceneRenderer.h"
@@ -26,6 +27,8 @@
 #include <backends/imgui_impl_sdl.h>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <imgui.h>
 
 namespace app {
@@ -33,6 +36,33 @@ namespace app {
 namespace {
 
 constexpr float kLongestFrame = 0.1f;  // a stall (a dragged window) must not fling the physics
+
+// A picture's run keeps what the game writes (input records) in a folder of its own, removed
+// afterwards, so the player's data folder is left as it was.
+class ScratchDataFolder {
+public:
+    ScratchDataFolder() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "skyworm-screenshot-XXXXXX").string();
+        if (ec) pattern = "/tmp/skyworm-screenshot-XXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            folder_ = pattern;
+            previous_ = engine::DataFolder::Get();
+            engine::DataFolder::Set(folder_);
+        }
+    }
+    ~ScratchDataFolder() {
+        if (folder_.empty()) return;
+        engine::DataFolder::Set(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+
+private:
+    std::filesystem::path folder_, previous_;
+};
 
 std::string KeyName(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
@@ -72,6 +102,7 @@ DesktopRun::StartResult DesktopRun::Start(std::string* error) {
         return StartResult::Failed;
     }
     ads_ = std::make_unique<AdOverlays>();
+    hud_ = std::make_unique<GameHud>();
     debug_ = std::make_unique<DebugOverlay>();
     shake_ = std::make_unique<CameraShake>();
     if (!setup_.Start(options_.setup, game_, error)) return StartResult::Failed;
@@ -239,11 +270,15 @@ void DesktopRun::Draw(float seconds) {
             hovered = world().System<engine::UiSystem>().HitTest(mapping_.ToScreen({static_cast<float>(x), static_cast<float>(y)}));
     }
     window_->BeginImGuiFrame();
-    ui_->Draw(world(), mapping_, ImGui::GetBackgroundDrawList(), pressedButton_.get(), hovered);
-    ads_->Draw(sandbox(), now, mapping_, *ui_);
+    ImDrawList* background = ImGui::GetBackgroundDrawList();
+    hud_->Draw(world(), mapping_, ui_->painter(), background, now, GameHud::Layer::BehindCanvas);
+    ui_->Draw(world(), mapping_, background, pressedButton_.get(), hovered);
+    hud_->Draw(world(), mapping_, ui_->painter(), background, now, GameHud::Layer::OverCanvas);
+    ads_->Draw(sandbox(), now, mapping_, ui_->painter());
     debug_->Draw(world(), sandbox(), *scene_, seconds);
     if (!setup_.unsavedReason().empty())
-        DrawSaveNotice(setup_.unsavedReason(), ui_->bold(), ui_->regular(), ImGui::GetForegroundDrawList());
+        DrawSaveNotice(setup_.unsavedReason(), ui_->text(), ImGui::GetForegroundDrawList());
+    ui_->text().Upload();  // the glyphs first drawn this frame reach the GPU before ImGui renders
     window_->EndImGuiFrame();
     if (!options_.offscreen) window_->Swap();
 }
@@ -328,6 +363,8 @@ std::optional<int> RunDesktop(const AppOptions& options) {
     }
 
     const bool screenshot = !options.screenshotFile.empty();
+    std::optional<ScratchDataFolder> scratch;
+    if (screenshot) scratch.emplace();
     DesktopRun::Options o;
     o.setup.seed = options.seed.value_or(scenario.seed);
     o.setup.sandbox = scenario.sandbox;

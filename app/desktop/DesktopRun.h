@@ -25,6 +25,7 @@ class AdOverlays;
 class AudioOutput;
 class CameraShake;
 class DebugOverlay;
+class GameHud;
 class SceneRenderer;
 class Window;
 
@@ -78,6 +79,9 @@ public:
     // Blocks until the GPU has drawn everything asked of it (for timing frames).
     void WaitForGpu() const;
     const RenderStats& renderStats() const;
+    // The UI as last drawn: the texts on the game's canvases, and the window's own HUD.
+    const UiRenderer& ui() const { return *ui_; }
+    const GameHud& hud() const { return *hud_; }
 
     // The last frame as drawn (off-screen runs only; empty otherwise).
     Screenshot Capture() const;
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<AdOverlays> ads_;
+    std::unique_ptr<GameHud> hud_;
     std::unique_ptr<DebugOverlay> debug_;
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<CameraShake> shake_;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 
 namespace app {
 
@@ -19,8 +21,8 @@ struct GlyphAtlas::Font {
     FT_Face face = nullptr;
     FontMetrics metrics;
     float scale = 1.0f;  // a fixed-size colour strike drawn at the asked size
-    std::map<char32_t, Glyph> glyphs;
-    std::map<char32_t, bool> missing;
+    std::map<uint64_t, Glyph> glyphs;  // by code point, and outline width above bit 32
+    std::map<uint64_t, bool> missing;
     ~Font() {
         if (face) FT_Done_Face(face);
     }
@@ -85,24 +87,54 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
     return true;
 }
 
-const GlyphAtlas::Glyph* GlyphAtlas::Get(int font, char32_t codepoint) {
+const GlyphAtlas::Glyph* GlyphAtlas::Get(int font, char32_t codepoint, int outline) {
     if (font < 0 || font >= static_cast<int>(fonts_.size())) return nullptr;
     Font& f = *fonts_[static_cast<size_t>(font)];
-    if (auto it = f.glyphs.find(codepoint); it != f.glyphs.end()) return &it->second;
-    if (f.missing.count(codepoint)) return nullptr;
+    const uint64_t key = static_cast<uint64_t>(codepoint) | static_cast<uint64_t>(std::max(0, outline)) << 32;
+    if (auto it = f.glyphs.find(key); it != f.glyphs.end()) return &it->second;
+    if (f.missing.count(key)) return nullptr;
     FT_Face face = f.face;
     const FT_UInt index = FT_Get_Char_Index(face, codepoint);
     const bool colour = FT_HAS_COLOR(face);
-    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | (colour ? FT_LOAD_COLOR : 0)) != 0) {
-        f.missing[codepoint] = true;
+    const bool stroked = outline > 0 && !colour;
+    const FT_Int32 flags = stroked ? FT_LOAD_NO_BITMAP : FT_LOAD_RENDER | (colour ? FT_LOAD_COLOR : 0);
+    if (index == 0 || FT_Load_Glyph(face, index, flags) != 0) {
+        f.missing[key] = true;
         return nullptr;
     }
     const FT_GlyphSlot slot = face->glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
+    const float advance = static_cast<float>(slot->advance.x) / 64.0f;
+    if (!stroked) {
+        const Glyph* g = Store(f.glyphs, key, &slot->bitmap,
+                               glm::vec2(static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top)), advance);
+        if (!g) f.missing[key] = true;
+        return g;
+    }
+    // The outline: the glyph's contour stroked outwards, rasterised on its own.
+    FT_Glyph image = nullptr;
+    FT_Stroker stroker = nullptr;
+    const Glyph* g = nullptr;
+    if (FT_Get_Glyph(slot, &image) == 0 && FT_Stroker_New(static_cast<FT_Library>(library_), &stroker) == 0) {
+        FT_Stroker_Set(stroker, outline * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+        if (FT_Glyph_StrokeBorder(&image, stroker, false, true) == 0 && FT_Glyph_To_Bitmap(&image, FT_RENDER_MODE_NORMAL, nullptr, true) == 0) {
+            const auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(image);
+            g = Store(f.glyphs, key, &bitmap->bitmap,
+                      glm::vec2(static_cast<float>(bitmap->left), static_cast<float>(bitmap->top)), advance);
+        }
+    }
+    if (stroker) FT_Stroker_Done(stroker);
+    if (image) FT_Done_Glyph(image);
+    if (!g) f.missing[key] = true;
+    return g;
+}
+
+const GlyphAtlas::Glyph* GlyphAtlas::Store(std::map<uint64_t, Glyph>& into, uint64_t key, const void* source, glm::vec2 bearing,
+                                           float advance) {
+    const FT_Bitmap& bitmap = *static_cast<const FT_Bitmap*>(source);
     const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
     int x = 0, y = 0;
     if (w > 0 && h > 0 && !Place(w, h, x, y)) {
-        f.missing[codepoint] = true;
+        full_ = true;
         return nullptr;
     }
     for (int row = 0; row < h; ++row) {
@@ -133,11 +165,11 @@ const GlyphAtlas::Glyph* GlyphAtlas::Get(int font, char32_t codepoint) {
     g.uvMin = glm::vec2(static_cast<float>(x), static_cast<float>(y)) / side;
     g.uvMax = glm::vec2(static_cast<float>(x + w), static_cast<float>(y + h)) / side;
     g.size = glm::vec2(static_cast<float>(w), static_cast<float>(h));
-    g.bearing = glm::vec2(static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top));
-    g.advance = static_cast<float>(slot->advance.x) / 64.0f;
+    g.bearing = bearing;
+    g.advance = advance;
     g.color = bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
     ++revision_;
-    return &f.glyphs.emplace(codepoint, g).first->second;
+    return &into.emplace(key, g).first->second;
 }
 
 void GlyphAtlas::Prepare(int font, std::string_view utf8) {

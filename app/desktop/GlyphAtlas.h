@@ -38,8 +38,9 @@ public:
     // returns its id, or -1 with the reason in `error`.
     int LoadFont(const std::filesystem::path& file, int pixelSize, std::string* error);
     // The glyph of `codepoint` in `font`, rasterised on first use; null when the font has none or
-    // the picture is full.
-    const Glyph* Get(int font, char32_t codepoint);
+    // the picture is full. With `outline` > 0, the glyph's outline stroked that many pixels wide
+    // instead (drawn under the glyph, it keeps text readable over any background).
+    const Glyph* Get(int font, char32_t codepoint, int outline = 0);
     // Every code point of a UTF-8 text at once (a label's characters before its first draw).
     void Prepare(int font, std::string_view utf8);
     const FontMetrics& metrics(int font) const;
@@ -48,6 +49,8 @@ public:
     const std::vector<uint8_t>& rgba() const { return rgba_; }
     // Rises whenever pixels were added, so a texture knows to upload again.
     uint64_t revision() const { return revision_; }
+    // A glyph did not fit: the picture is full.
+    bool full() const { return full_; }
 
     // The code points of a UTF-8 text; a malformed byte reads as U+FFFD.
     static std::u32string DecodeUtf8(std::string_view text);
@@ -55,10 +58,13 @@ public:
 private:
     struct Font;
     bool Place(int width, int height, int& x, int& y);
+    // Copies a rendered bitmap (FT_Bitmap) into the picture; null when it does not fit.
+    const Glyph* Store(std::map<uint64_t, Glyph>& into, uint64_t key, const void* bitmap, glm::vec2 bearing, float advance);
 
     int side_;
     std::vector<uint8_t> rgba_;
     uint64_t revision_ = 0;
+    bool full_ = false;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     void* library_ = nullptr;  // FT_Library, kept out of this header
     std::vector<std::unique_ptr<Font>> fonts_;

@@ -1,5 +1,7 @@
 #include "app/desktop/SaveNotice.h"
 
+#include "app/desktop/TextPainter.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 
 namespace app {
 
-void DrawSaveNotice(const std::string& reason, ImFont* titleFont, ImFont* textFont, ImDrawList* list) {
+void DrawSaveNotice(const std::string& reason, TextPainter& text, ImDrawList* list) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float scale = std::max(display.y / 960.0f, 0.5f);
     const float margin = 12.0f * scale;
@@ -20,16 +22,14 @@ void DrawSaveNotice(const std::string& reason, ImFont* titleFont, ImFont* textFo
     if (!detail.empty()) detail[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(detail[0])));
     const float titleSize = 26.0f * scale;
     const float textSize = 16.0f * scale;
-    ImFont* titleF = titleFont ? titleFont : ImGui::GetFont();
-    ImFont* textF = textFont ? textFont : ImGui::GetFont();
-    const ImVec2 reasonSize = textF->CalcTextSizeA(textSize, width - 2.0f * margin, width - 2.0f * margin, detail.c_str());
+    const float reasonHeight = text.WrappedHeight(FontStyle::Regular, textSize, width - 2.0f * margin, detail);
     const ImVec2 topLeft(margin, margin);
-    const ImVec2 bottomRight(margin + width, margin + titleSize + reasonSize.y + 3.0f * margin);
+    const ImVec2 bottomRight(margin + width, margin + titleSize + reasonHeight + 3.0f * margin);
     list->AddRectFilled(topLeft, bottomRight, IM_COL32(150, 24, 24, 235), 10.0f * scale);
     list->AddRect(topLeft, bottomRight, IM_COL32(255, 255, 255, 200), 10.0f * scale, 0, 2.0f * scale);
-    list->AddText(titleF, titleSize, ImVec2(topLeft.x + margin, topLeft.y + margin), IM_COL32_WHITE, title);
-    list->AddText(textF, textSize, ImVec2(topLeft.x + margin, topLeft.y + 2.0f * margin + titleSize),
-                  IM_COL32(255, 230, 230, 255), detail.c_str(), nullptr, width - 2.0f * margin);
+    text.Draw(list, FontStyle::Bold, titleSize, {topLeft.x + margin, topLeft.y + margin}, IM_COL32_WHITE, title);
+    text.DrawWrapped(list, FontStyle::Regular, textSize, {topLeft.x + margin, topLeft.y + 2.0f * margin + titleSize},
+                     width - 2.0f * margin, IM_COL32(255, 230, 230, 255), detail);
 }
 
 }  // namespace app

@@ -3,12 +3,13 @@
 #include <string>
 
 struct ImDrawList;
-struct ImFont;
 
 namespace app {
 
+class TextPainter;
+
 // The strip across the top of the window while the run cannot keep the player's progress: the
 // player keeps playing, but knows that what they win now is not kept.
-void DrawSaveNotice(const std::string& reason, ImFont* titleFont, ImFont* textFont, ImDrawList* list);
+void DrawSaveNotice(const std::string& reason, TextPainter& text, ImDrawList* list);
 
 }  // namespace app

@@ -20,14 +20,17 @@ namespace app {
 
 namespace {
 
-constexpr float kBakedSize = 48.0f;  // glyphs are baked once at this size and scaled to each label's
 constexpr float kLineSpacing = 1.15f;
-constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
-ImU32 Color(glm::vec4 c) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
-                                                 std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
+ImU32 Color(glm::vec4 c) { return PackColor(c); }
+
+// A full-screen backdrop that catches clicks is a button too, but it is drawn as the backdrop it is.
+bool CoversScreen(const engine::UiRect& rect, const ScreenMapping& mapping) {
+    const glm::vec2 screen = mapping.screen();
+    return rect.size.x * rect.size.y > screen.x * screen.y * 0.6f;
 }
+
+float Luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 bool ContainsNoCase(const std::string& text, const char* word) {
     std::string lower(text);
@@ -38,7 +41,7 @@ bool ContainsNoCase(const std::string& text, const char* word) {
 // One word, space or line break of a label, with the style it is drawn in.
 struct Piece {
     std::string text;
-    ImFont* font;
+    FontStyle font;
     float size;  // game pixels
     glm::vec4 color;
     float width = 0.0f;
@@ -68,106 +71,119 @@ glm::vec2 ScreenMapping::ToScreen(glm::vec2 p) const { return {p.x / scale, (win
 glm::vec2 ScreenMapping::ToWindow(glm::vec2 p) const { return {p.x * scale, window.y - p.y * scale}; }
 
 void UiRenderer::LoadFonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    auto load = [&](const char* file) -> ImFont* {
-        const std::string path = std::string(kFontFolder) + file;
-        if (!std::filesystem::exists(path)) return nullptr;
-        return io.Fonts->AddFontFromFileTTF(path.c_str(), kBakedSize);
-    };
-    // The debug overlay keeps ImGui's own small font, which must come first to be the default.
-    io.Fonts->AddFontDefault();
-    regular_ = load("DejaVuSans.ttf");
-    bold_ = load("DejaVuSans-Bold.ttf");
-    italic_ = load("DejaVuSans-Oblique.ttf");
-    boldItalic_ = load("DejaVuSans-BoldOblique.ttf");
-    if (!regular_) {
-        engine::Log::Warning(std::string("Desktop: no DejaVu fonts in ") + kFontFolder +
-                             " (package fonts-dejavu-core); the UI uses ImGui's built-in font");
-        regular_ = io.Fonts->Fonts[0];
-    }
-    if (!bold_) bold_ = regular_;
-    if (!italic_) italic_ = regular_;
-    if (!boldItalic_) boldItalic_ = bold_;
+    // The debug panel keeps ImGui's own small font; everything the player reads goes through FreeType.
+    ImGui::GetIO().Fonts->AddFontDefault();
+    text_.Load();
 }
 
 void UiRenderer::Draw(const engine::World& world, const ScreenMapping& mapping, ImDrawList* list,
-                      const engine::Button* pressed, const engine::Button* hovered) const {
+                      const engine::Button* pressed, const engine::Button* hovered) {
+    drawnTexts_.clear();
     const engine::UiSystem* ui = world.FindSystem<engine::UiSystem>();
     if (!ui) return;
+    // How far each pressed button's face sank, so its caption sinks with it.
+    std::vector<std::pair<const engine::GameObject*, float>> sunk;
+    std::vector<const engine::GameObject*> buttons;
     for (const engine::UiSystem::Element& e : ui->Layout(mapping.screen())) {
         const engine::GameObject& o = *e.object;
         const auto* image = o.GetComponent<engine::Image>();
         const auto* button = o.GetComponent<engine::Button>();
+        const bool isButton = button && button->isActiveAndEnabled();
         if (image && image->enabled()) {
-            // The button's own graphic shows its state, as a colour-tint transition does.
-            float tint = 1.0f, alpha = 1.0f;
-            if (button && button->isActiveAndEnabled()) {
-                if (!button->interactable) {
-                    tint = 0.78f;
-                    alpha = 0.5f;
-                } else if (button == pressed) {
-                    tint = 0.78f;
-                } else if (button == hovered) {
-                    tint = 0.94f;
-                }
+            if (isButton && !ContainsNoCase(image->sprite, "star") && !CoversScreen(e.rect, mapping)) {
+                using S = UiPainter::ButtonState;
+                const S state = !button->interactable ? S::Disabled : button == pressed ? S::Pressed : button == hovered ? S::Hovered : S::Normal;
+                sunk.emplace_back(&o, DrawButton(*image, *button, e.rect, mapping, list, state));
+                buttons.push_back(&o);
+            } else {
+                DrawImage(*image, e.rect, mapping, list);
             }
-            DrawImage(*image, e.rect, mapping, list, tint, alpha);
         }
-        if (const auto* text = o.GetComponent<engine::Text>(); text && text->enabled()) DrawText(*text, e.rect, mapping, list);
+        if (const auto* text = o.GetComponent<engine::Text>(); text && text->enabled()) {
+            float sink = 0.0f;
+            bool onButton = false;
+            for (const engine::GameObject* p = &o; p; p = p->parentObject()) {
+                if (std::find(buttons.begin(), buttons.end(), p) != buttons.end()) onButton = true;
+                for (const auto& [object, by] : sunk)
+                    if (object == p) sink = by;
+                if (onButton) break;
+            }
+            DrawText(*text, e.rect, mapping, list, sink, onButton);
+        }
     }
 }
 
+float UiRenderer::DrawButton(const engine::Image& image, const engine::Button&, const engine::UiRect& rect,
+                             const ScreenMapping& mapping, ImDrawList* list, UiPainter::ButtonState state) {
+    const glm::vec2 topLeft = mapping.ToWindow({rect.min.x, rect.max().y});
+    const glm::vec2 bottomRight = mapping.ToWindow({rect.min.x + rect.size.x, rect.min.y});
+    // A see-through backdrop colour reads as a button of that hue.
+    glm::vec4 color = image.color;
+    if (color.a <= 0.0f) return 0.0f;
+    color.a = std::max(color.a, 0.92f);
+    const UiPainter::Box box{topLeft, bottomRight};
+    const UiPainter::Box face = painter_.ButtonBody(list, box, color, state, mapping.scale);
+    const float h = face.size().y;
+    const std::string& sprite = image.sprite;
+    UiPainter::Icon icon = UiPainter::Icon::None;
+    if (ContainsNoCase(sprite, "video")) icon = UiPainter::Icon::Video;
+    if (ContainsNoCase(sprite, "retry")) icon = UiPainter::Icon::Restart;
+    if (icon != UiPainter::Icon::None)
+        painter_.IconShape(list, icon, {face.min.x + h * 0.5f, face.centre().y}, h * 0.46f, Color({1, 1, 1, state == UiPainter::ButtonState::Disabled ? 0.6f : 1.0f}));
+    return (face.min.y - box.min.y) / std::max(0.001f, mapping.scale);
+}
+
 void UiRenderer::DrawImage(const engine::Image& image, const engine::UiRect& rect, const ScreenMapping& mapping,
-                           ImDrawList* list, float tint, float alpha) const {
-    glm::vec4 color = image.color * glm::vec4(tint, tint, tint, alpha);
+                           ImDrawList* list) {
+    const glm::vec4 color = image.color;
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f || color.a <= 0.0f) return;
     const glm::vec2 topLeft = mapping.ToWindow({rect.min.x, rect.max().y});
     const glm::vec2 bottomRight = mapping.ToWindow({rect.min.x + rect.size.x * fill, rect.min.y});
-    if (image.sprite.empty()) {
+    const glm::vec2 size = bottomRight - topLeft;
+    if (ContainsNoCase(image.sprite, "star")) {
+        // Rating stars: a lit sprite is gold with a darker rim, an unlit one a grey outline.
+        const bool lit = ContainsNoCase(image.sprite, "active") && !ContainsNoCase(image.sprite, "passive");
+        const glm::vec2 c = (topLeft + bottomRight) * 0.5f;
+        const float outer = std::min(size.x, size.y) * 0.5f;
+        if (lit) {
+            painter_.StarShape(list, c + glm::vec2(0, outer * 0.06f), outer, Color({0.75f, 0.45f, 0.0f, color.a}), true, 1.0f);
+            painter_.StarShape(list, c, outer * 0.94f, Color(color * glm::vec4(1.0f, 0.80f, 0.12f, 1.0f)), true, 1.0f);
+        } else {
+            painter_.StarShape(list, c, outer * 0.94f, Color(color * glm::vec4(0.9f, 0.9f, 0.9f, 0.9f)), true, 1.0f);
+            painter_.StarShape(list, c, outer * 0.94f, Color(color * glm::vec4(0.62f, 0.62f, 0.62f, 1.0f)), false,
+                               std::max(2.0f, outer * 0.07f));
+        }
+        return;
+    }
+    const glm::vec2 screen = mapping.window;
+    const bool backdrop = size.x * size.y > screen.x * screen.y * 0.6f;
+    if (backdrop || (image.sprite.empty() && std::min(size.x, size.y) < 8.0f * mapping.scale)) {
         list->AddRectFilled(ImVec2(topLeft.x, topLeft.y), ImVec2(bottomRight.x, bottomRight.y), Color(color));
         return;
     }
-    if (ContainsNoCase(image.sprite, "star")) {
-        // Rating stars: a lit sprite is gold, an unlit one a grey outline.
-        const bool lit = ContainsNoCase(image.sprite, "active") && !ContainsNoCase(image.sprite, "passive");
-        const glm::vec2 c = (topLeft + bottomRight) * 0.5f;
-        const float outer = std::min(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y) * 0.5f;
-        ImVec2 points[10];
-        for (int i = 0; i < 10; ++i) {
-            const float a = -1.5707963f + static_cast<float>(i) * 0.6283185f;
-            const float r = i % 2 == 0 ? outer : outer * 0.45f;
-            points[i] = ImVec2(c.x + std::cos(a) * r, c.y + std::sin(a) * r);
-        }
-        if (lit) {
-            const ImU32 gold = Color(color * glm::vec4(1.0f, 0.78f, 0.15f, 1.0f));
-            // A convex fill per point of the star, around the centre.
-            for (int i = 0; i < 10; ++i)
-                list->AddTriangleFilled(ImVec2(c.x, c.y), points[i], points[(i + 1) % 10], gold);
-        } else {
-            list->AddPolyline(points, 10, Color(color * glm::vec4(0.62f, 0.62f, 0.62f, 1.0f)), ImDrawFlags_Closed,
-                              std::max(2.0f, outer * 0.08f));
-        }
-        return;
-    }
-    // Any other picture stands for the rounded box of a UI sprite.
-    const float rounding = std::min(12.0f * mapping.scale, std::min(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y) * 0.3f);
-    list->AddRectFilled(ImVec2(topLeft.x, topLeft.y), ImVec2(bottomRight.x, bottomRight.y), Color(color), rounding);
+    // A panel: a rounded card with a soft shadow.
+    const float rounding = std::min(28.0f * mapping.scale, std::min(size.x, size.y) * 0.3f);
+    painter_.Card(list, {topLeft, bottomRight}, color, rounding, mapping.scale);
 }
 
 void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, const ScreenMapping& mapping,
-                          ImDrawList* list) const {
+                          ImDrawList* list, float sink, bool onButton) {
     if (text.text.empty() || text.color.a <= 0.0f) return;
+    const float s = mapping.scale;
     std::vector<Piece> pieces;
+    std::string plain;
     for (const engine::RichText::Run& run : engine::RichText::Runs(text.text)) {
-        ImFont* font = run.bold ? (run.italic ? boldItalic_ : bold_) : (run.italic ? italic_ : regular_);
+        const FontStyle font = run.bold ? (run.italic ? FontStyle::BoldItalic : FontStyle::Bold)
+                                        : (run.italic ? FontStyle::Italic : FontStyle::Regular);
         const float size = run.size > 0.0f ? run.size : static_cast<float>(text.fontSize);
         glm::vec4 color = text.color;
         if (run.hasColor) color = glm::vec4(run.r / 255.0f, run.g / 255.0f, run.b / 255.0f, text.color.a);
+        plain += run.text;
         size_t i = 0;
         while (i < run.text.size()) {
             const char ch = run.text[i];
-            Piece p{"", font, size, color};
+            Piece p{"", onButton ? FontStyle::Bold : font, size, color};
             if (ch == '\n') {
                 p.lineBreak = true;
                 ++i;
@@ -183,10 +199,11 @@ void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, 
                 p.text = run.text.substr(i, j - i);
                 i = j;
             }
-            if (!p.text.empty()) p.width = font->CalcTextSizeA(size, 1e9f, 0.0f, p.text.c_str()).x;
+            if (!p.text.empty()) p.width = text_.Width(p.font, size * s, p.text) / s;
             pieces.push_back(std::move(p));
         }
     }
+    drawnTexts_.push_back(plain);
 
     // Words wrap at the rectangle's width, as a label with horizontal wrapping does.
     std::vector<Line> lines(1);
@@ -229,13 +246,22 @@ void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, 
         float x = rect.min.x;
         if (column == 1) x += (rect.size.x - l.width) * 0.5f;
         if (column == 2) x += rect.size.x - l.width;
+        // Pieces of one line share a baseline, placed for the line's largest text.
+        float largest = 0.0f;
+        for (const Piece* p : l.pieces) largest = std::max(largest, p->size);
+        const TextPainter::LineMetrics big = text_.Metrics(FontStyle::Regular, largest * s);
+        const float baseline = mapping.ToWindow({x, y}).y + (l.height * s - big.ascender - big.descender) * 0.5f + big.ascender + sink * s;
         for (const Piece* p : l.pieces) {
             if (!p->space) {
-                // Pieces of one line share a baseline at the bottom of the line's box.
-                const float top = y - (l.height - p->size * kLineSpacing) - p->size * (kLineSpacing - 1.0f) * 0.5f;
-                const glm::vec2 at = mapping.ToWindow({x, top});
-                list->AddText(p->font, p->size * mapping.scale, ImVec2(std::round(at.x), std::round(at.y)),
-                              Color(p->color), p->text.c_str());
+                const float px = p->size * s;
+                const glm::vec2 at(mapping.ToWindow({x, y}).x, baseline - text_.Metrics(p->font, px).ascender);
+                // Light text stands over the picture with an outline and a shadow; dark text sits on a panel.
+                TextEffect effect;
+                if (onButton)
+                    effect = TextEffect{std::max(1.0f, px * 0.06f), 0x90000000u, {0.0f, px * 0.06f}, 0x50000000u};
+                else if (Luminance(p->color) > 0.45f)
+                    effect = TextEffect::OverScene(px);
+                text_.Draw(list, p->font, px, at, Color(p->color), p->text, effect);
             }
             x += p->width;
         }

@@ -1,8 +1,11 @@
 #pragma once
+#include "app/desktop/UiPainter.h"
+
 #include <glm/vec2.hpp>
+#include <string>
+#include <vector>
 
 struct ImDrawList;
-struct ImFont;
 
 namespace engine {
 class Button;
@@ -31,28 +34,35 @@ struct ScreenMapping {
     glm::vec2 ToWindow(glm::vec2 screenPoint) const;
 };
 
-// Draws every active Canvas of the scene with Dear ImGui's draw lists: images and panels as
-// tinted boxes (star sprites as stars), text with its rich-text styles, wrapped and aligned in
-// its rectangle, and buttons tinted as pressed, hovered or not interactable.
+// Draws every active Canvas of the scene with Dear ImGui's draw lists in the window's style
+// (UiPainter): panels as rounded cards, buttons raised with a bevel that sinks while pressed (a
+// sprite naming "video" or "retry" adds that icon), rating stars, and text with its rich-text
+// styles, wrapped and aligned in its rectangle; light text gets an outline and a shadow, so it
+// reads over any part of the game's picture.
 class UiRenderer {
 public:
-    // Loads the fonts into ImGui's atlas; call once after the context exists, before its first frame.
+    UiRenderer() : painter_(text_) {}
+    // Loads the fonts; call once after the ImGui context exists, before its first frame.
     void LoadFonts();
-    void Draw(const engine::World& world, const ScreenMapping& mapping, ImDrawList* list,
-              const engine::Button* pressed, const engine::Button* hovered) const;
+    void Draw(const engine::World& world, const ScreenMapping& mapping, ImDrawList* list, const engine::Button* pressed,
+              const engine::Button* hovered);
 
-    ImFont* regular() const { return regular_; }
-    ImFont* bold() const { return bold_; }
+    UiPainter& painter() { return painter_; }
+    TextPainter& text() { return text_; }
+    // The texts drawn by the last Draw, in drawing order (rich-text tags removed).
+    const std::vector<std::string>& drawnTexts() const { return drawnTexts_; }
 
 private:
-    void DrawImage(const engine::Image& image, const engine::UiRect& rect, const ScreenMapping& mapping, ImDrawList* list,
-                   float tint, float alpha) const;
-    void DrawText(const engine::Text& text, const engine::UiRect& rect, const ScreenMapping& mapping, ImDrawList* list) const;
+    void DrawImage(const engine::Image& image, const engine::UiRect& rect, const ScreenMapping& mapping, ImDrawList* list);
+    // Returns how far the button's face sank, in window units, for its caption to follow.
+    float DrawButton(const engine::Image& image, const engine::Button& button, const engine::UiRect& rect,
+                     const ScreenMapping& mapping, ImDrawList* list, UiPainter::ButtonState state);
+    void DrawText(const engine::Text& text, const engine::UiRect& rect, const ScreenMapping& mapping, ImDrawList* list,
+                  float sink, bool onButton);
 
-    ImFont* regular_ = nullptr;
-    ImFont* bold_ = nullptr;
-    ImFont* italic_ = nullptr;
-    ImFont* boldItalic_ = nullptr;
+    TextPainter text_;
+    UiPainter painter_;
+    std::vector<std::string> drawnTexts_;
 };
 
 }  // namespace app

@@ -3,11 +3,27 @@
 #include "app/desktop/Gl.h"
 
 #include <SDL.h>
+#include <cstdlib>
+#include <cstring>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
 namespace app {
+
+namespace {
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+}  // namespace
+
+std::string Window::NoDisplay() {
+    // A driver asked for by name is SDL's to try.
+    if (Set("SDL_VIDEODRIVER")) return "";
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return "";
+}
 
 Window::~Window() { Close(); }
 
@@ -31,7 +47,21 @@ bool Window::Open(const Options& options, std::string* error) {
         Close();
         return false;
     };
+    if (!options.hidden) {
+        if (std::string why = NoDisplay(); !why.empty()) {
+            if (error) *error = why;
+            return false;
+        }
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no video");
+    // Without a display SDL settles for a video driver that shows nothing: a window there would
+    // play unseen for ever.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        !options.hidden && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        if (error) *error = std::string("SDL chose its ") + driver + " video driver";
+        Close();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

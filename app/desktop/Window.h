@@ -24,8 +24,12 @@ public:
     Window& operator=(const Window&) = delete;
 
     // False with the reason when no window with a 3.3 core context can be had (no display, no
-    // such GL); nothing is left open then.
+    // such GL); nothing is left open then. A window on screen also needs a display: one named by
+    // the environment, and a video driver of SDL's that shows something (not "offscreen" or
+    // "dummy").
     bool Open(const Options& options, std::string* error);
+    // Why the environment names no display, or empty when it does (or names SDL's driver itself).
+    static std::string NoDisplay();
 
     SDL_Window* sdl() const { return window_; }
     // In the window's own units (what mouse positions use).

@@ -7,13 +7,18 @@
 #include "app/headless/StepRegistry.h"
 #include "app/simulate/Cohort.h"
 #include "app/simulate/CohortRun.h"
+#include "app/simulate/CohortReport.h"
+#include "app/simulate/ReportHtml.h"
 #include "app/simulate/RunFolder.h"
 #include "services/BuildSettings.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <optional>
 
 namespace app::simulate {
 
@@ -39,33 +44,174 @@ struct Options {
     bool quiet = false;
 };
 
-int Simulate(const Options& options) {
+// What reading cohorts and playing sessions needs: the game wired, its steps and the build settings.
+struct Environment {
+    services::BuildSettings build;
+    StepRegistry steps = StepRegistry::WithBuiltIns();
+    const GameSetup* game = nullptr;
+
+    bool Load(std::string& error) {
+        if (!WireGame(ContentFolder(), error)) return false;
+        auto settings = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
+        if (!settings) {
+            error = "build settings: " + settings.error();
+            return false;
+        }
+        build = std::move(*settings);
+        game = &GameSetup::Registered();
+        if (game->addSteps) game->addSteps(steps);
+        return true;
+    }
+    ScenarioReader Scenarios() const { return ScenarioReader(steps, build); }
+};
+
+// The cohort a run folder was made for.
+std::optional<Cohort> FolderCohort(const Environment& env, const std::filesystem::path& folder, std::string& error) {
+    auto text = RunFolder(folder).Cohort();
+    if (!text) {
+        error = folder.string() + ": not the folder of a cohort run (no cohort.json)";
+        return std::nullopt;
+    }
+    auto json = engine::ParseJson(*text);
+    if (!json) {
+        error = (folder / "cohort.json").string() + ": " + json.error();
+        return std::nullopt;
+    }
+    auto cohort = ReadCohort(*json, env.Scenarios(), &error);
+    if (!cohort) error = (folder / "cohort.json").string() + ": " + error;
+    return cohort;
+}
+
+CohortReport ReportOf(const Cohort& cohort, const std::vector<SessionResult>& sessions) {
+    std::vector<std::string> classes;
+    for (const DeviceProfile& d : cohort.devices)
+        if (std::find(classes.begin(), classes.end(), d.deviceClass) == classes.end()) classes.push_back(d.deviceClass);
+    return CohortReport::Of(cohort.name, cohort.sessionsPerPlayer, classes, sessions);
+}
+
+bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) error = file.string() + ": cannot be written";
+    return static_cast<bool>(out);
+}
+
+// sessions.jsonl, summary.json and report.html of a finished run.
+bool WriteResults(const std::filesystem::path& folder, const Cohort& cohort, const std::vector<SessionResult>& sessions,
+                  std::string& error) {
+    if (!WriteSessionLines(folder / "sessions.jsonl", sessions, &error)) return false;
+    const CohortReport report = ReportOf(cohort, sessions);
+    return WriteText(folder / "summary.json", report.ToJson().dump(2) + "\n", error) &&
+           WriteText(folder / "report.html", ReportHtml(report), error);
+}
+
+int Play(const Options& options, Environment& env) {
     Shard shard;
     if (!options.shard.empty() && !ParseShard(options.shard, shard))
         return Fail(2, "--shard: expected I/N with 1 <= I <= N, got \"" + options.shard + "\"");
-    if (options.cohortFile.empty()) return Fail(2, "a cohort file is needed (see skyworm simulate --help)");
-    if (options.out.empty()) return Fail(2, "--out DIR is needed");
-
     std::string error;
-    if (!WireGame(ContentFolder(), error)) return Fail(2, error);
-    auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
-    if (!build) return Fail(2, "build settings: " + build.error());
-    const GameSetup& game = GameSetup::Registered();
-    StepRegistry steps = StepRegistry::WithBuiltIns();
-    if (game.addSteps) game.addSteps(steps);
-    const ScenarioReader scenarios(steps, *build);
-
+    const ScenarioReader scenarios = env.Scenarios();
     auto cohort = ReadCohortFile(options.cohortFile, scenarios, &error);
     if (!cohort) {
         std::fprintf(stderr, "skyworm: %s\n", error.c_str());
         return 2;
     }
     CohortRun run{*cohort, options.out, shard, options.jobs, options.quiet};
-    if (!run.Play(steps, game, *build, &error)) return Fail(1, error);
+    if (!run.Play(env.steps, *env.game, env.build, &error)) return Fail(1, error);
     std::vector<SessionResult> sessions;
     if (!run.Collect(sessions, &error)) return Fail(1, error);
-    if (!WriteSessionLines(std::filesystem::path(options.out) / "sessions.jsonl", sessions, &error)) return Fail(1, error);
+    if (!WriteResults(options.out, *cohort, sessions, error)) return Fail(1, error);
+    if (!options.quiet) std::fprintf(stderr, "simulate: report in %s\n", (std::filesystem::path(options.out) / "report.html").c_str());
     return 0;
+}
+
+// Shard folders into one: every player's sessions from the folder that has them all.
+int Merge(const Options& options, Environment& env) {
+    std::string error;
+    std::optional<Cohort> cohort;
+    for (const std::string& dir : options.merge) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(dir, options.out, ec))
+            return Fail(2, "--out must be a folder of its own, not one of the merged ones (" + dir + ")");
+        auto c = FolderCohort(env, dir, error);
+        if (!c) return Fail(2, error);
+        if (cohort && c->canonical != cohort->canonical) return Fail(2, dir + " holds the results of another cohort than " + options.merge.front());
+        cohort = std::move(c);
+    }
+    const RunFolder out(options.out);
+    if (!out.Prepare(cohort->canonical, &error)) return Fail(1, error);
+    std::vector<SessionResult> sessions;
+    for (int p = 0; p < cohort->players; ++p) {
+        std::vector<SessionResult> found;
+        std::string from;
+        for (const std::string& dir : options.merge) {
+            std::vector<SessionResult> mine = RunFolder(dir).ReadPlayer(p, false);
+            if (static_cast<int>(mine.size()) < cohort->sessionsPerPlayer) continue;
+            mine.resize(static_cast<size_t>(cohort->sessionsPerPlayer));
+            if (!found.empty()) {
+                for (size_t i = 0; i < mine.size(); ++i)
+                    if (engine::ToJson(mine[i]) != engine::ToJson(found[i]))
+                        return Fail(1, "player " + std::to_string(p) + " played differently in " + from + " and " + dir);
+                continue;
+            }
+            found = std::move(mine);
+            from = dir;
+        }
+        if (found.empty()) return Fail(1, "player " + std::to_string(p) + " is missing or unfinished in every folder");
+        std::error_code ec;
+        std::filesystem::copy_file(RunFolder(from).PlayerFile(p), out.PlayerFile(p),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        for (const SessionResult& s : found)
+            std::filesystem::copy_file(std::filesystem::path(from) / s.scenario, out.root() / s.scenario,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) return Fail(1, options.out + ": " + ec.message());
+        for (SessionResult& s : found) sessions.push_back(std::move(s));
+    }
+    if (!WriteResults(options.out, *cohort, sessions, error)) return Fail(1, error);
+    if (!options.quiet)
+        std::fprintf(stderr, "simulate: %zu sessions of %d players merged; report in %s\n", sessions.size(), cohort->players,
+                     (out.root() / "report.html").c_str());
+    return 0;
+}
+
+int Compare(const Options& options, Environment& env) {
+    std::string error;
+    CohortReport reports[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string& dir = options.compare[static_cast<size_t>(i)];
+        auto cohort = FolderCohort(env, dir, error);
+        if (!cohort) return Fail(2, error);
+        std::vector<SessionResult> sessions;
+        if (!ReadSessionLines(std::filesystem::path(dir) / "sessions.jsonl", sessions, &error))
+            return Fail(1, error + " (is the run finished?)");
+        reports[i] = ReportOf(*cohort, sessions);
+    }
+    const std::string a = std::filesystem::path(options.compare[0]).filename().string();
+    const std::string b = std::filesystem::path(options.compare[1]).filename().string();
+    std::fputs(ComparisonText(reports[0], a, reports[1], b).c_str(), stdout);
+    if (!options.out.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.out, ec);
+        const auto file = std::filesystem::path(options.out) / "compare.html";
+        if (!WriteText(file, ComparisonHtml(reports[0], a, reports[1], b), error)) return Fail(1, error);
+        if (!options.quiet) std::fprintf(stderr, "simulate: comparison in %s\n", file.c_str());
+    }
+    return 0;
+}
+
+int Simulate(const Options& options) {
+    const int modes = !options.cohortFile.empty() + !options.merge.empty() + !options.compare.empty();
+    if (modes != 1) return Fail(2, "expected one of COHORT, --merge DIR... or --compare DIR_A DIR_B (see skyworm simulate --help)");
+    if (options.out.empty() && options.compare.empty()) return Fail(2, "--out DIR is needed");
+    if (!options.compare.empty() && options.compare.size() != 2) return Fail(2, "--compare: expected two run folders");
+    if (!options.merge.empty() && !options.shard.empty()) return Fail(2, "--shard goes with a cohort, not with --merge");
+    Environment env;
+    std::string error;
+    if (!env.Load(error)) return Fail(2, error);
+    if (!options.merge.empty()) return Merge(options, env);
+    if (!options.compare.empty()) return Compare(options, env);
+    return Play(options, env);
 }
 
 }  // namespace
@@ -76,11 +222,18 @@ void AddSimulateCommand(CommandLine& commandLine) {
         "simulate", "play a cohort of simulated players through the game and the kit, headless, and report what they saw",
         [options] { return Simulate(*options); });
     cli.add_option("cohort", options->cohortFile, "the cohort file (JSON; see README.md)")->type_name("COHORT");
-    cli.add_option("--out", options->out, "the run's folder: session lines, scenarios, report")->type_name("DIR");
+    cli.add_option("--out", options->out, "the run's folder: session lines, scenarios, summary.json, report.html")
+        ->type_name("DIR");
     cli.add_option("--shard", options->shard, "play only shard I of N (1/4 ... 4/4)")->type_name("I/N");
     cli.add_option("--jobs", options->jobs, "worker processes (default: one per usable core)")
         ->type_name("N")
         ->check(CLI::Range(1, 4096));
+    cli.add_option("--merge", options->merge, "merge the run folders of a cohort's shards into --out")
+        ->type_name("DIR")
+        ->expected(1, 100000);
+    cli.add_option("--compare", options->compare, "compare two finished runs (with --out: also compare.html there)")
+        ->type_name("DIR")
+        ->expected(2);
     cli.add_flag("--quiet", options->quiet, "no progress line");
 }
 

@@ -99,13 +99,17 @@ Text& Label(GameObject& o, const std::string& text, int size, glm::vec4 color) {
     return label;
 }
 
+// The sprite names the button's icon; the caption sits right of it.
 Button& MakeButton(World& world, GameObject& canvas, const char* name, const char* caption, glm::vec2 anchor,
-                   glm::vec2 position) {
-    GameObject& o = UiObject(world, canvas, name, anchor, position, {150, 60});
-    o.AddComponent<Image>().color = {0.1f, 0.1f, 0.1f, 0.6f};
+                   glm::vec2 position, glm::vec4 color, const char* sprite) {
+    constexpr glm::vec2 kSize{170, 72};
+    GameObject& o = UiObject(world, canvas, name, anchor, position, kSize);
+    auto& image = o.AddComponent<Image>();
+    image.color = color;
+    image.sprite = sprite;
     auto& button = o.AddComponent<Button>();
-    GameObject& caption_ = UiObject(world, o, "Text", {0.5f, 0.5f}, {0, 0}, {150, 60});
-    Label(caption_, caption, 24, {1, 1, 1, 1});
+    GameObject& caption_ = UiObject(world, o, "Text", {0.5f, 0.5f}, {24, 0}, {kSize.x - 48, kSize.y});
+    Label(caption_, caption, 26, {1, 1, 1, 1});
     return button;
 }
 
@@ -143,14 +147,18 @@ void GameScene::Build(World& world, const std::vector<TemplateRef>& levels) {
 
     GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
-    GameObject& levelText = UiObject(world, canvas, "LevelText", {0.5f, 1.0f}, {0, -90}, {400, 60});
+    GameObject& levelText = UiObject(world, canvas, "LevelText", {0.5f, 1.0f}, {0, -70}, {400, 60});
     Text& levelLabel = Label(levelText, "LEVEL : 1", 36, {1, 1, 1, 1});
-    Button& skip = MakeButton(world, canvas, "skipBtn", "SKIP", {1.0f, 1.0f}, {-90, -170});
-    Button& reset = MakeButton(world, canvas, "resetBtn", "RESET", {0.0f, 1.0f}, {90, -170});
-    GameObject& congratulations = UiObject(world, canvas, "CongratulationsText", {0.5f, 0.6f}, {0, 0}, {500, 80});
-    Label(congratulations, "<b>LEVEL COMPLETE!</b>", 44, {1.0f, 0.85f, 0.2f, 1.0f});
-    GameObject& lost = UiObject(world, canvas, "LostText", {0.5f, 0.6f}, {0, 0}, {500, 80});
-    Label(lost, "<b>OOPS! TRY AGAIN</b>", 44, {1.0f, 0.3f, 0.3f, 1.0f});
+    // The skip costs a rewarded video: its button says so with a camera.
+    Button& skip = MakeButton(world, canvas, "skipBtn", "SKIP", {1.0f, 1.0f}, {-105, -190}, {1.0f, 0.62f, 0.12f, 1.0f}, "ButtonVideo");
+    Button& reset = MakeButton(world, canvas, "resetBtn", "RETRY", {0.0f, 1.0f}, {105, -190}, {0.22f, 0.56f, 0.98f, 1.0f}, "ButtonRetry");
+    // The panels wait hidden for their event; the first frame drawn must not show them.
+    GameObject& congratulations = UiObject(world, canvas, "CongratulationsText", {0.5f, 0.62f}, {0, 0}, {500, 80});
+    Label(congratulations, "<b>LEVEL COMPLETE!</b>", 48, {1.0f, 0.85f, 0.2f, 1.0f});
+    congratulations.SetActive(false);
+    GameObject& lost = UiObject(world, canvas, "LostText", {0.5f, 0.62f}, {0, 0}, {500, 80});
+    Label(lost, "<b>OOPS! TRY AGAIN</b>", 48, {1.0f, 0.35f, 0.3f, 1.0f});
+    lost.SetActive(false);
 
     GameObject& flow = world.CreateObject("GameManager");
     auto& gm = flow.AddComponent<GameManager>();

@@ -49,6 +49,29 @@ TEST_F(SkywormCliTest, ABrokenScenarioExitsTwoWithTheJsonPath) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+TEST_F(SkywormCliTest, EveryShippedScenarioRunsToTheGameScene) {
+    int scenarios = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(SKYWORM_SOURCE_DIR) / "content" / "scenarios")) {
+        if (entry.path().extension() != ".json") continue;
+        ++scenarios;
+        const std::string name = entry.path().stem().string();
+        const auto data = dir / ("data-" + name);
+        const auto trace = dir / (name + ".jsonl");
+        ASSERT_EQ(Run("--headless --scenario " + entry.path().string() + " --trace " + trace.string() + " --data-dir " +
+                      data.string()),
+                  0)
+            << name << ": " << Read("err");
+        EXPECT_NE(testing_support::ReadText(trace).find(R"("service":"scene","name":"loaded","args":{"index":2,"name":"Game"})"),
+                  std::string::npos)
+            << name << " never reached the game scene";
+    }
+    EXPECT_GE(scenarios, 7);
+    // fly.json flies with real touches: they reach the game and its record.
+    const std::string record = testing_support::ReadText(dir / "data-fly" / "InputRecords" / "inputRecords.json");
+    EXPECT_NE(record.find("\"TouchPress\""), std::string::npos) << record;
+}
+
 // Files that are not small regular files, or documents the strict reader refuses, end the run before
 // it starts: exit 2 and one line.
 TEST_F(SkywormCliTest, AScenarioThatCannotBeReadSafelyExitsTwoWithOneLine) {

@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 #include "app/GameWiring.h"
 #include "app/desktop/DesktopRun.h"
+#include "app/desktop/GameHud.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/body/RagdollController.h"
+#include "game/level/GameManager.h"
 #include "game/player/Player.h"
 #include "TempDir.h"
 
@@ -129,13 +131,54 @@ TEST_F(DesktopSmokeTest, TheFirstLevelIsDrawnWithThePlayerAndAHeldTouchMovesIt) 
     EXPECT_GT(Difference(still, steered, playerOnScreen, 60), 3.0);
 }
 
+// Whether any text drawn in the last frame contains `part`.
+bool Drew(const app::DesktopRun& run, const std::string& part) {
+    for (const std::string& text : run.ui().drawnTexts())
+        if (text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(DesktopSmokeTest, APanelsTextIsDrawnOnlyAfterItsEventAndTheWinPanelShowsWhatWasBroughtHome) {
+    ASSERT_TRUE(wired) << wireError;
+    auto run = Open();
+    if (!run) {
+        if (!skipped.empty()) GTEST_SKIP() << skipped;
+        FAIL();
+    }
+    const std::string& playScene = app::GameSetup::Registered().playScene;
+    int frame = 0;
+    // Every frame of the start-up, the first drawn frame of the level and a second of play.
+    for (int played = 0; played < 60 && frame < 120 * 60; ++frame) {
+        run->Frame(1.0f / 60.0f);
+        if (run->world().activeSceneName() != playScene) continue;
+        if (played++ == 0) {
+            EXPECT_TRUE(Drew(*run, "LEVEL")) << "the level's number is not among the drawn texts";
+        }
+        ASSERT_FALSE(Drew(*run, "LEVEL COMPLETE")) << "win text drawn " << played << " frames into the level";
+        ASSERT_FALSE(Drew(*run, "TRY AGAIN")) << "loss text drawn " << played << " frames into the level";
+        ASSERT_FALSE(run->hud().winShowing() || run->hud().lossShowing());
+    }
+    ASSERT_EQ(run->world().activeSceneName(), playScene);
+
+    ASSERT_NE(game::GameManager::instance, nullptr);
+    game::GameManager::instance->EndLevel();
+    Frames(*run, 30);
+    EXPECT_TRUE(Drew(*run, "LEVEL COMPLETE"));
+    EXPECT_FALSE(Drew(*run, "TRY AGAIN"));
+    EXPECT_TRUE(run->hud().winShowing());
+    EXPECT_GE(run->hud().result().multiplier, 1);
+    EXPECT_GT(run->hud().result().segments, 0) << "the body the player starts with is brought home";
+}
+
 TEST_F(DesktopSmokeTest, ScreenshotOptionWritesAPngOfTheLevel) {
     ASSERT_TRUE(wired) << wireError;
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     engine::test::TempDir dir;
     const auto shot = dir / "shot.png";
+    const auto data = dir / "data";
+    std::filesystem::create_directories(data);
     const std::string command = std::string(SKYWORM_BINARY) + " --screenshot " + shot.string() + " --frames 30 --data-dir " +
-                                dir.path().string() + " >" + (dir / "out").string() + " 2>&1";
+                                data.string() + " >" + (dir / "out").string() + " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     std::ifstream log(dir / "out");
@@ -146,23 +189,35 @@ TEST_F(DesktopSmokeTest, ScreenshotOptionWritesAPngOfTheLevel) {
     char magic[8] = {};
     png.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    // A picture leaves the player's progress alone.
-    EXPECT_FALSE(std::filesystem::exists(dir / "preferences.sqlite"));
+    // A picture writes nothing into the player's data folder: no progress, no input record.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) ADD_FAILURE() << "wrote " << entry.path();
 }
 
 TEST(DesktopFallback, WithoutADisplaySkywormSaysSoOnceAndRunsTheHeadlessDemo) {
-    engine::test::TempDir dir;
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + std::string(SKYWORM_BINARY) +
-                                " --data-dir " + dir.path().string() + " >" + (dir / "out").string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    std::ifstream out(dir / "out");
-    std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
-    EXPECT_NE(WEXITSTATUS(status), 2) << text;  // the demo's own status: whether the pilot won every level
-    size_t said = 0;
-    for (size_t at = text.find("no display"); at != std::string::npos; at = text.find("no display", at + 1)) ++said;
-    EXPECT_EQ(said, 1u) << text;
-    EXPECT_NE(text.find("autopilot:"), std::string::npos) << text;  // the demo's summary
+    // No display in the environment and no driver asked for, as on a server; then a display whose
+    // SDL driver shows nothing.
+    const std::pair<const char*, const char*> environments[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"env SDL_VIDEODRIVER=offscreen", "SDL chose its offscreen video driver"},
+        {"env SDL_VIDEODRIVER=dummy", "SDL chose its dummy video driver"},
+    };
+    for (const auto& [environment, reason] : environments) {
+        engine::test::TempDir dir;
+        const std::string command = std::string(environment) + " " + SKYWORM_BINARY + " --data-dir " +
+                                    dir.path().string() + " >" + (dir / "out").string() + " 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << environment;
+        std::ifstream out(dir / "out");
+        std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+        EXPECT_NE(WEXITSTATUS(status), 2) << text;  // the demo's own status: whether the pilot won every level
+        size_t said = 0;
+        for (size_t at = text.find("no display"); at != std::string::npos; at = text.find("no display", at + 1)) ++said;
+        EXPECT_EQ(said, 1u) << text;
+        EXPECT_NE(text.find(std::string("skyworm: no display (") + reason + "); running the headless demo instead"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("autopilot:"), std::string::npos) << text;  // the demo's summary
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "ShippedLevels.h"
-#include "game/autopilot/AutopilotTrial.h"
+#include "AutopilotTrial.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST_P(LevelValidation, TheAutopilotWinsTheLevel) {
     const auto& levels = ShippedLevels();
     ASSERT_EQ(static_cast<int>(levels.size()), kShippedLevels) << "the level list changed: update kShippedLevels";
     const int index = GetParam();
-    const auto result = game::AutopilotTrial::Play(levels, index, kSeed, kSecondsToWin);
+    const auto result = testing_support::AutopilotTrial::Play(levels, index, kSeed, kSecondsToWin);
     ASSERT_TRUE(result.outcome) << LevelName(index) << ": not over after " << kSecondsToWin << " simulated seconds";
     EXPECT_EQ(result.outcome->result, game::LevelOutcome::Result::Won) << LevelName(index) << ": " << result.outcome->Describe();
 }

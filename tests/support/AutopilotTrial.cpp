@@ -1,4 +1,4 @@
-#include "game/autopilot/AutopilotTrial.h"
+#include "AutopilotTrial.h"
 
 #include "engine/core/Preferences.h"
 #include "engine/scene/World.h"
@@ -6,7 +6,9 @@
 #include "game/level/GameScene.h"
 #include "services/sandbox/SandboxServices.h"
 
-namespace game {
+namespace testing_support {
+
+using namespace game;
 
 AutopilotTrial::Result AutopilotTrial::Play(const std::vector<engine::TemplateRef>& levels, int index, uint64_t seed,
                                             double maxSeconds) {
@@ -28,4 +30,4 @@ AutopilotTrial::Result AutopilotTrial::Play(const std::vector<engine::TemplateRe
     return result;
 }
 
-}  // namespace game
+}  // namespace testing_support
