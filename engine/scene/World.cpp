@@ -12,9 +12,7 @@ namespace engine {
 
 namespace {
 World* gCurrent = nullptr;
-// Clock sums of float frame times drift by far less than this; without it a 1/60 s frame
-// would sometimes miss the fixed step that belongs to it.
-constexpr double kStepEpsilon = 1e-6;
+constexpr double kStepEpsilon = Scheduler::kClockEpsilon;
 constexpr int kMaxFixedStepsPerFrame = 16;
 }  // namespace
 
@@ -28,10 +26,7 @@ World::~World() {
     tearingDown_ = true;
     // Teardown frees without callbacks: the process (or test) is ending, and OnDestroy handlers
     // would talk to peers that are already gone.
-    for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
-    routines_.clear();
-    timedCalls_.clear();
+    scheduler_.Clear();
     for (auto& o : objects_) o->EndLifetime();
     objects_.clear();
     graveyard_.clear();
@@ -133,8 +128,8 @@ void World::Destroy(Component* component) {
         component->OnDisable();
     }
     if (component->awoken_) component->OnDestroy();
-    CancelInvokes(*component, nullptr);
-    StopRoutinesOf(*component);
+    scheduler_.CancelInvokes(*component, nullptr);
+    scheduler_.StopAllOf(*component);
     component->EndLifetime();
     auto& list = component->object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == component; });
@@ -164,8 +159,8 @@ void World::DestroyNow(GameObject& object) {
         if (c->awoken_) c->OnDestroy();
     }
     for (Component* c : comps) {
-        CancelInvokes(*c, nullptr);
-        StopRoutinesOf(*c);
+        scheduler_.CancelInvokes(*c, nullptr);
+        scheduler_.StopAllOf(*c);
         c->EndLifetime();
     }
     if (GameObject* parent = object.parent_) std::erase(parent->children_, &object);
@@ -224,8 +219,8 @@ void World::Step(float frameSeconds) {
 
     RunFirstFrameCalls();
     RunStage<Component::kUpdate>(updateList_, [](Component& c) { c.Update(); });
-    RunTimedCalls();
-    RunRoutines();
+    scheduler_.RunTimedCalls(clocks());
+    scheduler_.RunRoutines(clocks());
     RunStage<Component::kLate>(lateList_, [](Component& c) { c.LateUpdate(); });
     EndOfFrame();
 }
@@ -291,141 +286,10 @@ void World::Quit() {
         if (c->IsAlive() && c->awoken_) c->OnApplicationQuit();
 }
 
-// ---------------------------------------------------------------- timed calls
-
-void World::ScheduleInvoke(Component& owner, const std::string& name, double seconds, std::function<void()> call) {
-    timedCalls_.push_back({&owner, owner.Token(), name, time_ + std::max(0.0, seconds), false, frameCount_,
-                           ++callSequence_, std::move(call)});
-}
+// ---------------------------------------------------------------- timed calls and routines
 
 void World::Schedule(double seconds, std::function<void()> call, bool realTime) {
-    double now = realTime ? realTime_ : time_;
-    timedCalls_.push_back(
-        {nullptr, {}, {}, now + std::max(0.0, seconds), realTime, frameCount_, ++callSequence_, std::move(call)});
-}
-
-void World::CancelInvokes(const Component& owner, const std::string* name) {
-    std::erase_if(timedCalls_, [&](const TimedCall& t) { return t.owner == &owner && (!name || t.name == *name); });
-}
-
-bool World::HasInvoke(const Component& owner, const std::string& name) const {
-    return std::any_of(timedCalls_.begin(), timedCalls_.end(),
-                       [&](const TimedCall& t) { return t.owner == &owner && t.name == name; });
-}
-
-void World::RunTimedCalls() {
-    if (timedCalls_.empty()) return;
-    auto isDue = [this](const TimedCall& t) {
-        return t.scheduledFrame < frameCount_ && (t.realTime ? realTime_ : time_) + kStepEpsilon >= t.due;
-    };
-    std::vector<TimedCall> due;
-    for (auto it = timedCalls_.begin(); it != timedCalls_.end();) {
-        if (isDue(*it)) {
-            due.push_back(std::move(*it));
-            it = timedCalls_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(due.begin(), due.end(), [](const TimedCall& a, const TimedCall& b) {
-        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-    });
-    for (auto& t : due) {
-        if (t.owner && t.ownerToken.expired()) continue;
-        t.call();
-    }
-}
-
-// ---------------------------------------------------------------- routines
-
-RoutineHandle World::StartRoutineOn(Component& owner, Routine routine) {
-    auto control = std::make_shared<RoutineHandle::Control>();
-    RoutineHandle handle(control);
-    if (!owner.object_->activeInHierarchy()) {
-        Log::Warning("Routine not started: object '" + owner.name() + "' is inactive");
-        control->done = true;
-        return handle;
-    }
-    auto r = std::make_unique<RunningRoutine>();
-    r->handle = routine.Release();
-    r->owner = &owner;
-    r->ownerToken = owner.Token();
-    r->control = control;
-    RunningRoutine& ref = *r;
-    routines_.push_back(std::move(r));
-    if (!ResumeRoutine(ref)) ref.stopped = true;
-    return handle;
-}
-
-bool World::ResumeRoutine(RunningRoutine& r) {
-    r.running = true;
-    r.handle.resume();
-    r.running = false;
-    auto& promise = r.handle.promise();
-    if (promise.error) {
-        try {
-            std::rethrow_exception(promise.error);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Routine ended by an error: ") + e.what());
-        } catch (...) {
-            Log::Error("Routine ended by an unknown error");
-        }
-        return false;
-    }
-    if (r.handle.done() || r.stopped) return false;
-    const RoutineWait& wait = promise.wait;
-    r.suspendedFrame = frameCount_;
-    if (wait.kind == RoutineWait::Kind::GameSeconds) r.deadline = time_ + wait.seconds;
-    else if (wait.kind == RoutineWait::Kind::RealSeconds) r.deadline = realTime_ + wait.seconds;
-    return true;
-}
-
-void World::FinishRoutine(RunningRoutine& r) {
-    if (r.handle) r.handle.destroy();
-    r.handle = {};
-    r.control->done = true;
-}
-
-void World::RunRoutines() {
-    size_t count = routines_.size();
-    for (size_t i = 0; i < count; ++i) {
-        RunningRoutine& r = *routines_[i];
-        if (r.stopped) continue;
-        if (r.ownerToken.expired() || !r.owner->object_->activeInHierarchy()) {
-            r.stopped = true;
-            continue;
-        }
-        const RoutineWait& wait = r.handle.promise().wait;
-        bool wake = false;
-        switch (wait.kind) {
-            case RoutineWait::Kind::NextFrame: wake = frameCount_ > r.suspendedFrame; break;
-            case RoutineWait::Kind::GameSeconds: wake = time_ + kStepEpsilon >= r.deadline; break;
-            case RoutineWait::Kind::RealSeconds: wake = realTime_ + kStepEpsilon >= r.deadline; break;
-            case RoutineWait::Kind::Until: wake = !wait.condition || wait.condition(); break;
-        }
-        if (wake && !ResumeRoutine(r)) r.stopped = true;
-    }
-    ReapRoutines();
-}
-
-void World::ReapRoutines() {
-    for (auto& r : routines_)
-        if (r->stopped && !r->running) FinishRoutine(*r);
-    std::erase_if(routines_, [](const auto& r) { return !r->handle; });
-}
-
-void World::StopRoutine(const RoutineHandle& handle) {
-    for (auto& r : routines_)
-        if (r->control == handle.control()) r->stopped = true;
-    if (handle.control()) handle.control()->done = true;
-}
-
-void World::StopRoutinesOf(const Component& owner) {
-    for (auto& r : routines_)
-        if (r->owner == &owner) {
-            r->stopped = true;
-            r->control->done = true;
-        }
+    scheduler_.Schedule(clocks(), seconds, std::move(call), realTime);
 }
 
 // ---------------------------------------------------------------- end of frame and scenes
@@ -455,7 +319,7 @@ void World::EndOfFrame() {
 }
 
 void World::FlushGraveyard() {
-    ReapRoutines();  // stopped routines go before the memory they may point into
+    scheduler_.Reap();  // stopped routines go before the memory they may point into
 
     bool anyDead = std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o->isDestroyed(); });
     if (anyDead || !componentGraveyard_.empty()) {

@@ -3,6 +3,7 @@
 #include "engine/scene/Event.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Template.h"
 
 #include <any>
@@ -161,26 +162,6 @@ private:
     friend class GameObject;
     friend class Transform;
 
-    struct TimedCall {
-        Component* owner;  // null for world calls
-        std::weak_ptr<char> ownerToken;
-        std::string name;
-        double due;
-        bool realTime;
-        uint64_t scheduledFrame;
-        uint64_t sequence;
-        std::function<void()> call;
-    };
-    struct RunningRoutine {
-        Routine::Handle handle;
-        Component* owner;
-        std::weak_ptr<char> ownerToken;
-        std::shared_ptr<RoutineHandle::Control> control;
-        double deadline = 0.0;
-        uint64_t suspendedFrame = 0;
-        bool stopped = false;
-        bool running = false;
-    };
     struct DelayedDestroy {
         Ref<GameObject> object;
         double due;
@@ -193,30 +174,19 @@ private:
     void RunFixedStep();
     template <unsigned Stage, class Call>
     void RunStage(std::vector<Component*>& list, Call call);
-    void RunTimedCalls();
-    void RunRoutines();
-    bool ResumeRoutine(RunningRoutine& r);  // false when the routine is over
-    void FinishRoutine(RunningRoutine& r);
-    void ReapRoutines();
     void EndOfFrame();
     void DestroyNow(GameObject& object);
     void FlushGraveyard();
     bool DoLoadScene(int buildIndex);
     int FindScene(const std::string& name) const;
-    void ScheduleInvoke(Component& owner, const std::string& name, double seconds, std::function<void()> call);
-    void CancelInvokes(const Component& owner, const std::string* name);
-    bool HasInvoke(const Component& owner, const std::string& name) const;
-    RoutineHandle StartRoutineOn(Component& owner, Routine routine);
-    void StopRoutine(const RoutineHandle& handle);
-    void StopRoutinesOf(const Component& owner);
+    Scheduler::Clocks clocks() const { return {time_, realTime_, frameCount_}; }
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> fixedList_, updateList_, lateList_, startList_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
-    std::vector<TimedCall> timedCalls_;
-    std::vector<std::unique_ptr<RunningRoutine>> routines_;  // stable addresses: routines start routines
+    Scheduler scheduler_;  // timed calls and routines
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<std::vector<Component*>>> buildScopes_;
 
@@ -232,7 +202,6 @@ private:
     std::map<std::type_index, std::any> services_;
 
     uint64_t serial_ = 0;
-    uint64_t callSequence_ = 0;
     uint64_t frameCount_ = 0;
     uint64_t fixedStepCount_ = 0;
     double time_ = 0.0, fixedTime_ = 0.0, realTime_ = 0.0;

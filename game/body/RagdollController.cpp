@@ -11,7 +11,9 @@
 #include "game/level/GameManager.h"
 #include "services/Vibration.h"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace game {
@@ -125,13 +127,29 @@ void RagdollController::PlayCollectionEffect() {
     StartRoutine(PlayWaveEffect());
 }
 
-engine::Routine RagdollController::PlayWaveEffect() {
-    std::vector<engine::Ref<engine::GameObject>> parts;
-    if (MainJoint) parts.emplace_back(&MainJoint->gameObject());
+// The parts a wave starts now runs along, as the first `count` entries of a list that waves share:
+// a wave outlives the next pickup by the length of the body, so with each wave keeping a list of
+// its own a long body eaten up fast held memory growing with the square of its length. While the
+// chain only grows, each new wave's parts extend the shared list.
+std::pair<std::shared_ptr<const std::vector<engine::Ref<engine::GameObject>>>, size_t> RagdollController::WaveParts() {
+    std::vector<engine::GameObject*> now;
+    now.reserve(RagdollJoints.size() + 1);
+    if (MainJoint) now.push_back(&MainJoint->gameObject());
     for (auto& entry : RagdollJoints)
-        if (entry.Joint) parts.emplace_back(&entry.Joint->gameObject());
-    for (auto& part : parts) {
-        StartRoutine(ScalePart(part, kWaveScaleAcross, kWaveScaleAlong, kWavePartDuration));
+        if (entry.Joint) now.push_back(&entry.Joint->gameObject());
+    auto& shared = waveParts_;
+    bool extends = shared && shared->size() <= now.size() &&
+                   std::equal(shared->begin(), shared->end(), now.begin(),
+                              [](const engine::Ref<engine::GameObject>& a, engine::GameObject* b) { return a.get() == b; });
+    if (!extends) shared = std::make_shared<std::vector<engine::Ref<engine::GameObject>>>();
+    for (size_t i = shared->size(); i < now.size(); ++i) shared->emplace_back(now[i]);
+    return {shared, now.size()};
+}
+
+engine::Routine RagdollController::PlayWaveEffect() {
+    auto [parts, count] = WaveParts();
+    for (size_t i = 0; i < count; ++i) {
+        StartRoutine(ScalePart((*parts)[i], kWaveScaleAcross, kWaveScaleAlong, kWavePartDuration));
         co_await engine::WaitForSeconds(kWavePartDuration * kWaveOverlap);
     }
 }

@@ -2,6 +2,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -60,6 +62,8 @@ public:
 
 private:
     void AttachNewSegment();
+    std::pair<std::shared_ptr<const std::vector<engine::Ref<engine::GameObject>>>, size_t> WaveParts();
+    std::shared_ptr<std::vector<engine::Ref<engine::GameObject>>> waveParts_;
     engine::Ref<engine::AudioSource> ragdollAudio;
 };
 

@@ -79,7 +79,8 @@ TEST_F(SkywormCliTest, AScenarioThatCannotBeReadSafelyExitsTwoWithOneLine) {
     std::ofstream(dir / "deep.json") << R"({"version": 1, "services": {"remoteConfig": {"values": {"v": )"
                                      << std::string(100000, '[') << std::string(100000, ']') << "}}}}";
     std::ofstream(dir / "twice.json") << R"({"version": 1, "version": 1})";
-    std::ofstream(dir / "nul.json", std::ios::binary) << std::string("{\"version\": 1}\0{\"seed\": x}", 29);
+    constexpr char kNul[] = "{\"version\": 1}\0{\"seed\": x}";
+    std::ofstream(dir / "nul.json", std::ios::binary) << std::string(kNul, sizeof kNul - 1);
     std::ofstream(dir / "utf8.json", std::ios::binary) << "{\"version\": 1, \"seed\": \xff}";
     const std::pair<std::string, std::string> cases[] = {
         {"/dev/zero", "/dev/zero: is not a regular file"},
