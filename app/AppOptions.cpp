@@ -21,6 +21,9 @@ void DeclareOptions(CLI::App& cli, AppOptions& o) {
             ->needs(headless);
     AddWholeNumber(cli, "--levels", o.levels, 1, 100000, "N", "how many levels the autopilot plays (default 20)")
         ->needs(autopilot);
+    // The skills are the game's: the autopilot mode checks the name (GameModes.cpp).
+    AddText(cli, "--pilot-skill", o.pilotSkill, "SKILL", "how well the autopilot plays: novice, casual or expert (default)")
+        ->needs(autopilot);
     AddText(cli, "--replay", o.replayFile, "FILE", "feed a recorded input file (InputRecords/) back as touches")
         ->needs(headless)
         ->excludes(autopilot);

@@ -22,6 +22,7 @@ struct AppOptions {
     // Headless modes of the game.
     bool autopilot = false;      // --autopilot: the built-in pilot plays the levels
     std::optional<int> levels;   // --levels: how many levels the autopilot plays (default kDefaultAutopilotLevels)
+    std::string pilotSkill;      // --pilot-skill: how well the autopilot plays (empty: expert)
     std::string replayFile;      // --replay: feed a recorded input file back as touches
 
     static constexpr int kDefaultAutopilotLevels = 20;

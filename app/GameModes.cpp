@@ -23,10 +23,11 @@ using game::LevelOutcome;
 
 class AutopilotMode : public HeadlessMode {
 public:
-    explicit AutopilotMode(int levels) : levels_(levels) {}
+    AutopilotMode(int levels, game::PilotSkill skill, std::optional<uint64_t> seed)
+        : levels_(levels), skill_(std::move(skill)), seed_(seed) {}
 
     void Started(HeadlessRun& run) override {
-        game::Autopilot::Install(run.world());
+        game::Autopilot::Install(run.world()).SetSkill(skill_, seed_.value_or(run.scenario().seed));
         game::LevelWatcher& watcher = game::LevelWatcher::Install(run.world());
         watcher_ = &watcher;
         watcher.levelFinished.AddListener([this](const LevelOutcome& outcome) {
@@ -68,6 +69,8 @@ public:
 private:
     static constexpr double kSecondsPerLevelCap = 600.0;
     int levels_;
+    game::PilotSkill skill_;
+    std::optional<uint64_t> seed_;
     int played_ = 0;
     engine::Ref<game::LevelWatcher> watcher_;
     std::chrono::steady_clock::time_point wallStart_;
@@ -97,7 +100,14 @@ private:
 }  // namespace
 
 std::unique_ptr<HeadlessMode> MakeGameHeadlessMode(const AppOptions& options, std::string& error) {
-    if (options.autopilot) return std::make_unique<AutopilotMode>(options.levels.value_or(AppOptions::kDefaultAutopilotLevels));
+    if (options.autopilot) {
+        std::optional<game::PilotSkill> skill = game::PilotSkill::Expert();
+        if (!options.pilotSkill.empty() && !(skill = game::PilotSkill::Named(options.pilotSkill))) {
+            error = "--pilot-skill: expects novice, casual or expert, got '" + options.pilotSkill + "'";
+            return nullptr;
+        }
+        return std::make_unique<AutopilotMode>(options.levels.value_or(AppOptions::kDefaultAutopilotLevels), *skill, options.seed);
+    }
     if (!options.replayFile.empty()) {
         game::InputReplay replay;
         if (engine::Status loaded = replay.Load(options.replayFile); !loaded) {
@@ -121,11 +131,16 @@ void AddAutopilotStep(StepRegistry& steps) {
     steps.Add("autopilot", {[](StrictObject& step) {
                                 bool on = false;
                                 if (!step.Bool("on", on)) return step.ok() ? step.Fail("on", "missing (expected true or false)") : false;
-                                return true;
+                                std::string skill;
+                                if (step.String("skill", skill) && !game::PilotSkill::Named(skill))
+                                    return step.Fail("skill", "novice, casual or expert");
+                                return step.ok();
                             },
                             [](HeadlessRun& run, const engine::Json& step) {
                                 if (step["on"].get<bool>()) {
-                                    game::Autopilot::Install(run.world());
+                                    game::Autopilot& pilot = game::Autopilot::Install(run.world());
+                                    if (step.contains("skill"))
+                                        pilot.SetSkill(*game::PilotSkill::Named(step["skill"].get<std::string>()), run.scenario().seed);
                                 } else if (game::Autopilot* pilot = game::Autopilot::Find(run.world())) {
                                     pilot->SetEnabled(false);
                                 }

@@ -26,7 +26,6 @@ constexpr float kResponse = 0.35f;
 // How hard the steering pulls the velocity towards the aim.
 constexpr float kVelocityGain = 1.0f / 0.4f;
 constexpr float kSampleSeconds = 0.15f;
-constexpr int kSamples = 12;
 // Beyond the clearance the cost fades out over this distance.
 constexpr float kComfort = 1.5f;
 // Lasers are given this much more room than other obstacles.
@@ -81,6 +80,47 @@ void Autopilot::OnDisable() { Release(); }
 void Autopilot::Release() {
     if (pressing_ && jetpack_) jetpack_->OnAIInputPress(false);
     pressing_ = false;
+    finger_.Lift();
+}
+
+void Autopilot::Touch(JetPack& jetpack, const ThrustLaw::Touch& touch) {
+    if (!touch.pressed) {
+        if (pressing_) jetpack.OnAIInputPress(false);
+        pressing_ = false;
+        return;
+    }
+    if (!pressing_) {
+        jetpack.OnAIInputStart(glm::vec2(0.0f));
+        jetpack.OnAIInputPress(true);
+        pressing_ = true;
+    }
+    jetpack.OnAIInputPosition(touch.drag);
+}
+
+Autopilot::Autopilot() { SetSkill(PilotSkill::Expert(), 1); }
+
+void Autopilot::SetSkill(const PilotSkill& skill, uint64_t seed) {
+    skill_ = skill;
+    expert_ = skill.expert();
+    samples_ = std::max(1, static_cast<int>(std::lround(skill.lookAheadSeconds / kSampleSeconds)));
+    finger_ = Finger(skill.fingerSpeed, skill.holdSeconds);
+    // Its own stream, apart from the world's: the same seed gives the same wander.
+    wanderRandom_.Seed(seed ^ 0x70696c6f74ull);
+    wander_ = glm::vec2(0.0f);
+    intended_.clear();
+}
+
+void Autopilot::Intend(glm::vec3 aim) {
+    // The error wanders: it lasts about aimWander seconds and spreads by aimNoise.
+    const float keep = std::exp(-planSeconds / std::max(skill_.aimWander, 1e-3f));
+    const float spread = skill_.aimNoise * std::sqrt(1.0f - keep * keep);
+    for (int axis = 0; axis < 2; ++axis) {
+        // Box-Muller: a normal draw from two uniform ones.
+        const float u = std::max(wanderRandom_.Value(), 1e-7f), v = wanderRandom_.Value();
+        const float normal = std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
+        wander_[axis] = wander_[axis] * keep + spread * normal;
+    }
+    intended_.emplace_back(world().time() + skill_.reactionSeconds, aim + glm::vec3(wander_, 0.0f));
 }
 
 bool Autopilot::ReadBody(Body& body) const {
@@ -134,6 +174,14 @@ glm::vec3 Autopilot::Goal(const Body& body) const {
     return goal;
 }
 
+glm::vec3 Autopilot::Path(const Body& body, glm::vec3 aim, float t) const {
+    if (expert_) return PathPoint(body.position, body.velocity, aim, t);
+    // A pilot who reacts late knows it: until the reaction time has passed the body flies on.
+    const float lag = skill_.reactionSeconds;
+    if (t <= lag) return body.position + body.velocity * t;
+    return PathPoint(body.position + body.velocity * lag, body.velocity, aim, t - lag);
+}
+
 float Autopilot::Free(float extra) const {
     // Penalty is zero from this distance on, for the spine and the chain alike.
     return clearance + extra + kComfort + kRoundingSlack;
@@ -152,10 +200,10 @@ void Autopilot::LookAround(const Body& body, const LevelView::Box& aims) {
     // Everywhere the spine and the chain can be at a sample of any of the aims: a path point
     // grows with its aim on every axis, so the paths of the lowest and the highest aim bound them all.
     LevelView::Box reach{from, from};
-    for (int k = 1; k <= kSamples; ++k) {
+    for (int k = 1; k <= samples_; ++k) {
         const float t = kSampleSeconds * static_cast<float>(k);
-        reach.min = glm::min(reach.min, PathPoint(from, body.velocity, aims.min, t));
-        reach.max = glm::max(reach.max, PathPoint(from, body.velocity, aims.max, t));
+        reach.min = glm::min(reach.min, Path(body, aims.min, t));
+        reach.max = glm::max(reach.max, Path(body, aims.max, t));
     }
     reach.min += chain.min;
     reach.max += chain.max;
@@ -175,11 +223,10 @@ void Autopilot::LookAround(const Body& body, const LevelView::Box& aims) {
 
 float Autopilot::Danger(const Body& body, glm::vec3 aim, float limit) const {
     float danger = 0.0f;
-    const glm::vec3 from = body.position;
     const float chainClearance = clearance;
-    for (int k = 1; k <= kSamples; ++k) {
+    for (int k = 1; k <= samples_; ++k) {
         const float t = kSampleSeconds * static_cast<float>(k);
-        const glm::vec3 p = PathPoint(from, body.velocity, aim, t);
+        const glm::vec3 p = Path(body, aim, t);
         const float weight = 1.0f - 0.04f * static_cast<float>(k);
         float cost = 0.0f;
         if (p.y < minHeight) cost += 40.0f * (minHeight - p.y) * (minHeight - p.y + 1.0f);
@@ -261,17 +308,9 @@ void Autopilot::Steer(JetPack& jetpack, const Body& body, glm::vec3 desired) {
     const glm::vec3 target = force + carry_;
     // What one step cannot give is carried into the next, so the press alternates between the
     // forward and the lifting drag in the proportion that gives the force asked for.
-    const ThrustLaw::Command command = law.Closest(target, jetpack.transform().up(), dt, carry_.x);
-    if (!command.touch.pressed) {
-        Release();
-    } else {
-        if (!pressing_) {
-            jetpack.OnAIInputStart(glm::vec2(0.0f));
-            jetpack.OnAIInputPress(true);
-            pressing_ = true;
-        }
-        jetpack.OnAIInputPosition(command.touch.drag);
-    }
+    const glm::vec3 up = jetpack.transform().up();
+    const ThrustLaw::Command command = expert_ ? law.Closest(target, up, dt, carry_.x) : finger_.Follow(law, target, up, dt, carry_.x);
+    Touch(jetpack, command.touch);
     carry_ = target - command.force;
     const float carried = glm::length(carry_);
     if (carried > kCarryLimit) carry_ *= kCarryLimit / carried;
@@ -297,6 +336,9 @@ void Autopilot::FixedUpdate() {
         carry_ = glm::vec3(0.0f);
         planned_ = glm::vec3(0.0f, 0.0f, cruiseSpeed);
         sincePlan_ = std::numeric_limits<float>::infinity();
+        finger_.Lift();
+        intended_.clear();
+        wander_ = glm::vec2(0.0f);
     }
     RagdollController* ragdoll = Player::instance->ragdollController.get();
     if (!jetpack_ && ragdoll && ragdoll->JetPackRb) {
@@ -308,7 +350,13 @@ void Autopilot::FixedUpdate() {
     sincePlan_ += world().fixedDeltaTime();
     if (sincePlan_ >= planSeconds) {
         sincePlan_ = 0.0f;
-        planned_ = Plan(body);
+        if (expert_) planned_ = Plan(body);
+        else Intend(Plan(body));
+    }
+    // Small slack: a plan due this step is not left for the next by a rounding of the clock.
+    while (!intended_.empty() && intended_.front().first <= world().time() + 1e-6) {
+        planned_ = intended_.front().second;
+        intended_.pop_front();
     }
     Steer(*jetpack_, body, planned_);
 }

@@ -1,9 +1,15 @@
 #pragma once
+#include "engine/core/Random.h"
 #include "engine/scene/Component.h"
+#include "game/autopilot/Finger.h"
 #include "game/autopilot/LevelView.h"
+#include "game/autopilot/PilotSkill.h"
 
 #include <glm/vec2.hpp>
+#include <cstdint>
+#include <deque>
 #include <glm/vec3.hpp>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -17,6 +23,11 @@ class JetPack;
 // chosen velocity into a press and a drag each physics step. A sideways drag also turns the
 // main thrust forward, so the press alternates between thrusting forward and lifting, in the
 // proportion that gives the force asked for.
+//
+// A skill other than the expert's puts a person's limits between the plan and the jetpack: the
+// plan is acted on reactionSeconds after what it saw, its aim wanders, a finger slides the drag
+// at a limited speed and holds each press for a while, and the danger check looks less far ahead.
+// Its random draws come from a generator of its own, so the world's stay as they were.
 class Autopilot : public engine::Component {
 public:
     float cruiseSpeed = 7.0f;    // forward speed with nothing in the way, m/s
@@ -26,9 +37,15 @@ public:
     float clearance = 1.1f;      // how close the body may come to anything solid, m
     float planSeconds = 0.1f;    // time between two plans
 
+    Autopilot();
+
     // Finds or makes the one autopilot of the world, kept across scene loads.
     static Autopilot& Install(engine::World& world);
     static Autopilot* Find(engine::World& world);
+
+    // Flies as `skill` from the next step on; `seed` seeds its aim's wander.
+    void SetSkill(const PilotSkill& skill, uint64_t seed);
+    const PilotSkill& skill() const { return skill_; }
 
     glm::vec3 plannedVelocity() const { return planned_; }
     const LevelView& view() const { return view_; }
@@ -60,10 +77,15 @@ private:
     };
     // Fills nearby_ for a plan whose aims lie within `aims`.
     void LookAround(const Body& body, const LevelView::Box& aims);
+    // Where the spine is `t` seconds after the body turns to `aim`, as the pilot expects it.
+    glm::vec3 Path(const Body& body, glm::vec3 aim, float t) const;
     // How far from a box (given `extra` room) the body is out of its reach.
     float Free(float extra) const;
     float Danger(const Body& body, glm::vec3 aim, float limit) const;
     void Steer(JetPack& jetpack, const Body& body, glm::vec3 desired);
+    // The plan `aim` as the skill acts on it: off by the aim's wander, and only after the reaction time.
+    void Intend(glm::vec3 aim);
+    void Touch(JetPack& jetpack, const ThrustLaw::Touch& touch);
     void Release();
 
     LevelView view_;
@@ -74,6 +96,14 @@ private:
     glm::vec3 carry_{0.0f};
     float sincePlan_ = 1e9f;
     bool pressing_ = false;
+
+    PilotSkill skill_;
+    bool expert_ = true;
+    int samples_ = 0;  // danger samples along a path: the look-ahead
+    Finger finger_{0.0f, 0.0f};
+    engine::Random wanderRandom_{1};
+    glm::vec2 wander_{0.0f};                         // the aim's present error, m/s
+    std::deque<std::pair<double, glm::vec3>> intended_;  // plans waiting for the reaction time
 };
 
 }  // namespace game

@@ -5,9 +5,11 @@
 #include "game/body/RagdollController.h"
 #include "game/level/GameManager.h"
 #include "game/pickups/Collectible.h"
+#include "game/triggers/EndLevelMultiplier.h"
 #include "game/player/Player.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace game {
@@ -15,13 +17,27 @@ namespace game {
 namespace {
 constexpr const char* kLevelKey = "levelNo";
 constexpr const char* kLevelNumberKey = "levelNo_UI";
+
+// The strips are named after their multipliers ("x2", "x10"), as their labels read.
+int ReachedMultiplier(engine::GameObject& level) {
+    int reached = 1;
+    for (auto* strip : level.GetComponentsInChildren<EndLevelMultiplier>()) {
+        const std::string& name = strip->gameObject().name();
+        int value = 0;
+        if (!strip->triggered() || name.size() < 2 || name[0] != 'x') continue;
+        auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), value);
+        if (ec == std::errc() && end == name.data() + name.size()) reached = std::max(reached, value);
+    }
+    return reached;
+}
+
 }  // namespace
 
 std::string LevelOutcome::Describe() const {
     const char* what = result == Result::Won ? "won in" : result == Result::Lost ? "lost after" : "skipped after";
     char text[160];
-    std::snprintf(text, sizeof text, "level %d (template %d): %s %.1f s, %d segments, %d pickups", level, templateIndex, what,
-                  seconds, segments, pickups);
+    std::snprintf(text, sizeof text, "level %d (template %d): %s %.1f s, %d segments, %d pickups, x%d", level, templateIndex,
+                  what, seconds, segments, pickups, multiplier);
     return text;
 }
 
@@ -88,6 +104,7 @@ void LevelWatcher::Update() {
     std::erase_if(pickups_, [](const engine::Ref<Collectible>& c) { return !c; });
     RagdollController* body = Player::instance ? Player::instance->ragdollController.get() : nullptr;
     if (body && !gm->isLevelEnd) current_.segments = static_cast<int>(body->RagdollJoints.size());
+    if (gm->isLevelEnd && level_) current_.multiplier = std::max(current_.multiplier, ReachedMultiplier(*level_));
 
     if (prefs.GetInt(kLevelNumberKey, 1) > current_.level) {
         Finish(skipping_ ? LevelOutcome::Result::Skipped : LevelOutcome::Result::Won);

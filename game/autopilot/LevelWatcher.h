@@ -19,8 +19,9 @@ struct LevelOutcome {
     double seconds = 0.0;  // game time from the level's start to its end
     int segments = 0;      // body segments when the body reached the end zone (or at the loss)
     int pickups = 0;       // pickups collected
+    int multiplier = 1;    // of the farthest end-zone strip the body reached (1: none)
 
-    // "level 5 (template 4): won in 41.2 s, 9 segments, 6 pickups"
+    // "level 5 (template 4): won in 41.2 s, 9 segments, 6 pickups, x4"
     std::string Describe() const;
 };
 

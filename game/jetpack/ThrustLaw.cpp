@@ -39,7 +39,7 @@ ThrustLaw::Force ThrustLaw::Push(glm::vec2 drag, glm::vec3 up, float dt) const {
 // each mode's drag is the wanted force less the main thrust, per pixel, within the limits. The
 // forces are written out in that linear form (the same values as Push, up to rounding) because the
 // pilot's steering was tuned against exactly these numbers.
-ThrustLaw::Command ThrustLaw::Closest(glm::vec3 wanted, glm::vec3 up, float dt, float side) const {
+ThrustLaw::Choices ThrustLaw::Choose(glm::vec3 wanted, glm::vec3 up, float dt, float side) const {
     const float k = PerPixel(dt);
     SKYWORM_ASSERT(k > 0.0f, "the law gives no force per pixel");
     const float mainThrust = std::min(thrust * maxTouchDrag * dt, maxForce);
@@ -56,13 +56,16 @@ ThrustLaw::Command ThrustLaw::Closest(glm::vec3 wanted, glm::vec3 up, float dt, 
     const float hx = Clamp((wanted.x - lift.x) / k, -kHoverDrag, kHoverDrag);
     const float hy = Clamp((wanted.y - lift.y) / k, -maxDrag, maxDrag);
     const glm::vec3 hoverForce = lift + ClampLength(glm::vec3(k * hx, k * hy, 0.0f), maxForce);
+    return {{{true, {fx, fy}}, forwardForce}, {{true, {hx, hy}}, hoverForce}};
+}
 
-    const float errForward = glm::length(forwardForce - wanted);
-    const float errHover = glm::length(hoverForce - wanted);
+ThrustLaw::Command ThrustLaw::Closest(glm::vec3 wanted, glm::vec3 up, float dt, float side) const {
+    const Choices c = Choose(wanted, up, dt, side);
+    const float errForward = glm::length(c.forward.force - wanted);
+    const float errHover = glm::length(c.hover.force - wanted);
     const float errOff = glm::length(wanted);
     if (errOff < errForward && errOff < errHover) return {};
-    if (errForward <= errHover) return {{true, {fx, fy}}, forwardForce};
-    return {{true, {hx, hy}}, hoverForce};
+    return errForward <= errHover ? c.forward : c.hover;
 }
 
 }  // namespace game

@@ -38,10 +38,14 @@ struct ThrustLaw {
     // jetpack's up axis.
     Force Push(glm::vec2 drag, glm::vec3 up, float dt) const;
 
-    // The touch whose force over `dt` comes closest to `wanted`: no press at all, a drag that turns
-    // the main thrust forward, or one that keeps it on the up axis. A forward drag that comes out
-    // shorter than kSidewaysDrag is pushed out to it on the side of `side` (right when 0).
-    // Needs PerPixel(dt) > 0.
+    // For a force wanted over `dt`, the best drag of each kind: one that turns the main thrust
+    // forward (a drag that comes out shorter than kSidewaysDrag is pushed out to it on the side of
+    // `side`, right when 0) and one that keeps it on the up axis. Needs PerPixel(dt) > 0.
+    struct Choices {
+        Command forward, hover;
+    };
+    Choices Choose(glm::vec3 wanted, glm::vec3 up, float dt, float side) const;
+    // Of those and no press at all, the touch whose force comes closest to `wanted`.
     Command Closest(glm::vec3 wanted, glm::vec3 up, float dt, float side) const;
     // Newtons per pixel of drag over `dt`.
     float PerPixel(float dt) const { return thrust * dt; }

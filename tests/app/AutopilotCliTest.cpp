@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -24,6 +25,7 @@ TEST_F(AutopilotCli, PlaysTheAskedLevelsWithALineEachAndASummary) {
     ASSERT_EQ(lines.size(), 3u) << Read(dir / "out");
     EXPECT_EQ(lines[0].rfind("level 1 (template 0): won in ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(" segments, "), std::string::npos) << lines[0];
+    EXPECT_TRUE(std::regex_search(lines[0], std::regex(" pickups, x[0-9]+$"))) << lines[0] << ": the multiplier reached";
     EXPECT_EQ(lines[1].rfind("level 2 (template 1): won in ", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("autopilot: 2 of 2 levels played: 2 won, 0 lost, 0 skipped; ", 0), 0u) << lines[2];
     EXPECT_NE(lines[2].find("x real time"), std::string::npos) << lines[2];
@@ -33,8 +35,23 @@ TEST_F(AutopilotCli, PlaysTheAskedLevelsWithALineEachAndASummary) {
     EXPECT_EQ(Read(dir / "out").rfind("level 3 (template 2): won in ", 0), 0u) << Read(dir / "out");
 }
 
+// A pilot with a person's limits draws its own random numbers from the run's seed: the same seed
+// flies the same, attempt for attempt.
+TEST_F(AutopilotCli, ASkilledPilotFliesTheSameForTheSameSeed) {
+    std::vector<std::string> runs[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string data = (dir / ("data" + std::to_string(i))).string();
+        ASSERT_EQ(Run("--headless --autopilot --levels 2 --pilot-skill novice --seed 3 --data-dir " + data), 0) << Read(dir / "err");
+        runs[i] = Lines(Read(dir / "out"));
+        ASSERT_GE(runs[i].size(), 3u);
+        runs[i].pop_back();  // the summary, with its wall-clock time
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
 TEST_F(AutopilotCli, OptionsThatDoNotFitExitTwo) {
     for (const char* args : {"--levels 3", "--headless --autopilot --levels 0", "--headless --autopilot --levels x",
+                             "--headless --autopilot --pilot-skill pro",
                              "--autopilot", "--headless --autopilot --replay r.json", "--headless --replay"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(Run(std::string(args) + " --data-dir " + dir.path().string()), 2);
@@ -65,7 +82,7 @@ TEST_F(AutopilotCli, ARecordedRunReplaysInAnotherAsTheSameTouches) {
 
 TEST_F(AutopilotCli, TheAutopilotStepHandsThePlayerToThePilot) {
     std::ofstream(dir / "pilot.json") << R"({"version": 1, "maxSeconds": 45, "steps": [
-        {"at": 10.0, "do": "autopilot", "on": true}, {"at": 44.0, "do": "wait"}]})";
+        {"at": 10.0, "do": "autopilot", "on": true, "skill": "casual"}, {"at": 44.0, "do": "wait"}]})";
     ASSERT_EQ(Run("--headless --scenario " + (dir / "pilot.json").string() + " --trace " + (dir / "t.jsonl").string() +
                   " --data-dir " + (dir / "data").string()),
               0)
@@ -75,6 +92,9 @@ TEST_F(AutopilotCli, TheAutopilotStepHandsThePlayerToThePilot) {
     std::ofstream(dir / "bad.json") << R"({"version": 1, "steps": [{"at": 1, "do": "autopilot", "on": "yes"}]})";
     EXPECT_EQ(Run("--headless --scenario " + (dir / "bad.json").string() + " --data-dir " + (dir / "data").string()), 2);
     EXPECT_NE(Read(dir / "err").find("steps[0].on"), std::string::npos) << Read(dir / "err");
+    std::ofstream(dir / "bad.json") << R"({"version": 1, "steps": [{"at": 1, "do": "autopilot", "on": true, "skill": "pro"}]})";
+    EXPECT_EQ(Run("--headless --scenario " + (dir / "bad.json").string() + " --data-dir " + (dir / "data").string()), 2);
+    EXPECT_NE(Read(dir / "err").find("steps[0].skill"), std::string::npos) << Read(dir / "err");
 }
 
 }  // namespace

@@ -16,10 +16,11 @@ TEST(CommandLine, ValuesAreReadInBaseTenAndTheLastOfARepeatedOptionWins) {
     EXPECT_EQ(parsed.options.dataDir, "d");
     EXPECT_EQ(app::ParseOptions({"--headless", "--seed", "010"}).options.seed, 10u);
     EXPECT_FALSE(app::ParseOptions({"--screenshot", "a.png"}).options.frames);  // the default applies later
-    auto autopilot = app::ParseOptions({"--headless", "--autopilot", "--levels", "3"});
+    auto autopilot = app::ParseOptions({"--headless", "--autopilot", "--levels", "3", "--pilot-skill", "novice"});
     EXPECT_EQ(autopilot.error, "");
     EXPECT_TRUE(autopilot.options.autopilot);
     EXPECT_EQ(autopilot.options.levels, 3);
+    EXPECT_EQ(autopilot.options.pilotSkill, "novice");
 }
 
 TEST(CommandLine, RefusesBadValuesAndOptionsThatDoNotGoTogetherInOneLine) {
@@ -38,6 +39,7 @@ TEST(CommandLine, RefusesBadValuesAndOptionsThatDoNotGoTogetherInOneLine) {
         {{"--headless", "--screenshot", "a.png"}, "--headless excludes --screenshot"},
         {{"--transform-hashes", "h"}, "--transform-hashes requires --headless"},
         {{"--headless", "--levels", "3"}, "--levels requires --autopilot"},
+        {{"--headless", "--pilot-skill", "casual"}, "--pilot-skill requires --autopilot"},
         {{"--replay", "r.json"}, "--replay requires --headless"},
         {{"--headless", "--autopilot", "--replay", "r.json"}, "--autopilot excludes --replay"},
         {{"--headles"}, "unknown option '--headles' (try --help)"},
@@ -48,7 +50,7 @@ TEST(CommandLine, RefusesBadValuesAndOptionsThatDoNotGoTogetherInOneLine) {
 
 TEST(CommandLine, EveryOptionThatTakesAValueRefusesAnEmptyOne) {
     for (const char* option : {"--scenario", "--trace", "--transform-hashes", "--seed", "--data-dir", "--max-seconds",
-                               "--levels", "--replay", "--screenshot", "--frames", "--level"}) {
+                               "--levels", "--pilot-skill", "--replay", "--screenshot", "--frames", "--level"}) {
         const std::string name = option;
         const std::string error = app::ParseOptions({name, ""}).error;
         EXPECT_TRUE(error.starts_with(name + ": expects ") && error.ends_with(", got ''")) << error;
