@@ -21,9 +21,9 @@ constexpr int kBusyTimeoutMs = 5000;
 // What a write may hold a frame up for while another process holds the file.
 constexpr int kWriteWaitMs = 2;
 // What closing the store waits for writes that are still held up.
-constexpr int kCloseWaitMs = 2000;
+constexpr int kCloseWaitMs = 5000;
 // Held-up writes are worth a line only once they have waited this long.
-constexpr double kBusyReportSeconds = 2.0;
+constexpr double kBusyReportSeconds = 5.0;
 constexpr int kKindInt = 0;
 constexpr int kKindString = 1;
 
