@@ -164,7 +164,7 @@ int Gallery::Write(const std::filesystem::path& folder) {
             s.Frames(40);
             game::Player* player = game::Player::instance;
             if (player && player->ragdollController) player->ragdollController->LevelLostEffect();
-            s.Frames(6);
+            s.Frames(2);
             failed += s.Shoot("hazard_break", player != nullptr);
             s.run().PointerUp({270.0f, 620.0f});
             const bool lost = s.Until([&] { return s.run().hud().lossShowing(); }, 5.0);
@@ -223,7 +223,9 @@ int Gallery::Write(const std::filesystem::path& folder) {
             s.Frames(3);
             failed += s.Shoot("no_connection");
             s.run().sandbox().network().Set(services::Reachability::ViaLocalNetwork);
-            s.Pass(120);
+            s.Pass(30);
+            s.run().world().System<engine::UiSystem>().Click("RetryBtn");  // back online: the panel's RETRY
+            s.Pass(90);
             s.run().ToggleDebugOverlay();
             s.Frames(5);
             failed += s.Shoot("f1_panel");

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <poll.h>
@@ -32,6 +33,17 @@ std::filesystem::path WorkFolder(const std::filesystem::path& out, int worker) {
     std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
                                                                      : out / "work";
     return base / ("skyworm-simulate-" + std::to_string(::getpid()) + "-" + std::to_string(worker));
+}
+
+// Work folders of runs that were killed (their workers could not clean up): the pid in the name is gone.
+void RemoveStaleWorkFolders(const std::filesystem::path& out) {
+    const std::filesystem::path base = WorkFolder(out, 0).parent_path();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        int pid = 0, worker = 0;
+        if (std::sscanf(entry.path().filename().c_str(), "skyworm-simulate-%d-%d", &pid, &worker) != 2) continue;
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) std::filesystem::remove_all(entry.path(), ec);
+    }
 }
 
 class Progress {
@@ -119,6 +131,7 @@ bool CohortRun::Play(const StepRegistry& steps, const GameSetup& game, const ser
         done += static_cast<size_t>(std::min(finished, cohort.sessionsPerPlayer));
         if (finished < cohort.sessionsPerPlayer) pending.push_back({p, finished});
     }
+    RemoveStaleWorkFolders(this->folder);
     Progress progress(total, done, quiet);
     if (pending.empty()) {
         progress.Print(true);
