@@ -100,6 +100,10 @@ struct JointRecord {
     btJointFeedback feedback{};
     BodyRecord* own = nullptr;
     BodyRecord* connected = nullptr;  // null: tied to the world
+    // The first simulated body on the joint's object, as found when the set of bodies was at
+    // version ownLookedUp.
+    BodyRecord* ownBody = nullptr;
+    uint64_t ownLookedUp = ~0ull;
     Rigidbody* connectedComponent = nullptr;
     bool enableCollision = false;
     JointLayout layout;
@@ -132,6 +136,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<JointRecord>> joints;
     uint64_t nextId = 0;
+    uint64_t bodySetVersion = 0;  // moves whenever a body enters or leaves
 
     std::array<uint32_t, kLayerCount> layerMask{};  // bit b of entry a: layers a and b meet
     bool filterDirty = false;

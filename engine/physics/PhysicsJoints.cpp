@@ -117,12 +117,17 @@ void PhysicsWorld::Impl::SyncJoints() {
     for (auto& rec : joints) {
         JointRecord& j = *rec;
         Joint& joint = *j.owner;
-        BodyRecord* own = nullptr;
-        for (Rigidbody* rb : joint.gameObject().GetComponents<Rigidbody>())
-            if (rb->record_) {
-                own = rb->record_;
-                break;
-            }
+        // The joint's own body only changes when a body enters or leaves the simulation.
+        if (j.ownLookedUp != bodySetVersion) {
+            j.ownLookedUp = bodySetVersion;
+            j.ownBody = nullptr;
+            for (Rigidbody* rb : joint.gameObject().GetComponents<Rigidbody>())
+                if (rb->record_) {
+                    j.ownBody = rb->record_;
+                    break;
+                }
+        }
+        BodyRecord* own = j.ownBody;
         Rigidbody* connectedComponent = joint.connectedBody.get();
         BodyRecord* connected = connectedComponent ? connectedComponent->record_ : nullptr;
         bool linkable = own && own->inWorld && (!connectedComponent || (connected && connected->inWorld)) &&

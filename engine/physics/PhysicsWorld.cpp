@@ -180,6 +180,7 @@ R& PhysicsWorld::Impl::Add(std::vector<std::unique_ptr<R>>& list, C& owner) {
 void PhysicsWorld::Register(Rigidbody& body) {
     if (body.record_) return;
     BodyRecord& b = impl_->Add(impl_->bodies, body);
+    ++impl_->bodySetVersion;
     b.proxy.body = &b;
     body.physics_ = this;
     body.record_ = &b;
@@ -242,6 +243,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
     }
     RemoveBodyFromWorld(b);
     projectionDirty = true;
+    ++bodySetVersion;
     EraseRecord(bodies, &b);
 }
 
