@@ -29,7 +29,7 @@ GroupReport Group(const std::string& name, int sessionsPerPlayer, const std::vec
     GroupReport g;
     g.name = name;
     g.sessions = static_cast<int>(sessions.size());
-    std::vector<double> minutes, inter, rewarded, appOpen, revenue, won, seen;
+    std::vector<double> minutes, inter, rewarded, appOpen, revenue, won, seen, lowEnd, limited;
     std::vector<double> levelSum(static_cast<size_t>(sessionsPerPlayer), 0.0);
     std::vector<int> levelCount(static_cast<size_t>(sessionsPerPlayer), 0);
     int lastPlayer = -1;
@@ -64,6 +64,8 @@ GroupReport Group(const std::string& name, int sessionsPerPlayer, const std::vec
         revenue.push_back(s->revenue);
         won.push_back(s->levelsWon);
         seen.push_back(s->appOpen.shows > 0 ? 1.0 : 0.0);
+        lowEnd.push_back(s->adSettings.value("Is Low End", false) ? 1.0 : 0.0);
+        limited.push_back(s->adSettings.value("Is Limit Ads", false) ? 1.0 : 0.0);
         for (size_t i = 1; i < s->interstitialTimes.size(); ++i)
             g.interstitialGaps.push_back(s->interstitialTimes[i] - s->interstitialTimes[i - 1]);
         for (int f = 0; f < 4; ++f) Add(g.formats[static_cast<size_t>(f)], s->format(f));
@@ -76,6 +78,10 @@ GroupReport Group(const std::string& name, int sessionsPerPlayer, const std::vec
         g.ratingPrompts += s->ratingPrompts;
         g.ratingLaunches += s->ratingLaunches;
         ++g.consent[s->consent];
+        for (const auto& [name, on] : s->adSettings.items()) {
+            int& count = g.adSettingsOn[name];
+            if (on.is_boolean() && on.get<bool>()) ++count;
+        }
         for (const LevelTally& l : s->levels) {
             LevelTally& t = g.levels[l.level];
             t.level = l.level;
@@ -94,6 +100,8 @@ GroupReport Group(const std::string& name, int sessionsPerPlayer, const std::vec
     g.revenuePerSession = Stat::Of(revenue);
     g.levelsWonPerSession = Stat::Of(won);
     g.appOpenSeen = Stat::Of(seen);
+    g.lowEnd = Stat::Of(lowEnd);
+    g.limitedAds = Stat::Of(limited);
     g.revenuePerPlayer = Stat::Of(g.revenuePerPlayerValues);
     g.secondsBetweenInterstitials = Stat::Of(g.interstitialGaps);
     g.interstitialsPerMinute = g.minutes > 0 ? g.formats[1].shows / g.minutes : 0.0;
@@ -189,6 +197,7 @@ engine::Json CohortReport::ToJson() const {
                               {"ratingPrompts", g.ratingPrompts},
                               {"ratingLaunches", g.ratingLaunches},
                               {"consent", g.consent},
+                              {"adSettingsOn", g.adSettingsOn},
                               {"levelAfterSession", g.levelAfterSession},
                               {"playersReaching", g.playersReaching},
                               {"levels", levels}});

@@ -38,6 +38,7 @@ struct GroupReport {
     // Per session, so two runs can be compared with intervals.
     Stat minutesPerSession, interstitialsPerSession, rewardedPerSession, appOpenPerSession, revenuePerSession,
         levelsWonPerSession, appOpenSeen;  // appOpenSeen: 1 for a session that saw an app-open ad
+    Stat lowEnd, limitedAds;               // 1 for a session the kit treated so
     Stat revenuePerPlayer;
     Stat secondsBetweenInterstitials;
     double interstitialsPerMinute = 0.0, rewardedPerMinute = 0.0;
@@ -48,6 +49,7 @@ struct GroupReport {
     int rewardsGiven = 0, rewardsCancelled = 0, rewardedUnavailable = 0;
     int ratingPrompts = 0, ratingLaunches = 0;
     std::map<std::string, int> consent;
+    std::map<std::string, int> adSettingsOn;  // sessions whose kit ended with that ad setting true
 
     std::vector<double> revenuePerSessionValues, revenuePerPlayerValues, interstitialGaps;
     std::vector<double> levelAfterSession;  // mean level reached after session n + 1

@@ -75,6 +75,20 @@ std::vector<Row> SummaryRows() {
         {"rating prompts (shown)", [](const GroupReport& g) {
              return std::to_string(g.ratingPrompts) + " (" + std::to_string(g.ratingLaunches) + ")";
          }},
+        {"sessions treated as low-end / with limited ads", [](const GroupReport& g) {
+             auto share = [&](const char* key) {
+                 auto it = g.adSettingsOn.find(key);
+                 return Ratio(it == g.adSettingsOn.end() ? 0 : it->second, g.sessions);
+             };
+             return share("Is Low End") + " / " + share("Is Limit Ads");
+         }},
+        {"sessions whose kit switched interstitials / app-open ads off", [](const GroupReport& g) {
+             auto off = [&](const char* key) {
+                 auto it = g.adSettingsOn.find(key);
+                 return Ratio(g.sessions - (it == g.adSettingsOn.end() ? 0 : it->second), g.sessions);
+             };
+             return off("Show Interstitial Ad") + " / " + off("Show App Open Ad");
+         }},
         {"consent outcomes", [](const GroupReport& g) {
              std::string s;
              for (const auto& [k, n] : g.consent) s += (s.empty() ? "" : ", ") + Escape(k) + " " + std::to_string(n);
@@ -151,6 +165,8 @@ constexpr Measure kMeasures[] = {
     {"revenue per player", &GroupReport::revenuePerPlayer},
     {"levels won per session", &GroupReport::levelsWonPerSession},
     {"minutes per session", &GroupReport::minutesPerSession},
+    {"share of sessions treated as low-end", &GroupReport::lowEnd},
+    {"share of sessions with limited ads", &GroupReport::limitedAds},
 };
 
 const GroupReport* Find(const CohortReport& r, const std::string& name) {

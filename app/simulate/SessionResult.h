@@ -65,6 +65,9 @@ struct SessionResult {
     std::vector<double> interstitialTimes;  // real seconds at which interstitials opened
     double revenue = 0.0;
     std::string consent;  // the consent flow's outcome this session
+    // The kit's ad settings for the device as it last logged them ("Is Low End": true, "Show
+    // Interstitial Ad": false, ...), after the device settings of remote configuration.
+    engine::Json adSettings = engine::Json::object();
     int ratingPrompts = 0, ratingLaunches = 0;
     uint64_t traceLines = 0;
     std::string traceDigest;
@@ -97,6 +100,7 @@ struct SessionResult {
         v("interstitialTimes", interstitialTimes);
         v("revenue", revenue);
         v("consent", consent);
+        v("adSettings", adSettings);
         v("ratingPrompts", ratingPrompts);
         v("ratingLaunches", ratingLaunches);
         v("traceLines", traceLines);
@@ -124,6 +128,7 @@ public:
 
 private:
     LevelTally& Level(int level);
+    void ReadAdSettings(const std::string& message);
     void Count(std::string_view service, std::string_view name, const engine::Json& args, double rt);
 
     SessionResult& r_;

@@ -143,6 +143,7 @@ void TraceTally::Count(std::string_view service, std::string_view name, const en
         else if (message == "-------- Gave Reward --------") ++r_.rewardsGiven;
         else if (message == "-------- Reward Skipped --------") ++r_.rewardsCancelled;
         else if (message == "-------- No Rewarded Ad Available --------") ++r_.rewardedUnavailable;
+        else if (message.find("Current Ads Settings") != std::string::npos) ReadAdSettings(message);
     } else if (service == "consent") {
         if (name == "onInfoUpdated") consentStatus_ = LowerFirst(args.value("status", "unknown"));
         else if (name == "onInfoUpdateFailed") r_.consent = "updateFailed";
@@ -151,6 +152,23 @@ void TraceTally::Count(std::string_view service, std::string_view name, const en
     } else if (service == "review") {
         if (name == "requestReviewFlow") ++r_.ratingPrompts;
         else if (name == "onReviewFlowLaunched" && !args.contains("message")) ++r_.ratingLaunches;
+    }
+}
+
+// The device check's summary: "Is Low End: True\nShow Banner Ads: False\n..." between two banner lines.
+void TraceTally::ReadAdSettings(const std::string& message) {
+    r_.adSettings = engine::Json::object();
+    size_t at = 0;
+    while (at < message.size()) {
+        size_t end = message.find('\n', at);
+        if (end == std::string::npos) end = message.size();
+        const std::string line = message.substr(at, end - at);
+        const size_t colon = line.rfind(": ");
+        if (colon != std::string::npos) {
+            const std::string value = line.substr(colon + 2);
+            if (value == "True" || value == "False") r_.adSettings[line.substr(0, colon)] = value == "True";
+        }
+        at = end + 1;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -112,25 +113,46 @@ TEST_F(SimulateCli, TheReportAddsUpToTheSessionLinesAndEverySessionReplaysToItsT
     EXPECT_EQ(all["consent"]["formDismissed"].get<int>(), 25) << "every first session asks once";
 
     // Every session replays from its kept scenario alone to the same trace, and its revenue is the
-    // sum of the revenue of the impressions in that trace.
-    for (const engine::Json& s : sessions) {
-        SCOPED_TRACE(s["scenario"].get<std::string>());
-        const fs::path data = dir / "replay-data";
-        fs::remove_all(data);
-        ASSERT_EQ(Run("--headless --scenario " + (out / s["scenario"].get<std::string>()).string() + " --data-dir " +
-                      data.string() + " --trace " + (dir / "replay.trace").string()),
-                  0)
-            << Err();
+    // sum of the revenue of the impressions in that trace. The replays run side by side.
+    struct Replay {
+        int status = -1;
+        std::string digest, error;
         uint64_t lines = 0;
-        EXPECT_EQ(TraceTally::DigestOfFile((dir / "replay.trace").string(), data.string(), &lines), s["traceDigest"]);
-        EXPECT_EQ(lines, s["traceLines"].get<uint64_t>());
-        double revenue = 0, formats = 0;
-        for (const engine::Json& line : JsonLines(dir / "replay.trace")) {
-            if (line["name"] == "onImpressionDataReady") revenue += line["args"]["revenue"].get<double>();
-            if (line["name"] == "onAppOpenPaid") revenue += line["args"]["valueMicros"].get<double>() / 1e6;
+        double revenue = 0;
+    };
+    std::vector<Replay> replays(sessions.size());
+    std::atomic<size_t> next{0};
+    auto replayAll = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < sessions.size();) {
+            const fs::path own = dir / ("replay-" + std::to_string(i));
+            fs::create_directories(own);
+            const fs::path data = own / "data", trace = own / "trace";
+            Replay& r = replays[i];
+            r.status = testing_support::RunSkyworm("--headless --scenario " +
+                                                       (out / sessions[i]["scenario"].get<std::string>()).string() +
+                                                       " --data-dir " + data.string() + " --trace " + trace.string(),
+                                                   own / "out", own / "err");
+            r.error = ReadText(own / "err");
+            r.digest = TraceTally::DigestOfFile(trace.string(), data.string(), &r.lines);
+            for (const std::string& text : SplitLines(ReadText(trace))) {
+                const engine::Json line = engine::Json::parse(text);
+                if (line["name"] == "onImpressionDataReady") r.revenue += line["args"]["revenue"].get<double>();
+                if (line["name"] == "onAppOpenPaid") r.revenue += line["args"]["valueMicros"].get<double>() / 1e6;
+            }
         }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < std::max(1u, std::thread::hardware_concurrency()); ++w) workers.emplace_back(replayAll);
+    for (std::thread& t : workers) t.join();
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        const engine::Json& s = sessions[i];
+        SCOPED_TRACE(s["scenario"].get<std::string>());
+        ASSERT_EQ(replays[i].status, 0) << replays[i].error;
+        EXPECT_EQ(replays[i].digest, s["traceDigest"]);
+        EXPECT_EQ(replays[i].lines, s["traceLines"].get<uint64_t>());
+        double formats = 0;
         for (const char* format : {"banner", "interstitial", "rewarded", "appOpen"}) formats += s[format]["revenue"].get<double>();
-        EXPECT_NEAR(s["revenue"].get<double>(), revenue, 1e-12);
+        EXPECT_NEAR(s["revenue"].get<double>(), replays[i].revenue, 1e-12);
         EXPECT_NEAR(s["revenue"].get<double>(), formats, 1e-12);
     }
 
