@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumNames.h"
 #include "engine/scene/Event.h"
 #include "services/ServiceError.h"
 
@@ -9,8 +10,6 @@ namespace services {
 
 // How sure the network is of a paid amount, as the mobile-ads network names it.
 enum class AdValuePrecision { Unknown, Estimated, PublisherProvided, Precise };
-
-const char* AdValuePrecisionName(AdValuePrecision precision);
 
 // The money one impression earned.
 struct AdValue {
@@ -42,3 +41,9 @@ public:
 };
 
 }  // namespace services
+
+template <>
+struct engine::EnumNames<services::AdValuePrecision> {
+    static constexpr std::array<std::pair<services::AdValuePrecision, std::string_view>, 4> values{
+        {{services::AdValuePrecision::Unknown, "Unknown"}, {services::AdValuePrecision::Estimated, "Estimated"}, {services::AdValuePrecision::PublisherProvided, "PublisherProvided"}, {services::AdValuePrecision::Precise, "Precise"}}};
+};

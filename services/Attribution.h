@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumNames.h"
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,8 +8,6 @@ namespace services {
 
 // Which of our ad networks earned the revenue.
 enum class AdRevenueSource { MobileAds, AdMediation };
-
-const char* AdRevenueSourceName(AdRevenueSource source);
 
 using AttributionParameters = std::vector<std::pair<std::string, std::string>>;
 
@@ -30,3 +29,9 @@ public:
 };
 
 }  // namespace services
+
+template <>
+struct engine::EnumNames<services::AdRevenueSource> {
+    static constexpr std::array<std::pair<services::AdRevenueSource, std::string_view>, 2> values{
+        {{services::AdRevenueSource::MobileAds, "mobile_ads"}, {services::AdRevenueSource::AdMediation, "ad_mediation"}}};
+};

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumNames.h"
 #include "services/ConsentForm.h"
 #include "services/ServiceError.h"
 
@@ -12,9 +13,6 @@ namespace services {
 
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 enum class DebugGeography { Disabled, Eea, NotEea };
-
-const char* ConsentStatusName(ConsentStatus status);
-const char* DebugGeographyName(DebugGeography geography);
 
 struct ConsentRequest {
     DebugGeography debugGeography = DebugGeography::Disabled;
@@ -43,3 +41,15 @@ public:
 };
 
 }  // namespace services
+
+template <>
+struct engine::EnumNames<services::ConsentStatus> {
+    static constexpr std::array<std::pair<services::ConsentStatus, std::string_view>, 4> values{
+        {{services::ConsentStatus::Unknown, "Unknown"}, {services::ConsentStatus::NotRequired, "NotRequired"}, {services::ConsentStatus::Required, "Required"}, {services::ConsentStatus::Obtained, "Obtained"}}};
+};
+
+template <>
+struct engine::EnumNames<services::DebugGeography> {
+    static constexpr std::array<std::pair<services::DebugGeography, std::string_view>, 3> values{
+        {{services::DebugGeography::Disabled, "Disabled"}, {services::DebugGeography::Eea, "EEA"}, {services::DebugGeography::NotEea, "NotEEA"}}};
+};

@@ -1,11 +1,11 @@
 #pragma once
+#include "engine/core/EnumNames.h"
 #include <string>
 
 namespace services {
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
-const char* ScreenOrientationName(ScreenOrientation orientation);
 inline bool IsPortrait(ScreenOrientation o) {
     return o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown;
 }
@@ -29,3 +29,9 @@ public:
 };
 
 }  // namespace services
+
+template <>
+struct engine::EnumNames<services::ScreenOrientation> {
+    static constexpr std::array<std::pair<services::ScreenOrientation, std::string_view>, 4> values{
+        {{services::ScreenOrientation::Portrait, "portrait"}, {services::ScreenOrientation::PortraitUpsideDown, "portraitUpsideDown"}, {services::ScreenOrientation::LandscapeLeft, "landscapeLeft"}, {services::ScreenOrientation::LandscapeRight, "landscapeRight"}}};
+};

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumNames.h"
 #include "engine/scene/Routine.h"
 
 #include <cstdint>
@@ -30,9 +31,6 @@ enum class DependencyStatus {
     UnavailableOther
 };
 
-const char* AnalyticsConsentTypeName(AnalyticsConsentType type);
-const char* DependencyStatusName(DependencyStatus status);
-
 // The event-analytics service.
 class EventAnalytics {
 public:
@@ -48,3 +46,15 @@ public:
 };
 
 }  // namespace services
+
+template <>
+struct engine::EnumNames<services::AnalyticsConsentType> {
+    static constexpr std::array<std::pair<services::AnalyticsConsentType, std::string_view>, 4> values{
+        {{services::AnalyticsConsentType::AdStorage, "AdStorage"}, {services::AnalyticsConsentType::AnalyticsStorage, "AnalyticsStorage"}, {services::AnalyticsConsentType::AdUserData, "AdUserData"}, {services::AnalyticsConsentType::AdPersonalization, "AdPersonalization"}}};
+};
+
+template <>
+struct engine::EnumNames<services::DependencyStatus> {
+    static constexpr std::array<std::pair<services::DependencyStatus, std::string_view>, 5> values{
+        {{services::DependencyStatus::Available, "Available"}, {services::DependencyStatus::UnavailableDisabled, "UnavailableDisabled"}, {services::DependencyStatus::UnavailableMissing, "UnavailableMissing"}, {services::DependencyStatus::UnavailableUpdating, "UnavailableUpdating"}, {services::DependencyStatus::UnavailableOther, "UnavailableOther"}}};
+};

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumNames.h"
 #include <string>
 
 namespace services {
@@ -6,9 +7,6 @@ namespace services {
 // The service numbers these; the order is theirs.
 enum class ProgressionStatus { Started, Completed, Failed };
 enum class GameAdKind { Interstitial, Reward, Banner };
-
-const char* ProgressionStatusName(ProgressionStatus status);
-const char* GameAdKindName(GameAdKind kind);
 
 struct GameAdEvent {
     GameAdKind kind = GameAdKind::Interstitial;
@@ -40,3 +38,15 @@ public:
 };
 
 }  // namespace services
+
+template <>
+struct engine::EnumNames<services::ProgressionStatus> {
+    static constexpr std::array<std::pair<services::ProgressionStatus, std::string_view>, 3> values{
+        {{services::ProgressionStatus::Started, "Started"}, {services::ProgressionStatus::Completed, "Completed"}, {services::ProgressionStatus::Failed, "Failed"}}};
+};
+
+template <>
+struct engine::EnumNames<services::GameAdKind> {
+    static constexpr std::array<std::pair<services::GameAdKind, std::string_view>, 3> values{
+        {{services::GameAdKind::Interstitial, "Interstitial"}, {services::GameAdKind::Reward, "RewardedVideo"}, {services::GameAdKind::Banner, "Banner"}}};
+};

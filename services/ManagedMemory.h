@@ -1,11 +1,10 @@
 #pragma once
+#include "engine/core/EnumNames.h"
 #include <cstdint>
 
 namespace services {
 
 enum class CollectorMode { Disabled, Enabled, Manual };
-
-const char* CollectorModeName(CollectorMode mode);
 
 // The runtime's managed-memory collector.
 class ManagedMemory {
@@ -23,3 +22,9 @@ public:
 };
 
 }  // namespace services
+
+template <>
+struct engine::EnumNames<services::CollectorMode> {
+    static constexpr std::array<std::pair<services::CollectorMode, std::string_view>, 3> values{
+        {{services::CollectorMode::Disabled, "Disabled"}, {services::CollectorMode::Enabled, "Enabled"}, {services::CollectorMode::Manual, "Manual"}}};
+};

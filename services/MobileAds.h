@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumNames.h"
 #include "engine/scene/Event.h"
 #include "services/AppOpenAd.h"
 #include "services/ServiceError.h"
@@ -12,8 +13,6 @@
 namespace services {
 
 enum class AppState { Background, Foreground };
-
-const char* AppStateName(AppState state);
 
 struct AdapterStatus {
     enum class State { NotReady, Ready };
@@ -57,3 +56,16 @@ public:
 };
 
 }  // namespace services
+
+template <>
+struct engine::EnumNames<services::AppState> {
+    static constexpr std::array<std::pair<services::AppState, std::string_view>, 2> values{
+        {{services::AppState::Background, "Background"}, {services::AppState::Foreground, "Foreground"}}};
+};
+
+template <>
+struct engine::EnumNames<services::AdapterStatus::State> {
+    using State = services::AdapterStatus::State;
+    static constexpr std::array<std::pair<State, std::string_view>, 2> values{
+        {{State::Ready, "Ready"}, {State::NotReady, "NotReady"}}};
+};

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumNames.h"
 #include "engine/scene/Routine.h"
 #include "services/DeviceClock.h"
 #include "services/RemoteValue.h"
@@ -13,10 +14,6 @@ namespace services {
 enum class FetchOutcome { Completed, Cancelled, Faulted };
 enum class LastFetchStatus { Success, Failure, Pending };
 enum class FetchFailureReason { None, Throttled, Error };
-
-const char* FetchOutcomeName(FetchOutcome outcome);
-const char* LastFetchStatusName(LastFetchStatus status);
-const char* FetchFailureReasonName(FetchFailureReason reason);
 
 struct FetchInfo {
     LastFetchStatus lastFetchStatus = LastFetchStatus::Pending;
@@ -41,3 +38,21 @@ public:
 };
 
 }  // namespace services
+
+template <>
+struct engine::EnumNames<services::FetchOutcome> {
+    static constexpr std::array<std::pair<services::FetchOutcome, std::string_view>, 3> values{
+        {{services::FetchOutcome::Completed, "Completed"}, {services::FetchOutcome::Cancelled, "Cancelled"}, {services::FetchOutcome::Faulted, "Faulted"}}};
+};
+
+template <>
+struct engine::EnumNames<services::LastFetchStatus> {
+    static constexpr std::array<std::pair<services::LastFetchStatus, std::string_view>, 3> values{
+        {{services::LastFetchStatus::Success, "Success"}, {services::LastFetchStatus::Failure, "Failure"}, {services::LastFetchStatus::Pending, "Pending"}}};
+};
+
+template <>
+struct engine::EnumNames<services::FetchFailureReason> {
+    static constexpr std::array<std::pair<services::FetchFailureReason, std::string_view>, 3> values{
+        {{services::FetchFailureReason::None, "None"}, {services::FetchFailureReason::Throttled, "Throttled"}, {services::FetchFailureReason::Error, "Error"}}};
+};

@@ -94,7 +94,7 @@ engine::Routine KeshAnalysisManager::firebaseAnalysis() {
         analytics->SetCrashReportCollection(true);
         if (status != services::DependencyStatus::Available) {
             Log::Error(std::string("Event analytics could not start, its dependencies are ") +
-                       services::DependencyStatusName(status));
+                       engine::EnumName(status));
         } else {
             sendAnalytics = true;
             AdConstants::DebugGreen("Event analytics initialized");
@@ -324,7 +324,7 @@ void KeshAnalysisManager::PaidAdAnalytics(const std::string& adFormat, const ser
         if (auto* analytics = world().GetService<services::EventAnalytics>()) {
             analytics->LogEvent("ad_impression", {{"value", sum->ToDouble()},
                                                   {"currency", value->currencyCode},
-                                                  {"precision", std::string(services::AdValuePrecisionName(value->precision))},
+                                                  {"precision", std::string(engine::EnumName(value->precision))},
                                                   {"network", response->mediationAdapterClassName}});
         }
         setAdValue(adFormat, "0");

@@ -44,7 +44,7 @@ void AppOpenAdLauncher::LoadAd() {
 }
 
 void AppOpenAdLauncher::OnAppStateChanged(services::AppState state) {
-    engine::Log::Info(std::string("App State changed to : ") + services::AppStateName(state));
+    engine::Log::Info(std::string("App State changed to : ") + engine::EnumName(state));
     if (state == services::AppState::Foreground && PlayerHasTouched() && AdConstants::resumeFromAds)
         AppOpenAdManager::Instance().ShowAdIfAvailable();
 }

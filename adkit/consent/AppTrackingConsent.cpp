@@ -92,7 +92,7 @@ void AppTrackingConsent::UpdateConsentInformation() {
                          }
                          // Whatever the status, the form is loaded: it is how the user sees the choice.
                          Log::Info(std::string("Consent information updated to ") +
-                                   services::ConsentStatusName(consent->Status()) + ". You may load the consent form.");
+                                   engine::EnumName(consent->Status()) + ". You may load the consent form.");
                          c.LoadConsentForm();
                      }));
 }

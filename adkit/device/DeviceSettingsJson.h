@@ -61,30 +61,20 @@ struct DeviceSettingsJson {
 // The enumeration's name; its decimal value when it has none.
 template <class E>
 std::string EnumText(E value) {
-    for (const auto& [enumerator, name] : engine::EnumNames<E>::values)
-        if (enumerator == value) return std::string(name);
+    if (const char* name = engine::FindEnumName(value)) return name;
     return std::to_string(static_cast<std::underlying_type_t<E>>(value));
 }
 
 // A name exactly as written, or a decimal value of the enumeration's range.
 template <class E>
 bool ParseEnumText(std::string_view text, E& out) {
-    for (const auto& [enumerator, name] : engine::EnumNames<E>::values) {
-        if (name == text) {
-            out = enumerator;
-            return true;
-        }
-    }
+    if (engine::ParseEnumName(text, out)) return true;
     int number = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
-    for (const auto& [enumerator, name] : engine::EnumNames<E>::values) {
-        if (static_cast<int>(enumerator) == number) {
-            out = enumerator;
-            return true;
-        }
-    }
-    return false;
+    if (!engine::FindEnumName(static_cast<E>(number))) return false;
+    out = static_cast<E>(number);
+    return true;
 }
 
 }  // namespace adkit

@@ -2,6 +2,7 @@
 
 #include "engine/core/InputFile.h"
 #include "engine/core/OneLine.h"
+#include "services/sandbox/ScriptRules.h"
 
 #include <limits>
 
@@ -12,37 +13,13 @@ namespace {
 using services::Outcome;
 using services::OutcomeSequence;
 
-constexpr double kLongest = 24.0 * 3600.0;  // no scripted wait is longer than a day
-
 // An array of outcome texts, e.g. ["fail:No Fill", "ok"].
 void Outcomes(StrictObject& o, std::string_view key, std::initializer_list<std::string_view> kinds, bool failAllowed,
-              OutcomeSequence& out, std::string& error) {
-    const engine::Json* v = o.Value(key);
-    if (!v) return;
-    if (!v->is_array() || v->empty()) {
-        o.Fail(key, "expected a non-empty array of outcomes, got " + StrictObject::Describe(*v));
-        return;
-    }
-    std::vector<Outcome> list;
-    for (size_t i = 0; i < v->size(); ++i) {
-        const auto& item = (*v)[i];
-        std::string expected;
-        std::optional<Outcome> parsed;
-        if (item.is_string())
-            parsed = Outcome::Parse(item.get_ref<const std::string&>(), kinds, failAllowed, &expected);
-        else
-            Outcome::Parse("", kinds, failAllowed, &expected);
-        if (!parsed) {
-            StrictObject::Fail(error, o.PathOf(key) + "[" + std::to_string(i) + "]",
-                               "expected " + expected + ", got " + StrictObject::Describe(item));
-            return;
-        }
-        list.push_back(*parsed);
-    }
-    out = OutcomeSequence(std::move(list));
+              OutcomeSequence& out) {
+    o(key, out, services::OutcomeRule{kinds, failAllowed});
 }
 
-void Seconds(StrictObject& o, std::string_view key, double& out) { o.Number(key, out, 0.0, kLongest); }
+void Seconds(StrictObject& o, std::string_view key, double& out) { o(key, out, services::kScriptSeconds); }
 
 void ImpressionKeys(StrictObject& o, services::SandboxAdMediation::Impression& imp) {
     o.String("network", imp.network, false);
@@ -60,9 +37,7 @@ void ReadDevice(const engine::Json& json, services::SandboxConfig& c, std::strin
     if (o.Integer("graphicsMemoryMB", mb, 0, 1 << 24)) d.graphicsMemoryMB = static_cast<int>(mb);
     double battery = 0;
     if (o.Number("battery", battery, 0.0, 1.0)) d.battery = static_cast<float>(battery);
-    int orientation = 0;
-    if (o.Choice("orientation", {"portrait", "portraitUpsideDown", "landscapeLeft", "landscapeRight"}, orientation))
-        d.orientation = static_cast<services::ScreenOrientation>(orientation);
+    o.Enum("orientation", d.orientation);
     o.String("productName", d.productName);
     std::string clock;
     if (o.String("clockStart", clock)) {
@@ -111,15 +86,15 @@ void ReadMediation(StrictObject& services, services::SandboxConfig& c, std::stri
     }
     if (const auto* v = services.Value("banner")) {
         StrictObject o(*v, services.PathOf("banner"), error);
-        Outcomes(o, "load", {"ok"}, true, m.banner.load, error);
+        Outcomes(o, "load", {"ok"}, true, m.banner.load);
         Seconds(o, "latency", m.banner.latency);
         ImpressionKeys(o, m.banner.impression);
         o.Finish();
     }
     if (const auto* v = services.Value("interstitial")) {
         StrictObject o(*v, services.PathOf("interstitial"), error);
-        Outcomes(o, "load", {"ok"}, true, m.interstitial.load, error);
-        Outcomes(o, "show", {"ok"}, true, m.interstitial.show, error);
+        Outcomes(o, "load", {"ok"}, true, m.interstitial.load);
+        Outcomes(o, "show", {"ok"}, true, m.interstitial.show);
         Seconds(o, "latency", m.interstitial.latency);
         Seconds(o, "viewSeconds", m.interstitial.viewSeconds);
         ImpressionKeys(o, m.interstitial.impression);
@@ -128,7 +103,7 @@ void ReadMediation(StrictObject& services, services::SandboxConfig& c, std::stri
     if (const auto* v = services.Value("rewarded")) {
         StrictObject o(*v, services.PathOf("rewarded"), error);
         o.Bool("available", m.rewarded.available);
-        Outcomes(o, "show", {"reward", "rewardAfterClose", "noReward"}, true, m.rewarded.show, error);
+        Outcomes(o, "show", {"reward", "rewardAfterClose", "noReward"}, true, m.rewarded.show);
         Seconds(o, "latency", m.rewarded.latency);
         Seconds(o, "viewSeconds", m.rewarded.viewSeconds);
         ImpressionKeys(o, m.rewarded.impression);
@@ -141,19 +116,16 @@ void ReadMobileAds(StrictObject& services, services::SandboxConfig& c, const ser
     auto& m = c.mobileAds;
     if (const auto* v = services.Value("mobileAds")) {
         StrictObject o(*v, services.PathOf("mobileAds"), error);
-        Outcomes(o, "initialize", {"ok", "noAdapterMap", "none"}, false, m.initialize, error);
+        Outcomes(o, "initialize", {"ok", "noAdapterMap", "none"}, false, m.initialize);
         Seconds(o, "initLatency", m.initLatency);
         if (const auto* a = o.Value("adapters")) {
             StrictObject adapters(*a, o.PathOf("adapters"), error);
             std::vector<services::AdapterStatus> list;
             if (adapters.ok()) {
                 for (const auto& [name, state] : a->items()) {
-                    int ready = 0;
-                    if (!adapters.Choice(name, {"ready", "notReady"}, ready)) break;
-                    list.push_back(
-                        {name,
-                         ready == 0 ? services::AdapterStatus::State::Ready : services::AdapterStatus::State::NotReady,
-                         ""});
+                    services::AdapterStatus adapter{name, {}, ""};
+                    if (!adapters.Enum(name, adapter.state, engine::EnumSpelling::LowerFirst)) break;
+                    list.push_back(std::move(adapter));
                 }
             }
             m.adapters = std::move(list);
@@ -174,127 +146,39 @@ void ReadMobileAds(StrictObject& services, services::SandboxConfig& c, const ser
                     tiers.Known(tier);
                     continue;
                 }
-                Outcomes(tiers, tier, {"ok"}, true, seq, error);
+                Outcomes(tiers, tier, {"ok"}, true, seq);
                 a.load[*id] = std::move(seq);
             }
-            Outcomes(tiers, "other", {"ok"}, true, a.otherLoad, error);
+            Outcomes(tiers, "other", {"ok"}, true, a.otherLoad);
             tiers.Finish();
         }
-        Outcomes(o, "show", {"ok"}, true, a.show, error);
+        Outcomes(o, "show", {"ok"}, true, a.show);
         Seconds(o, "latency", a.latency);
         Seconds(o, "showLatency", a.showLatency);
         Seconds(o, "viewSeconds", a.viewSeconds);
         o.Integer("paidMicros", a.paidMicros, 0, int64_t{1} << 50);
         o.String("currency", a.currencyCode, false);
-        int precision = 0;
-        if (o.Choice("precision", {"Unknown", "Estimated", "PublisherProvided", "Precise"}, precision))
-            a.precision = static_cast<services::AdValuePrecision>(precision);
+        o.Enum("precision", a.precision);
         o.String("adapterClassName", a.adapterClassName);
         o.String("adSourceInstanceName", a.adSourceInstanceName);
         o.Finish();
     }
 }
 
-void ReadOtherServices(StrictObject& services, services::SandboxConfig& c, std::string& error) {
-    if (const auto* v = services.Value("consent")) {
-        StrictObject o(*v, services.PathOf("consent"), error);
-        Outcomes(o, "update", {"required", "notRequired", "obtained", "unknown"}, true, c.consent.update, error);
-        Outcomes(o, "load", {"ok", "failNoError"}, true, c.consent.load, error);
-        Outcomes(o, "show", {"ok"}, true, c.consent.show, error);
-        Seconds(o, "latency", c.consent.latency);
-        Seconds(o, "formSeconds", c.consent.formSeconds);
-        o.Finish();
-    }
-    if (const auto* v = services.Value("analytics")) {
-        StrictObject o(*v, services.PathOf("analytics"), error);
-        int status = 0;
-        if (o.Choice(
-                "dependencyStatus",
-                {"available", "unavailableDisabled", "unavailableMissing", "unavailableUpdating", "unavailableOther"},
-                status))
-            c.analytics.dependencyStatus = static_cast<services::DependencyStatus>(status);
-        Seconds(o, "latency", c.analytics.latency);
-        o.Finish();
-    }
-    if (const auto* v = services.Value("remoteConfig")) {
-        StrictObject o(*v, services.PathOf("remoteConfig"), error);
-        if (const auto* values = o.Value("values")) {
-            StrictObject kv(*values, o.PathOf("values"), error);
-            if (kv.ok()) {
-                for (const auto& [key, value] : values->items()) {
-                    kv.Known(key);
-                    // The service holds text; numbers, truth values and documents are kept as written.
-                    c.remoteConfig.values.emplace_back(key,
-                                                       value.is_string() ? value.get<std::string>() : value.dump());
-                }
-            }
-        }
-        Outcomes(o, "fetch", {"ok", "faulted", "throttled", "cancelled"}, false, c.remoteConfig.fetch, error);
-        Seconds(o, "latency", c.remoteConfig.latency);
-        Seconds(o, "throttleSeconds", c.remoteConfig.throttleSeconds);
-        o.Finish();
-    }
-    if (const auto* v = services.Value("push")) {
-        StrictObject o(*v, services.PathOf("push"), error);
-        o.String("token", c.push.token, false);
-        o.Number("tokenAt", c.push.tokenAt, -1.0, kLongest);
-        if (const auto* list = o.Value("messages")) {
-            if (!list->is_array()) {
-                o.Fail("messages", "expected an array, got " + StrictObject::Describe(*list));
-            } else {
-                for (size_t i = 0; i < list->size(); ++i) {
-                    StrictObject m((*list)[i], o.PathOf("messages") + "[" + std::to_string(i) + "]", error);
-                    services::SandboxPushMessaging::TimedMessage message;
-                    if (!m.Number("at", message.at, 0.0, kLongest) && m.ok())
-                        m.Fail("at", "missing (expected seconds)");
-                    m.String("from", message.message.from);
-                    if (const auto* data = m.Value("data")) message.message.data = data->dump();
-                    m.Finish();
-                    c.push.messages.push_back(std::move(message));
-                }
-            }
-        }
-        o.Finish();
-    }
-    if (const auto* v = services.Value("gameAnalytics")) {
-        StrictObject o(*v, services.PathOf("gameAnalytics"), error);
-        int readiness = 0;
-        if (o.Choice("initialized", {"onStart", "always", "never"}, readiness))
-            c.gameAnalytics.initialized = static_cast<services::SandboxGameAnalytics::Readiness>(readiness);
-        o.Finish();
-    }
-    if (const auto* v = services.Value("review")) {
-        StrictObject o(*v, services.PathOf("review"), error);
-        Outcomes(o, "request", {"ok"}, true, c.review.request, error);
-        Outcomes(o, "launch", {"ok"}, true, c.review.launch, error);
-        Seconds(o, "latency", c.review.latency);
-        Seconds(o, "launchSeconds", c.review.launchSeconds);
-        o.Finish();
-    }
-    if (const auto* v = services.Value("memory")) {
-        auto& m = c.memory;
-        StrictObject o(*v, services.PathOf("memory"), error);
-        if (const auto* readings = o.Value("readingsMB")) {
-            if (!readings->is_array()) o.Fail("readingsMB", "expected an array of numbers");
-            for (size_t i = 0; o.ok() && i < readings->size(); ++i) {
-                const auto& r = (*readings)[i];
-                if (!r.is_number() || r.get<double>() < 0 || r.get<double>() > 1e6)
-                    StrictObject::Fail(error, o.PathOf("readingsMB") + "[" + std::to_string(i) + "]",
-                                       "expected a number of MB from 0 to 1000000, got " + StrictObject::Describe(r));
-                else
-                    m.readingsMB.push_back(r.get<double>());
-            }
-        }
-        o.Number("liveMB", m.liveMB, 0.0, 1e6);
-        o.Number("garbageMBPerSecond", m.garbageMBPerSecond, 0.0, 1e6);
-        o.Number("autoCollectMB", m.autoCollectMB, 0.0, 1e6);
-        o.Number("youngFraction", m.youngFraction, 0.0, 1.0);
-        o.Number("bytesPerNanosecond", m.bytesPerNanosecond, 0.0, 1e6);
-        int64_t slice = 0;
-        if (o.Integer("sliceNanoseconds", slice, 0, int64_t{1} << 40))
-            m.sliceNanoseconds = static_cast<uint64_t>(slice);
-        o.Finish();
-    }
+// A service whose script declares its own keys (see its Fields).
+template <class Script>
+void ReadScript(StrictObject& services, std::string_view key, Script& script, std::string& error) {
+    if (const auto* v = services.Value(key)) StrictObject(*v, services.PathOf(key), error).Read(script);
+}
+
+void ReadScriptedServices(StrictObject& services, services::SandboxConfig& c, std::string& error) {
+    ReadScript(services, "consent", c.consent, error);
+    ReadScript(services, "analytics", c.analytics, error);
+    ReadScript(services, "remoteConfig", c.remoteConfig, error);
+    ReadScript(services, "push", c.push, error);
+    ReadScript(services, "gameAnalytics", c.gameAnalytics, error);
+    ReadScript(services, "review", c.review, error);
+    ReadScript(services, "memory", c.memory, error);
 }
 
 }  // namespace
@@ -328,17 +212,13 @@ engine::Result<Scenario> ScenarioReader::Read(const engine::Json& json) const {
     double cap = 0;
     if (top.Number("maxSeconds", cap, Scenario::kMinSeconds, Scenario::kMaxSeconds)) s.maxSeconds = cap;
     if (const auto* v = top.Value("device")) ReadDevice(*v, s.sandbox, error);
-    int network = 0;
-    if (top.Choice("network", {"wifi", "carrier", "none"}, network))
-        s.sandbox.network.initial = network == 0   ? services::Reachability::ViaLocalNetwork
-                                    : network == 1 ? services::Reachability::ViaCarrierData
-                                                   : services::Reachability::NotReachable;
+    top.Enum("network", s.sandbox.network.initial);
     if (const auto* v = top.Value("prefs")) ReadPrefs(*v, s.prefs, error);
     if (const auto* v = top.Value("services")) {
         StrictObject services(*v, "services", error);
         ReadMediation(services, s.sandbox, error);
         ReadMobileAds(services, s.sandbox, build_, error);
-        ReadOtherServices(services, s.sandbox, error);
+        ReadScriptedServices(services, s.sandbox, error);
         services.Finish();
     }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/headless/StrictObject.h"
 #include "engine/core/Json.h"
+#include "engine/core/StrictObject.h"
 
 #include <functional>
 #include <map>
@@ -8,6 +8,8 @@
 #include <vector>
 
 namespace app {
+
+using engine::StrictObject;
 
 class HeadlessRun;
 

@@ -1,5 +1,5 @@
 #include "app/headless/ScenarioReader.h"
-#include "app/headless/StrictObject.h"
+#include "engine/core/StrictObject.h"
 #include "app/simulate/Cohort.h"
 #include "services/sandbox/SandboxDeviceClock.h"
 

@@ -1,11 +1,13 @@
 #pragma once
-#include "app/headless/StrictObject.h"
+#include "engine/core/StrictObject.h"
 #include "engine/core/Json.h"
 
 #include <string>
 #include <string_view>
 
 namespace app::simulate {
+
+using engine::StrictObject;
 
 class Draws;
 

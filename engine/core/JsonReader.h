@@ -147,12 +147,8 @@ private:
         if (!json.is_string())
             return Fail(path, "expected name or number", error);
         const std::string& text = json.get_ref<const std::string&>();
-        for (const auto& [enumerator, name] : EnumNames<E>::values) {
-            if (name == text) {
-                out = enumerator;
-                return true;
-            }
-        }
+        if (ParseEnumName(text, out))
+            return true;
         Underlying number{};
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) {

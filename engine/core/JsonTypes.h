@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/EnumNames.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -18,17 +20,7 @@ namespace engine {
 // Ordered so that files keep the order fields were declared in: diffs stay small and readable.
 using Json = nlohmann::ordered_json;
 
-// Specialize for every enum that appears in a record:
-//   template <> struct engine::EnumNames<Mode> {
-//       static constexpr std::array<std::pair<Mode, std::string_view>, 2> values{{{Mode::A, "A"}, {Mode::B, "B"}}};
-//   };
-template <class E>
-struct EnumNames;
-
 namespace detail {
-
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
 
 template <class T>
 concept JsonInteger = std::integral<T> && !std::same_as<T, bool>;
@@ -58,16 +50,6 @@ concept JsonRecord = requires(T& record, FieldProbe& probe) { record.Fields(prob
 
 template <class T>
 inline constexpr bool kUnsupported = false;
-
-template <NamedEnum E>
-const std::string_view* FindEnumName(E value)
-{
-    for (const auto& [enumerator, name] : EnumNames<E>::values) {
-        if (enumerator == value)
-            return &name;
-    }
-    return nullptr;
-}
 
 // The double nearest to the float's shortest decimal form, so "0.1f" is written as 0.1, not
 // 0.100000001490116, and still reads back as the very same float.

@@ -22,8 +22,8 @@ public:
             return Json(FloatForJson(value));
         } else if constexpr (std::is_enum_v<T>) {
             static_assert(NamedEnum<T>, "specialize engine::EnumNames for this enum to use it in JSON");
-            if (const std::string_view* name = FindEnumName(value))
-                return Json(std::string(*name));
+            if (const char* name = FindEnumName(value))
+                return Json(name);
             // A value without a name (a combination of flags, say) still round-trips by number.
             return Json(static_cast<std::underlying_type_t<T>>(value));
         } else if constexpr (kIsVector<T>) {

@@ -47,7 +47,7 @@ void SandboxAppOpenAd::Show() {
         network.RecordNotice("onAppOpenPaid", {{"adUnit", unit},
                                                {"currencyCode", value.currencyCode},
                                                {"valueMicros", value.valueMicros},
-                                               {"precision", AdValuePrecisionName(value.precision)}});
+                                               {"precision", engine::EnumName(value.precision)}});
         self->paid.Invoke(value);
         const uint64_t generation = ++network.appOpenGeneration_;
         network.appOpenShowing_ = SandboxMobileAds::AppOpenShowing{unit, network.world_.realtimeSinceStartup(), script.viewSeconds};

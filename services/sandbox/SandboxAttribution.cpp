@@ -15,7 +15,7 @@ SandboxAttribution::SandboxAttribution(engine::World& world, std::shared_ptr<Tra
 
 void SandboxAttribution::LogAdRevenue(const AdRevenue& revenue) {
     Record("adRevenue", {{"network", revenue.networkName},
-                         {"source", AdRevenueSourceName(revenue.source)},
+                         {"source", engine::EnumName(revenue.source)},
                          {"revenue", revenue.revenue},
                          {"currency", revenue.currency},
                          {"params", ToJson(revenue.extra)}});

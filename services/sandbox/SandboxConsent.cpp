@@ -12,7 +12,7 @@ void SandboxConsent::RequestInfoUpdate(const ConsentRequest& request,
                                        std::function<void(const std::optional<ServiceError>&)> done) {
     engine::Json ids = engine::Json::array();
     for (const auto& id : request.testDeviceHashedIds) ids.push_back(MaskSecret(id));
-    Record("requestInfoUpdate", {{"debugGeography", DebugGeographyName(request.debugGeography)},
+    Record("requestInfoUpdate", {{"debugGeography", engine::EnumName(request.debugGeography)},
                                  {"testDeviceIds", ids},
                                  {"tagForUnderAgeOfConsent", request.tagForUnderAgeOfConsent}});
     lastRequest_ = request;
@@ -30,14 +30,14 @@ void SandboxConsent::RequestInfoUpdate(const ConsentRequest& request,
                           : outcome.is("unknown")   ? ConsentStatus::Unknown
                                                     : ConsentStatus::Required;
             }
-            Record("onInfoUpdated", {{"status", ConsentStatusName(status_)}});
+            Record("onInfoUpdated", {{"status", engine::EnumName(status_)}});
         }
         if (done) done(error);
     });
 }
 
 ConsentStatus SandboxConsent::Status() {
-    Record("status", {{"result", ConsentStatusName(status_)}});
+    Record("status", {{"result", engine::EnumName(status_)}});
     return status_;
 }
 

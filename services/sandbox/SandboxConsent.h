@@ -2,6 +2,7 @@
 #include "services/Consent.h"
 #include "services/sandbox/Outcome.h"
 #include "services/sandbox/SandboxService.h"
+#include "services/sandbox/ScriptRules.h"
 
 namespace services {
 
@@ -17,6 +18,15 @@ public:
         OutcomeSequence show;
         double latency = 0.5;
         double formSeconds = 2.0;  // the user reading the form
+
+        template <class V>
+        void Fields(V& v) {
+            v("update", update, OutcomeRule{{"required", "notRequired", "obtained", "unknown"}});
+            v("load", load, OutcomeRule{{"ok", "failNoError"}});
+            v("show", show, OutcomeRule{{"ok"}});
+            v("latency", latency, kScriptSeconds);
+            v("formSeconds", formSeconds, kScriptSeconds);
+        }
     };
 
     SandboxConsent(engine::World& world, std::shared_ptr<Trace> trace, Script script);

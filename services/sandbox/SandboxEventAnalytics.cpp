@@ -17,7 +17,7 @@ void SandboxEventAnalytics::LogEvent(const std::string& name, const std::vector<
 void SandboxEventAnalytics::SetConsent(const std::vector<AnalyticsConsent>& consent) {
     engine::Json args = engine::Json::object();
     for (const auto& c : consent) {
-        args[AnalyticsConsentTypeName(c.type)] = c.state == AnalyticsConsentState::Granted ? "Granted" : "Denied";
+        args[engine::EnumName(c.type)] = c.state == AnalyticsConsentState::Granted ? "Granted" : "Denied";
         auto it = std::find_if(consent_.begin(), consent_.end(), [&](const auto& k) { return k.type == c.type; });
         if (it != consent_.end())
             *it = c;
@@ -37,7 +37,7 @@ engine::Future<DependencyStatus> SandboxEventAnalytics::CheckAndFixDependencies(
     engine::Future<DependencyStatus> result;
     const DependencyStatus status = script_.dependencyStatus;
     Later(script_.latency, [this, result, status]() mutable {
-        Record("onDependencyStatus", {{"status", DependencyStatusName(status)}});
+        Record("onDependencyStatus", {{"status", engine::EnumName(status)}});
         result.Complete(status);
     });
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 #include "services/EventAnalytics.h"
 #include "services/sandbox/SandboxService.h"
+#include "services/sandbox/ScriptRules.h"
 
 #include <string>
 #include <vector>
@@ -13,6 +14,12 @@ public:
     struct Script {
         DependencyStatus dependencyStatus = DependencyStatus::Available;
         double latency = 0.5;
+
+        template <class V>
+        void Fields(V& v) {
+            v("dependencyStatus", dependencyStatus, engine::EnumSpelling::LowerFirst);
+            v("latency", latency, kScriptSeconds);
+        }
     };
     struct LoggedEvent {
         std::string name;

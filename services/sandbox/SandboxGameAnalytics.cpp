@@ -22,12 +22,12 @@ bool SandboxGameAnalytics::IsInitialized() {
 
 void SandboxGameAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& environment,
                                                const std::string& stage) {
-    Record("progression", {{"state", ProgressionStatusName(status)}, {"environment", environment}, {"stage", stage}});
+    Record("progression", {{"state", engine::EnumName(status)}, {"environment", environment}, {"stage", stage}});
     sent_.push_back("progression");
 }
 
 void SandboxGameAnalytics::AddAdEvent(const GameAdEvent& event) {
-    Record("ad", {{"kind", GameAdKindName(event.kind)},
+    Record("ad", {{"kind", engine::EnumName(event.kind)},
                   {"placement", event.placement},
                   {"adId", event.adId},
                   {"mediation", event.mediationName}});

@@ -1,6 +1,7 @@
 #pragma once
 #include "services/GameAnalytics.h"
 #include "services/sandbox/SandboxService.h"
+#include "services/sandbox/ScriptRules.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@ public:
     enum class Readiness { OnStart, Always, Never };
     struct Script {
         Readiness initialized = Readiness::OnStart;
+
+        template <class V>
+        void Fields(V& v) {
+            v("initialized", initialized);
+        }
     };
 
     SandboxGameAnalytics(engine::World& world, std::shared_ptr<Trace> trace, Script script);
@@ -41,3 +47,10 @@ private:
 };
 
 }  // namespace services
+
+template <>
+struct engine::EnumNames<services::SandboxGameAnalytics::Readiness> {
+    using Readiness = services::SandboxGameAnalytics::Readiness;
+    static constexpr std::array<std::pair<Readiness, std::string_view>, 3> values{
+        {{Readiness::OnStart, "onStart"}, {Readiness::Always, "always"}, {Readiness::Never, "never"}}};
+};

@@ -1,6 +1,7 @@
 #pragma once
 #include "services/ManagedMemory.h"
 #include "services/sandbox/Outcome.h"
+#include "services/sandbox/ScriptRules.h"
 
 #include <vector>
 
@@ -25,6 +26,18 @@ public:
         double youngFraction = 0.8;
         double bytesPerNanosecond = 1.0;
         uint64_t sliceNanoseconds = 3'000'000;
+
+        template <class V>
+        void Fields(V& v) {
+            constexpr engine::Range kMegabytes{0.0, 1e6};
+            v("readingsMB", readingsMB, kMegabytes);
+            v("liveMB", liveMB, kMegabytes);
+            v("garbageMBPerSecond", garbageMBPerSecond, kMegabytes);
+            v("autoCollectMB", autoCollectMB, kMegabytes);
+            v("youngFraction", youngFraction, engine::Range{0.0, 1.0});
+            v("bytesPerNanosecond", bytesPerNanosecond, kMegabytes);
+            v("sliceNanoseconds", sliceNanoseconds, engine::Range{0.0, static_cast<double>(int64_t{1} << 40)});
+        }
     };
     struct Counters {
         int generationCollections = 0;

@@ -32,7 +32,7 @@ void SandboxMobileAds::Initialize(std::function<void(const std::optional<Initial
                 status->adapters = script_.adapters;
                 engine::Json adapters = engine::Json::object();
                 for (const auto& a : script_.adapters)
-                    adapters[a.name] = a.state == AdapterStatus::State::Ready ? "Ready" : "NotReady";
+                    adapters[a.name] = engine::EnumName(a.state);
                 args["adapters"] = adapters;
             }
         }

@@ -12,14 +12,14 @@ SandboxNetworkReachability::SandboxNetworkReachability(engine::World& world, std
 }
 
 Reachability SandboxNetworkReachability::Current() {
-    Record("reachability", {{"result", ReachabilityName(state_)}});
+    Record("reachability", {{"result", engine::EnumName(state_)}});
     return state_;
 }
 
 void SandboxNetworkReachability::Set(Reachability state) {
     if (state == state_) return;
     state_ = state;
-    Record("onChanged", {{"state", ReachabilityName(state)}});
+    Record("onChanged", {{"state", engine::EnumName(state)}});
 }
 
 SandboxNetworkReachability::SandboxNetworkReachability(engine::World& world, std::shared_ptr<Trace> trace)

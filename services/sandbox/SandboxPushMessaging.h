@@ -1,6 +1,7 @@
 #pragma once
 #include "services/PushMessaging.h"
 #include "services/sandbox/SandboxService.h"
+#include "services/sandbox/ScriptRules.h"
 
 #include <string>
 #include <vector>
@@ -14,11 +15,25 @@ public:
     struct TimedMessage {
         double at = 0.0;
         PushMessage message;
+
+        template <class V>
+        void Fields(V& v) {
+            v("at", at, engine::Range{kScriptSeconds.min, kScriptSeconds.max, "seconds"});
+            v("from", message.from);
+            v("data", message.data, JsonTextRule{});
+        }
     };
     struct Script {
         std::string token = "sandbox-push-token-0000";
         double tokenAt = 1.0;  // negative: no token ever
         std::vector<TimedMessage> messages;
+
+        template <class V>
+        void Fields(V& v) {
+            v("token", token, engine::NonEmpty{});
+            v("tokenAt", tokenAt, engine::Range{-1.0, kScriptSeconds.max});
+            v("messages", messages);
+        }
     };
 
     SandboxPushMessaging(engine::World& world, std::shared_ptr<Trace> trace, Script script);

@@ -54,8 +54,8 @@ engine::Future<FetchOutcome> SandboxRemoteConfig::Fetch(double cacheExpirySecond
                 info_.throttledEnd = clock_->UtcNow() + std::chrono::duration_cast<WallTime::duration>(
                                                             std::chrono::duration<double>(script_.throttleSeconds));
         }
-        Record("onFetchDone", {{"task", FetchOutcomeName(task)},
-                               {"lastFetchStatus", LastFetchStatusName(CurrentInfo().lastFetchStatus)}});
+        Record("onFetchDone", {{"task", engine::EnumName(task)},
+                               {"lastFetchStatus", engine::EnumName(CurrentInfo().lastFetchStatus)}});
         result.Complete(task);
     });
     return result;
@@ -69,8 +69,8 @@ FetchInfo SandboxRemoteConfig::CurrentInfo() const {
 
 FetchInfo SandboxRemoteConfig::Info() {
     FetchInfo info = CurrentInfo();
-    Record("fetchInfo", {{"lastFetchStatus", LastFetchStatusName(info.lastFetchStatus)},
-                         {"failureReason", FetchFailureReasonName(info.failureReason)},
+    Record("fetchInfo", {{"lastFetchStatus", engine::EnumName(info.lastFetchStatus)},
+                         {"failureReason", engine::EnumName(info.failureReason)},
                          {"fetchTimeMs", EpochMillis(info.fetchTime)},
                          {"throttledEndMs", EpochMillis(info.throttledEnd)}});
     return info;

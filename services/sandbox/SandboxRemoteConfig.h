@@ -3,6 +3,7 @@
 #include "services/RemoteConfig.h"
 #include "services/sandbox/Outcome.h"
 #include "services/sandbox/SandboxService.h"
+#include "services/sandbox/ScriptRules.h"
 
 #include <string>
 #include <utility>
@@ -22,6 +23,15 @@ public:
         OutcomeSequence fetch;
         double latency = 1.0;
         double throttleSeconds = 3600.0;
+
+        template <class V>
+        void Fields(V& v) {
+            // The service holds text; numbers, truth values and documents are kept as written.
+            v("values", values, TextValuesRule{});
+            v("fetch", fetch, OutcomeRule{{"ok", "faulted", "throttled", "cancelled"}, false});
+            v("latency", latency, kScriptSeconds);
+            v("throttleSeconds", throttleSeconds, kScriptSeconds);
+        }
     };
 
     SandboxRemoteConfig(engine::World& world, std::shared_ptr<Trace> trace, std::shared_ptr<DeviceClock> clock,

@@ -2,6 +2,7 @@
 #include "services/StoreReview.h"
 #include "services/sandbox/Outcome.h"
 #include "services/sandbox/SandboxService.h"
+#include "services/sandbox/ScriptRules.h"
 
 namespace services {
 
@@ -14,6 +15,14 @@ public:
         OutcomeSequence launch;
         double latency = 0.5;
         double launchSeconds = 3.0;  // the card on screen
+
+        template <class V>
+        void Fields(V& v) {
+            v("request", request, OutcomeRule{{"ok"}});
+            v("launch", launch, OutcomeRule{{"ok"}});
+            v("latency", latency, kScriptSeconds);
+            v("launchSeconds", launchSeconds, kScriptSeconds);
+        }
     };
 
     SandboxStoreReview(engine::World& world, std::shared_ptr<Trace> trace, Script script);

@@ -67,6 +67,35 @@ TEST_F(ScenarioReaderTest, ReadsAFullScenario) {
     EXPECT_DOUBLE_EQ(s->steps[3].at, 20.0);
 }
 
+// The keys of each sandbox script come from that script's own field list.
+TEST_F(ScenarioReaderTest, EveryScriptReadsItsOwnKeys) {
+    auto s = Read(R"({"version": 1, "services": {
+        "consent": {"update": ["obtained"], "load": ["failNoError"], "latency": 2, "formSeconds": 4},
+        "analytics": {"dependencyStatus": "unavailableUpdating", "latency": 3},
+        "push": {"token": "t", "tokenAt": -1, "messages": [{"at": 5, "from": "studio", "data": {"k": [1]}}]},
+        "gameAnalytics": {"initialized": "never"},
+        "review": {"request": ["fail:busy"], "launchSeconds": 9},
+        "memory": {"readingsMB": [1.5, 2], "youngFraction": 0.25, "sliceNanoseconds": 7}}})");
+    ASSERT_TRUE(s) << s.error();
+    const services::SandboxConfig& c = s->sandbox;
+    EXPECT_EQ(c.consent.update.outcomes()[0].kind, "obtained");
+    EXPECT_EQ(c.consent.load.outcomes()[0].kind, "failNoError");
+    EXPECT_EQ(c.consent.formSeconds, 4.0);
+    EXPECT_EQ(c.analytics.dependencyStatus, services::DependencyStatus::UnavailableUpdating);
+    EXPECT_EQ(c.analytics.latency, 3.0);
+    EXPECT_EQ(c.push.tokenAt, -1.0);
+    ASSERT_EQ(c.push.messages.size(), 1u);
+    EXPECT_EQ(c.push.messages[0].at, 5.0);
+    EXPECT_EQ(c.push.messages[0].message.from, "studio");
+    EXPECT_EQ(c.push.messages[0].message.data, R"({"k":[1]})");
+    EXPECT_EQ(c.gameAnalytics.initialized, services::SandboxGameAnalytics::Readiness::Never);
+    EXPECT_EQ(c.review.request.outcomes()[0].message, "busy");
+    EXPECT_EQ(c.review.launchSeconds, 9.0);
+    EXPECT_EQ(c.memory.readingsMB, (std::vector<double>{1.5, 2.0}));
+    EXPECT_EQ(c.memory.youngFraction, 0.25);
+    EXPECT_EQ(c.memory.sliceNanoseconds, 7u);
+}
+
 TEST_F(ScenarioReaderTest, TheShippedExamplesRead) {
     for (const char* name : {"smoke", "first_launch", "no_fill", "offline"}) {
         auto path = std::filesystem::path(SKYWORM_SOURCE_DIR) / "content" / "scenarios" / (std::string(name) + ".json");
@@ -111,6 +140,27 @@ TEST_F(ScenarioReaderTest, RejectsWithOneLineNamingThePath) {
          "services.remoteConfig.fetch[0]: expected one of \"ok\", \"faulted\", \"throttled\", \"cancelled\", got "
          "\"fail:x\""},
         {R"({"version": 1, "services": {"ads": {}}})", "services.ads: unknown key"},
+        // Each sandbox script's own field list.
+        {R"({"version": 1, "services": {"consent": {"update": ["maybe"]}}})",
+         "services.consent.update[0]: expected one of \"required\", \"notRequired\""},
+        {R"({"version": 1, "services": {"analytics": {"dependencyStatus": "Available"}}})",
+         "services.analytics.dependencyStatus: expected one of \"available\", \"unavailableDisabled\""},
+        {R"({"version": 1, "services": {"gameAnalytics": {"initialized": "later"}}})",
+         "services.gameAnalytics.initialized: expected one of \"onStart\", \"always\", \"never\""},
+        {R"({"version": 1, "services": {"push": {"messages": [{"from": "x"}]}}})",
+         "services.push.messages[0].at: missing (expected seconds)"},
+        {R"({"version": 1, "services": {"push": {"messages": [{"at": 1, "form": "x"}]}}})",
+         "services.push.messages[0].form: unknown key"},
+        {R"({"version": 1, "services": {"push": {"token": ""}}})", "services.push.token: expected a non-empty string"},
+        {R"({"version": 1, "services": {"memory": {"readingsMB": [1, -2]}}})",
+         "services.memory.readingsMB[1]: expected a number from 0.0 to 1000000.0, got -2"},
+        {R"({"version": 1, "services": {"review": {"latency": 1e9}}})", "services.review.latency: expected a number"},
+        {R"({"version": 1, "services": {"remoteConfig": {"values": []}}})",
+         "services.remoteConfig.values: expected an object"},
+        {R"({"version": 1, "device": {"orientation": "Portrait"}})",
+         "device.orientation: expected one of \"portrait\", \"portraitUpsideDown\""},
+        {R"({"version": 1, "services": {"mobileAds": {"adapters": {"a": "Ready"}}}})",
+         "services.mobileAds.adapters.a: expected one of \"ready\", \"notReady\""},
         {R"({"version": 1, "steps": {}})", "steps: expected an array of steps"},
         {R"({"version": 1, "steps": [{"at": 1}]})", "steps[0].do: missing"},
         {R"({"version": 1, "steps": [{"at": 1, "do": "dance"}]})", "steps[0].do: expected one of \"app\""},
@@ -144,7 +194,7 @@ TEST_F(ScenarioReaderTest, RejectsWithOneLineNamingThePath) {
 }
 
 TEST_F(ScenarioReaderTest, GameStepsCheckTheirOwnKeys) {
-    steps.Add("level", {[](app::StrictObject& step) {
+    steps.Add("level", {[](engine::StrictObject& step) {
                             int result = 0;
                             return step.Choice("result", {"win", "lose"}, result);
                         },

@@ -108,7 +108,7 @@ TEST(SoakTest, LongPlayKeepsMemoryFlatAndTheCountersAddUp) {
     app::StepRegistry steps = app::StepRegistry::WithBuiltIns();
     game.addSteps(steps);
     std::vector<size_t> resident;
-    steps.Add("probe", {[](app::StrictObject&) { return true; },
+    steps.Add("probe", {[](engine::StrictObject&) { return true; },
                         [&resident](app::HeadlessRun&, const engine::Json&) { resident.push_back(ResidentBytes()); }});
 
     auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());

@@ -13,7 +13,7 @@ TEST_F(SandboxConsentTest, InfoUpdatesReportTheScriptedStatusOrError) {
     auto& consent = Install(config).consent();
     std::vector<std::string> got;
     auto done = [&](const std::optional<services::ServiceError>& e) {
-        got.push_back(e ? "error:" + e->message : services::ConsentStatusName(consent.Status()));
+        got.push_back(e ? "error:" + e->message : engine::EnumName(consent.Status()));
     };
     consent.RequestInfoUpdate({}, done);
     RunFor(0.6);

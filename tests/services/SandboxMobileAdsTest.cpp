@@ -59,7 +59,7 @@ TEST_F(SandboxMobileAdsTest, AShownAdIsPresentedPaidAndDismissedAndCannotBeShown
     ad->impressionRecorded.AddListener([&] { got.push_back("impression"); });
     ad->paid.AddListener([&](const services::AdValue& v) {
         got.push_back("paid " + v.currencyCode + " " + std::to_string(v.valueMicros) + " " +
-                      services::AdValuePrecisionName(v.precision));
+                      engine::EnumName(v.precision));
     });
     ad->dismissed.AddListener([&] { got.push_back("dismissed"); });
     ad->failedToPresent.AddListener([&](const services::ServiceError& e) { got.push_back("failed: " + e.message); });

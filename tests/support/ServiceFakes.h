@@ -58,10 +58,10 @@ struct RecordingGameAnalytics : services::GameAnalytics {
     void Start() override { started = true; }
     bool IsInitialized() override { return initialized; }
     void AddProgressionEvent(services::ProgressionStatus s, const std::string& env, const std::string& stage) override {
-        sent.push_back(std::string("progression:") + services::ProgressionStatusName(s) + ":" + env + ":" + stage);
+        sent.push_back(std::string("progression:") + engine::EnumName(s) + ":" + env + ":" + stage);
     }
     void AddAdEvent(const services::GameAdEvent& e) override {
-        sent.push_back(std::string("ad:") + services::GameAdKindName(e.kind) + ":" + e.placement);
+        sent.push_back(std::string("ad:") + engine::EnumName(e.kind) + ":" + e.placement);
     }
     void AddPurchaseEvent(const services::PurchaseEvent& e) override { sent.push_back("purchase:" + e.store); }
     void AddCustomEvent(const std::string& name, const std::string& value) override {

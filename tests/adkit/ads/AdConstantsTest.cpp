@@ -178,7 +178,7 @@ TEST_F(AdConstantsTest, InternetIsReachableOverWifiAndMobileData) {
     };
     for (const auto& [reachability, expected] : cases) {
         network.current = reachability;
-        EXPECT_EQ(AdConstants::isInternetReachable(), expected) << services::ReachabilityName(reachability);
+        EXPECT_EQ(AdConstants::isInternetReachable(), expected) << engine::EnumName(reachability);
         EXPECT_EQ(AdConstants::GetInternetStatus(), expected);
     }
 }

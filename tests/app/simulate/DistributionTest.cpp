@@ -12,7 +12,7 @@ using app::simulate::Draws;
 
 Distribution Read(const std::string& text, std::string& error) {
     const engine::Json json = engine::Json::parse(R"({"d": )" + text + "}");
-    app::StrictObject o(json, "", error);
+    engine::StrictObject o(json, "", error);
     Distribution d;
     Distribution::Read(o, error, "d", d, 0.0, 1000.0);
     return d;

@@ -1,22 +1,23 @@
-#include "app/headless/StrictObject.h"
+#include "engine/core/StrictObject.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace engine {
 
-StrictObject::StrictObject(const engine::Json& json, std::string path, std::string& error)
+StrictObject::StrictObject(const Json& json, std::string path, std::string& error)
     : json_(json), path_(std::move(path)), error_(error) {
     if (error_.empty() && !json_.is_object())
         Fail(error_, path_.empty() ? "(top level)" : path_, "expected an object, got " + Describe(json_));
 }
 
 std::string StrictObject::PathOf(std::string_view key) const {
-    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    return detail::JsonPathChild(path_, key);
 }
 
 bool StrictObject::Fail(std::string& error, const std::string& path, const std::string& expected) {
-    if (error.empty()) error = path + ": " + expected;
+    // An empty `expected` takes `path` as the whole message (one a nested reader already made).
+    if (error.empty()) error = expected.empty() ? path : path + ": " + expected;
     return false;
 }
 
@@ -24,7 +25,7 @@ bool StrictObject::Fail(std::string_view key, const std::string& expected) {
     return Fail(error_, PathOf(key), expected);
 }
 
-std::string StrictObject::Describe(const engine::Json& value) {
+std::string StrictObject::Describe(const Json& value) {
     // Enough of the value to recognise it, never a whole nested document.
     if (value.is_string()) {
         std::string s = value.get<std::string>();
@@ -43,7 +44,7 @@ void StrictObject::Known(std::string_view key) {
     if (std::find(known_.begin(), known_.end(), key) == known_.end()) known_.emplace_back(key);
 }
 
-const engine::Json* StrictObject::Find(std::string_view key) {
+const Json* StrictObject::Find(std::string_view key) {
     Known(key);
     if (!ok() || !json_.is_object()) return nullptr;
     auto it = json_.find(std::string(key));
@@ -51,19 +52,19 @@ const engine::Json* StrictObject::Find(std::string_view key) {
 }
 
 bool StrictObject::Number(std::string_view key, double& out, double min, double max) {
-    const engine::Json* v = Find(key);
+    const Json* v = Find(key);
     if (!v) return false;
     if (!v->is_number()) return Fail(key, "expected a number, got " + Describe(*v));
     const double d = v->get<double>();
     if (!std::isfinite(d) || d < min || d > max)
-        return Fail(key, "expected a number from " + engine::Json(min).dump() + " to " + engine::Json(max).dump() +
+        return Fail(key, "expected a number from " + Json(min).dump() + " to " + Json(max).dump() +
                              ", got " + v->dump());
     out = d;
     return true;
 }
 
 bool StrictObject::Integer(std::string_view key, int64_t& out, int64_t min, int64_t max) {
-    const engine::Json* v = Find(key);
+    const Json* v = Find(key);
     if (!v) return false;
     if (!v->is_number_integer()) return Fail(key, "expected a whole number, got " + Describe(*v));
     // Unsigned values above the signed range compare as out of range, not as negative.
@@ -79,7 +80,7 @@ bool StrictObject::Integer(std::string_view key, int64_t& out, int64_t min, int6
 }
 
 bool StrictObject::Bool(std::string_view key, bool& out) {
-    const engine::Json* v = Find(key);
+    const Json* v = Find(key);
     if (!v) return false;
     if (!v->is_boolean()) return Fail(key, "expected true or false, got " + Describe(*v));
     out = v->get<bool>();
@@ -87,7 +88,7 @@ bool StrictObject::Bool(std::string_view key, bool& out) {
 }
 
 bool StrictObject::String(std::string_view key, std::string& out, bool allowEmpty) {
-    const engine::Json* v = Find(key);
+    const Json* v = Find(key);
     if (!v) return false;
     if (!v->is_string()) return Fail(key, "expected a string, got " + Describe(*v));
     if (!allowEmpty && v->get_ref<const std::string&>().empty()) return Fail(key, "expected a non-empty string");
@@ -96,7 +97,7 @@ bool StrictObject::String(std::string_view key, std::string& out, bool allowEmpt
 }
 
 bool StrictObject::Choice(std::string_view key, std::initializer_list<std::string_view> choices, int& out) {
-    const engine::Json* v = Find(key);
+    const Json* v = Find(key);
     if (!v) return false;
     int i = 0;
     if (v->is_string()) {
@@ -114,13 +115,13 @@ bool StrictObject::Choice(std::string_view key, std::initializer_list<std::strin
 }
 
 bool StrictObject::StringList(std::string_view key, std::vector<std::string>& out) {
-    const engine::Json* v = Find(key);
+    const Json* v = Find(key);
     if (!v) return false;
     if (!v->is_array()) return Fail(key, "expected an array of strings, got " + Describe(*v));
     std::vector<std::string> list;
     for (size_t i = 0; i < v->size(); ++i) {
         if (!(*v)[i].is_string())
-            return Fail(error_, PathOf(key) + "[" + std::to_string(i) + "]",
+            return Fail(error_, detail::JsonPathChild(PathOf(key), i),
                         "expected a string, got " + Describe((*v)[i]));
         list.push_back((*v)[i].get<std::string>());
     }
@@ -128,7 +129,7 @@ bool StrictObject::StringList(std::string_view key, std::vector<std::string>& ou
     return true;
 }
 
-const engine::Json* StrictObject::Value(std::string_view key) { return Find(key); }
+const Json* StrictObject::Value(std::string_view key) { return Find(key); }
 
 bool StrictObject::Finish() {
     if (!ok() || !json_.is_object()) return false;
@@ -141,4 +142,4 @@ bool StrictObject::Finish() {
     return true;
 }
 
-}  // namespace app
+}  // namespace engine
