@@ -1,12 +1,16 @@
 // The game's body through our physics layer against raw Bullet building the same world.
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/HookedWorld.h"
+#include "engine/physics/JointProjection.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "tests/engine/physics/BodyRig.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <memory>
 #include <vector>
 
@@ -32,135 +36,263 @@ void AddGround(engine::World& world) {
     ground.AddComponent<engine::BoxCollider>().size = {100, 1, 100};
 }
 
-// ---------------------------------------------------------------- raw Bullet
+// ---------------------------------------------------------------- raw Bullet, built as our layer builds it
 
-float BulletDamping(float drag) { return 1.0f - std::pow(1.0f - drag * kStep, 1.0f / kStep); }
+// The same world as our layer makes of BodyRig, in raw Bullet: the same shapes, masses, damping,
+// creation order, joint rows (nine per joint: three locked linear, three limited angular, no
+// Bullet springs), the same capped implicit drives, no linear error correction on projected joints,
+// and the same two projections (velocities before the integration and after the step, positions
+// root outwards). What our layer does beyond this (scene sync, break checks, write-back, contact
+// notices) is what the ratio of the two measures.
+float DampingFor(float drag) {
+    if (drag <= 0.0f) return 0.0f;
+    return 1.0f - std::pow(1.0f - drag * kStep, 1.0f / kStep);
+}
 
 struct RawWorld {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    engine::HookedWorld world{&dispatcher, &broadphase, &solver, &configuration, [this] { ProjectVelocities(); }};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;
-    std::vector<std::unique_ptr<btJointFeedback>> feedback;
+    std::unique_ptr<btCollisionObject> ground;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;  // spine, jetpack, segments, tail
+    struct Link {
+        std::unique_ptr<engine::DriveConstraint> constraint;
+        engine::JointLayout layout;
+        float distance, angle;
+    };
+    std::vector<Link> links;  // jetpack to spine, then down the chain
+    std::vector<engine::ChainJoint> chain;
+    std::vector<btJointFeedback> feedback;
+    btRigidBody* jetpack = nullptr;
 
-    RawWorld() { world.setGravity(btVector3(0, -9.81f, 0)); }
+    RawWorld() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = 10;
+    }
     ~RawWorld() {
-        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& l : links) world.removeConstraint(l.constraint.get());
         for (auto& b : bodies) world.removeRigidBody(b.get());
+        world.removeCollisionObject(ground.get());
     }
 
-    btRigidBody* Body(btCollisionShape* shape, float mass, const btTransform& at, bool kinematic = false) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0 && !kinematic) shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : mass, nullptr, shape, inertia);
+    btRigidBody* Body(float radius, float height, float mass, const btTransform& at, bool kinematic = false) {
+        shapes.push_back(std::make_unique<btCapsuleShapeZ>(radius, height - 2 * radius));
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shapes.back().get());
         auto body = std::make_unique<btRigidBody>(info);
-        body->setWorldTransform(at);
-        body->setInterpolationWorldTransform(at);
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body->setActivationState(DISABLE_DEACTIVATION);
-        body->setDamping(0, BulletDamping(0.05f));
-        if (kinematic)
-            body->setCollisionFlags((body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                    btCollisionObject::CF_KINEMATIC_OBJECT);
-        world.addRigidBody(body.get());
+        int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        if (kinematic) {
+            body->setMassProps(0, btVector3(0, 0, 0));
+            body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        } else {
+            btVector3 inertia;
+            body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+            body->setCollisionFlags(flags);
+            body->setMassProps(mass, inertia);
+        }
+        body->updateInertiaTensor();
+        body->setGravity(btVector3(0, -9.81f, 0));
+        body->setCenterOfMassTransform(at);
+        body->setInterpolationWorldTransform(at);
+        body->setDamping(DampingFor(0.0f), DampingFor(0.05f));
         bodies.push_back(std::move(body));
         return bodies.back().get();
     }
-    btCollisionShape* Capsule(float radius, float height) {
-        shapes.push_back(std::make_unique<btCapsuleShapeZ>(radius, height - 2 * radius));
-        return shapes.back().get();
-    }
-    btGeneric6DofSpring2Constraint* Joint(btRigidBody& own, btRigidBody& other, btVector3 anchor) {
-        btTransform ownT = own.getWorldTransform(), otherT = other.getWorldTransform();
+
+    // `own` hangs on `other` at `anchor` (own's frame); the rest rotation is the one they have now.
+    void Joint(btRigidBody& own, btRigidBody& other, btVector3 anchor, const engine::JointLayout& layout, float distance,
+               float angle, const engine::JointDrive* drive) {
+        btTransform ownT = own.getCenterOfMassTransform(), otherT = other.getCenterOfMassTransform();
         btTransform frameA(btQuaternion::getIdentity(), anchor);
-        btVector3 anchorWorld = ownT * anchor;
-        btTransform frameB(otherT.getRotation().inverse() * ownT.getRotation(), otherT.inverse() * anchorWorld);
-        auto j = std::make_unique<btGeneric6DofSpring2Constraint>(own, other, frameA, frameB, RO_XYZ);
-        feedback.push_back(std::make_unique<btJointFeedback>());
-        j->setJointFeedback(feedback.back().get());
-        for (int i = 0; i < 6; ++i) j->setLimit(i, 0, 0);
-        joints.push_back(std::move(j));
-        return joints.back().get();
+        btTransform frameB(otherT.getRotation().inverse() * ownT.getRotation(), otherT.inverse() * (ownT * anchor));
+        auto c = std::make_unique<engine::DriveConstraint>(own, other, frameA, frameB);
+        for (int i = 0; i < 6; ++i) {
+            size_t k = static_cast<size_t>(i);
+            bool locked = layout.motion[k] == engine::ConfigurableJointMotion::Locked;
+            c->setLimit(i, locked ? 0.0f : layout.low[k], locked ? 0.0f : layout.high[k]);
+        }
+        for (int axis = 0; axis < 3; ++axis) c->setParam(BT_CONSTRAINT_STOP_ERP, 0, axis);
+        for (int i = 0; i < 3; ++i)
+            if (drive) c->SetDrive(i, drive->positionSpring, drive->positionDamper, drive->maximumForce);
+        links.push_back({std::move(c), layout, distance, angle});
     }
 
     void Build(int segments) {
         float top = Height(segments);
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(50, 0.5f, 50)));
-        Body(shapes.back().get(), 0, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        btRigidBody* spine = Body(Capsule(BodyRig::kSpineRadius, BodyRig::kSpineHeight), BodyRig::kSpineMass,
+        ground = std::make_unique<btCollisionObject>();
+        ground->setCollisionShape(shapes.back().get());
+        ground->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        ground->setActivationState(DISABLE_DEACTIVATION);
+        ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        world.addCollisionObject(ground.get(), 1, -1);
+
+        btRigidBody* spine = Body(BodyRig::kSpineRadius, BodyRig::kSpineHeight, BodyRig::kSpineMass,
                                   btTransform(btQuaternion::getIdentity(), btVector3(0, top, 0)));
-        btRigidBody* jetpack =
-            Body(Capsule(BodyRig::kJetpackRadius, BodyRig::kJetpackHeight), BodyRig::kJetpackMass,
-                 btTransform(btQuaternion::getIdentity(), btVector3(0, top + BodyRig::kJetpackAbove, 0)), true);
-        world.addConstraint(Joint(*jetpack, *spine, btVector3(0, 0, 0)), true);
+        jetpack = Body(BodyRig::kJetpackRadius, BodyRig::kJetpackHeight, BodyRig::kJetpackMass,
+                       btTransform(btQuaternion::getIdentity(), btVector3(0, top + BodyRig::kJetpackAbove, 0)), true);
+        engine::JointLayout fixed;
+        fixed.motion.fill(engine::ConfigurableJointMotion::Locked);
+        Joint(*jetpack, *spine, btVector3(0, 0, 0), fixed, 0.01f, 2.0f, nullptr);
+
+        engine::JointLayout segment;
+        float twist = glm::radians(BodyRig::kTwistLimit), swing = glm::radians(BodyRig::kSwingLimit);
+        for (int i = 0; i < 3; ++i) segment.motion[static_cast<size_t>(i)] = engine::ConfigurableJointMotion::Locked;
+        for (int i = 3; i < 6; ++i) segment.motion[static_cast<size_t>(i)] = engine::ConfigurableJointMotion::Limited;
+        segment.low = {0, 0, 0, -twist, -swing, -swing};
+        segment.high = {0, 0, 0, twist, swing, swing};
+        const engine::JointDrive drive{BodyRig::kSpring, BodyRig::kDamper, BodyRig::kDriveMaximum};
         btQuaternion turn(btVector3(1, 0, 0), -SIMD_HALF_PI);
         btRigidBody* previous = spine;
         for (int i = 1; i <= segments + 1; ++i) {
             bool tail = i == segments + 1;
-            btRigidBody* part = Body(Capsule(BodyRig::kSegmentRadius, BodyRig::kSegmentHeight),
+            btRigidBody* part = Body(BodyRig::kSegmentRadius, BodyRig::kSegmentHeight,
                                      tail ? BodyRig::kTailMass : BodyRig::kSegmentMass,
-                                     btTransform(turn, btVector3(0, top - BodyRig::kSpacing * i, 0)));
-            auto* j = Joint(*part, *previous, btVector3(0, 0, BodyRig::kSpacing * 0.5f));
-            j->setLimit(3, -SIMD_RADS_PER_DEG * BodyRig::kTwistLimit, SIMD_RADS_PER_DEG * BodyRig::kTwistLimit);
-            for (int a = 4; a < 6; ++a)
-                j->setLimit(a, -SIMD_RADS_PER_DEG * BodyRig::kSwingLimit, SIMD_RADS_PER_DEG * BodyRig::kSwingLimit);
-            for (int a = 3; a < 6; ++a) {
-                j->enableSpring(a, true);
-                j->setStiffness(a, BodyRig::kSpring, false);
-                j->setDamping(a, BodyRig::kDamper, false);
-                j->setEquilibriumPoint(a, 0);
-            }
-            world.addConstraint(j, true);
+                                     btTransform(turn, btVector3(0, top - BodyRig::kSpacing * static_cast<float>(i), 0)));
+            Joint(*part, *previous, btVector3(0, 0, BodyRig::kSpacing * 0.5f), segment, 0.01f, 180.0f, &drive);
             previous = part;
         }
+        for (auto& b : bodies) world.addRigidBody(b.get());
+        feedback.resize(links.size());
+        for (size_t i = 0; i < links.size(); ++i) {
+            links[i].constraint->setJointFeedback(&feedback[i]);
+            world.addConstraint(links[i].constraint.get(), true);
+            chain.push_back({links[i].constraint.get(), i > 0, true});  // from the jetpack down
+        }
+    }
+
+    void ProjectVelocities() { engine::ProjectChainVelocities(chain); }
+
+    void Step() {
+        for (auto& l : links)
+            if (l.constraint->hasDrives()) l.constraint->ApplyDrives(kStep);
+        world.stepSimulation(kStep, 0, kStep);
+        for (size_t i = 0; i < links.size(); ++i)
+            engine::ProjectJointPosition(*links[i].constraint, i > 0, links[i].layout, links[i].distance, links[i].angle);
+        ProjectVelocities();
+    }
+
+    void MoveJetpack(btVector3 to) {
+        jetpack->setCenterOfMassTransform(btTransform(jetpack->getCenterOfMassTransform().getRotation(), to));
+    }
+
+    float LargestGap() const {
+        float gap = 0.0f;
+        for (auto& l : links) {
+            const engine::DriveConstraint& c = *l.constraint;
+            btTransform a = c.getRigidBodyA().getCenterOfMassTransform() * c.getFrameOffsetA();
+            btTransform b = c.getRigidBodyB().getCenterOfMassTransform() * c.getFrameOffsetB();
+            gap = std::max(gap, (b.getOrigin() - a.getOrigin()).length());
+        }
+        return gap;
     }
 };
 
-void BM_BodyRawBullet(benchmark::State& state) {
-    RawWorld raw;
-    raw.Build(static_cast<int>(state.range(0)));
-    for (int i = 0; i < kWarmUp; ++i) raw.world.stepSimulation(kStep, 0, kStep);
-    for (auto _ : state) raw.world.stepSimulation(kStep, 0, kStep);
+// Where a flying run takes the jetpack: forward up to 3 m/s and a slow sideways weave.
+btVector3 Flight(float t, float height) {
+    return {1.5f * (1.0f - std::cos(0.8f * t)), height, 3.0f * (t - 1.0f + std::exp(-t))};
 }
 
-// ---------------------------------------------------------------- our layer
+// ---------------------------------------------------------------- the two, side by side
+
+// Our layer's world of the same body.
+struct OurWorld {
+    engine::World world;
+    BodyRig rig;
+    explicit OurWorld(int segments) {
+        AddGround(world);
+        rig = BodyRig::Build(world, segments, {0, Height(segments), 0}, /*hanging=*/true);
+        HoldEverything(rig);
+        rig.jetpack->isKinematic = true;
+    }
+};
+
+float JetpackHeight(int segments) { return Height(segments) + BodyRig::kJetpackAbove; }
+
+// One step of each: hanging still from the jetpack, or flying with it.
+void StepOurs(OurWorld& w, int segments, bool flying) {
+    if (flying) {
+        btVector3 at = Flight(static_cast<float>(w.world.time()), JetpackHeight(segments));
+        w.rig.jetpack->MovePosition({at.x(), at.y(), at.z()});
+    }
+    w.world.Step(kStep);
+}
+void StepRaw(RawWorld& w, int segments, bool flying, int step) {
+    if (flying) w.MoveJetpack(Flight(kStep * static_cast<float>(step), JetpackHeight(segments)));
+    w.Step();
+}
 
 void BM_BodyOurs(benchmark::State& state) {
-    engine::World world;
-    AddGround(world);
-    int segments = static_cast<int>(state.range(0));
-    BodyRig rig = BodyRig::Build(world, segments, {0, Height(segments), 0}, /*hanging=*/true);
-    HoldEverything(rig);
-    rig.jetpack->isKinematic = true;
-    for (int i = 0; i < kWarmUp; ++i) world.Step(kStep);
-    for (auto _ : state) world.Step(kStep);
-    state.counters["intact_joints"] = rig.Intact();
+    const int segments = static_cast<int>(state.range(0));
+    const bool flying = state.range(1) != 0;
+    OurWorld w(segments);
+    for (int i = 0; i < kWarmUp; ++i) StepOurs(w, segments, flying);
+    for (auto _ : state) StepOurs(w, segments, flying);
+    state.counters["intact_joints"] = w.rig.Intact();
 }
 
-// 40 s of flight (forward to 3 m/s and weaving) with the chain hanging from the jetpack.
+void BM_BodyRawBullet(benchmark::State& state) {
+    const int segments = static_cast<int>(state.range(0));
+    const bool flying = state.range(1) != 0;
+    RawWorld raw;
+    raw.Build(segments);
+    int step = 0;
+    for (int i = 0; i < kWarmUp; ++i) StepRaw(raw, segments, flying, step++);
+    for (auto _ : state) StepRaw(raw, segments, flying, step++);
+}
+
+// Both worlds 10 s from the same start: they must end in the same state (the baseline does the
+// same work), within what float rounding in the two ways of building them lets drift apart.
+void BM_SameState(benchmark::State& state) {
+    const int segments = static_cast<int>(state.range(0));
+    const bool flying = state.range(1) != 0;
+    float farthest = 0.0f, oursGap = 0.0f, rawGap = 0.0f;
+    int oursManifolds = 0, rawManifolds = 0;
+    for (auto _ : state) {
+        OurWorld ours(segments);
+        RawWorld raw;
+        raw.Build(segments);
+        for (int i = 0; i < static_cast<int>(10.0f / kStep); ++i) {
+            StepOurs(ours, segments, flying);
+            StepRaw(raw, segments, flying, i);
+        }
+        // Raw bodies: spine, jetpack, then the chain in order.
+        std::vector<glm::vec3> at = {ours.rig.spine->worldCenterOfMass(), ours.rig.jetpack->worldCenterOfMass()};
+        for (auto& j : ours.rig.chain) at.push_back(j->GetComponent<engine::Rigidbody>()->worldCenterOfMass());
+        farthest = 0.0f;
+        for (size_t i = 0; i < at.size(); ++i) {
+            const btVector3& r = raw.bodies[i]->getCenterOfMassPosition();
+            farthest = std::max(farthest, glm::distance(at[i], glm::vec3(r.x(), r.y(), r.z())));
+        }
+        oursGap = ours.rig.LargestGap();
+        rawGap = raw.LargestGap();
+        oursManifolds = ours.world.System<engine::PhysicsWorld>().counts().manifolds;
+        rawManifolds = raw.dispatcher.getNumManifolds();
+    }
+    state.counters["farthest_apart_mm"] = farthest * 1000.0f;
+    state.counters["ours_gap_mm"] = oursGap * 1000.0f;
+    state.counters["raw_gap_mm"] = rawGap * 1000.0f;
+    state.counters["ours_manifolds"] = oursManifolds;
+    state.counters["raw_manifolds"] = rawManifolds;
+}
+
+// 40 s of flight with the chain hanging from the jetpack: how far its joints open.
 void BM_FlightGap(benchmark::State& state) {
     int segments = static_cast<int>(state.range(0));
     float widest = 0.0f, last = 0.0f;
     int intact = 0;
     for (auto _ : state) {
-        engine::World world;
-        AddGround(world);
-        float top = Height(segments);
-        BodyRig rig = BodyRig::Build(world, segments, {0, top, 0}, /*hanging=*/true);
-        HoldEverything(rig);
-        rig.jetpack->isKinematic = true;
+        OurWorld w(segments);
         for (int i = 0; i < static_cast<int>(40.0f / kStep); ++i) {
-            float t = static_cast<float>(world.time());
-            rig.jetpack->MovePosition(
-                {1.5f * (1.0f - std::cos(0.8f * t)), top + BodyRig::kJetpackAbove, 3.0f * (t - 1.0f + std::exp(-t))});
-            world.Step(kStep);
-            widest = std::max(widest, rig.LargestGap());
+            StepOurs(w, segments, true);
+            widest = std::max(widest, w.rig.LargestGap());
         }
-        last = rig.LargestGap();
-        intact = rig.Intact();
+        last = w.rig.LargestGap();
+        intact = w.rig.Intact();
     }
     state.counters["gap_at_40s_mm"] = last * 1000.0f;
     state.counters["widest_gap_mm"] = widest * 1000.0f;
@@ -169,8 +301,10 @@ void BM_FlightGap(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BodyOurs)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BodyRawBullet)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// Second argument: 0 hanging still from the jetpack, 1 flying with it.
+BENCHMARK(BM_BodyOurs)->ArgsProduct({{10, 50, 200, 1000, 5000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BodyRawBullet)->ArgsProduct({{10, 50, 200, 1000, 5000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SameState)->ArgsProduct({{10, 200, 1000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightGap)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

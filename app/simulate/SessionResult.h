@@ -1,4 +1,5 @@
 #pragma once
+#include "services/sandbox/TraceDigest.h"
 #include "engine/core/Json.h"
 
 #include <cstdint>
@@ -122,9 +123,6 @@ public:
     // Call after the last line: the fields that need the whole session.
     void Finish();
 
-    static std::string Digest(uint64_t hash);
-    // The digest of a trace file as written by --trace, for checks of a replay.
-    static std::string DigestOfFile(const std::string& file, const std::string& dataFolder, uint64_t* lines = nullptr);
 
 private:
     LevelTally& Level(int level);
@@ -132,8 +130,7 @@ private:
     void Count(std::string_view service, std::string_view name, const engine::Json& args, double rt);
 
     SessionResult& r_;
-    std::string dataFolder_;
-    uint64_t hash_ = 0xcbf29ce484222325ULL;
+    services::TraceDigest digest_;
     int currentLevel_ = 0;
     std::string consentStatus_;
 };

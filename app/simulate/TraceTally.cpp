@@ -8,24 +8,6 @@
 namespace app::simulate {
 
 namespace {
-constexpr std::string_view kDataPlaceholder = "$DATA";
-
-uint64_t Fnv(uint64_t hash, std::string_view text) {
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
-uint64_t DigestLine(uint64_t hash, const std::string& line, const std::string& dataFolder) {
-    if (dataFolder.empty() || line.find(dataFolder) == std::string::npos) return Fnv(Fnv(hash, line), "\n");
-    std::string text = line;
-    for (size_t at = 0; (at = text.find(dataFolder, at)) != std::string::npos; at += kDataPlaceholder.size())
-        text.replace(at, dataFolder.size(), kDataPlaceholder);
-    return Fnv(Fnv(hash, text), "\n");
-}
-
 std::string LowerFirst(std::string s) {
     if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
     return s;
@@ -41,21 +23,8 @@ const FormatTally& SessionResult::format(int f) const {
     }
 }
 
-TraceTally::TraceTally(SessionResult& result, std::string dataFolder) : r_(result), dataFolder_(std::move(dataFolder)) {}
-
-std::string TraceTally::Digest(uint64_t hash) {
-    char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
-}
-
-std::string TraceTally::DigestOfFile(const std::string& file, const std::string& dataFolder, uint64_t* lines) {
-    std::ifstream in(file);
-    uint64_t hash = 0xcbf29ce484222325ULL, n = 0;
-    for (std::string line; std::getline(in, line); ++n) hash = DigestLine(hash, line, dataFolder);
-    if (lines) *lines = n;
-    return Digest(hash);
-}
+TraceTally::TraceTally(SessionResult& result, std::string dataFolder)
+    : r_(result), digest_(std::move(dataFolder)) {}
 
 LevelTally& TraceTally::Level(int level) {
     auto it = std::find_if(r_.levels.begin(), r_.levels.end(), [&](const LevelTally& t) { return t.level == level; });
@@ -66,7 +35,7 @@ LevelTally& TraceTally::Level(int level) {
 }
 
 void TraceTally::Line(const std::string& line) {
-    hash_ = DigestLine(hash_, line, dataFolder_);
+    digest_.Add(line);
     ++r_.traceLines;
     auto parsed = engine::ParseJson(line);
     if (!parsed || !parsed->is_object()) return;
@@ -177,7 +146,7 @@ void TraceTally::Finish() {
     std::sort(r_.levels.begin(), r_.levels.end(), [](const LevelTally& a, const LevelTally& b) { return a.level < b.level; });
     r_.revenue = 0.0;
     for (int f = 0; f < 4; ++f) r_.revenue += r_.format(f).revenue;
-    r_.traceDigest = Digest(hash_);
+    r_.traceDigest = digest_.Hex();
 }
 
 }  // namespace app::simulate

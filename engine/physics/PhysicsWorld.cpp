@@ -1,10 +1,10 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/Assert.h"
+#include "engine/physics/HookedWorld.h"
 #include "engine/physics/PhysicsImpl.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace engine {
 
@@ -32,23 +32,6 @@ public:
 
 private:
     const std::array<uint32_t, PhysicsWorld::kLayerCount>& mask_;
-};
-
-// Bullet's world with one hook: a call right after the solve, before the bodies move.
-class HookedWorld : public btDiscreteDynamicsWorld {
-public:
-    HookedWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
-                std::function<void()> beforeIntegration)
-        : btDiscreteDynamicsWorld(d, b, s, c), beforeIntegration_(std::move(beforeIntegration)) {}
-
-protected:
-    void integrateTransforms(btScalar step) override {
-        beforeIntegration_();
-        btDiscreteDynamicsWorld::integrateTransforms(step);
-    }
-
-private:
-    std::function<void()> beforeIntegration_;
 };
 
 template <class R>
@@ -160,6 +143,7 @@ PhysicsWorld::Counts PhysicsWorld::counts() const {
     for (auto& b : impl_->bodies) c.bodies += b->inWorld ? 1 : 0;
     c.collisionObjects = impl_->dynamics->getNumCollisionObjects();
     c.constraints = impl_->dynamics->getNumConstraints();
+    c.manifolds = impl_->dispatcher->getNumManifolds();
     return c;
 }
 

@@ -52,6 +52,7 @@ public:
         int bodies = 0;            // rigid bodies in the simulation
         int collisionObjects = 0;  // everything the collision world holds (bodies included)
         int constraints = 0;
+        int manifolds = 0;  // pairs of collision objects whose shapes are close
     };
     Counts counts() const;
 

@@ -8,6 +8,7 @@
 //     SKYWORM_UPDATE_PINS=1 build/release/tests/reliability/reliability_tests --gtest_filter='*Pinned*'
 // and commit the file with the change that moved them.
 #include "TempDir.h"
+#include "services/sandbox/TraceDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -33,23 +34,11 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
     return out;
 }
 
-// FNV-1a over the lines, each ended by a newline; `data` (the run's data folder) is written as
-// "<data>" so that where the test happens to run does not enter the digest.
+// The pinned digests are the trace's own fingerprint, with the data folder written as "$DATA".
 std::string Digest(const std::vector<std::string>& lines, const std::string& data) {
-    std::uint64_t hash = 14695981039346656037ull;
-    auto add = [&hash](char c) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    };
-    for (std::string line : lines) {
-        for (size_t at = line.find(data); !data.empty() && at != std::string::npos; at = line.find(data, at))
-            line.replace(at, data.size(), "<data>");
-        for (char c : line) add(c);
-        add('\n');
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    services::TraceDigest digest(data);
+    for (const std::string& line : lines) digest.Add(line);
+    return digest.Hex();
 }
 
 const std::filesystem::path kPinFile = std::filesystem::path(SKYWORM_SOURCE_DIR) / "tests/reliability/determinism.pins";

@@ -133,7 +133,9 @@ TEST_F(SimulateCli, TheReportAddsUpToTheSessionLinesAndEverySessionReplaysToItsT
                                                        " --data-dir " + data.string() + " --trace " + trace.string(),
                                                    own / "out", own / "err");
             r.error = ReadText(own / "err");
-            r.digest = TraceTally::DigestOfFile(trace.string(), data.string(), &r.lines);
+            const services::TraceDigest digest = services::TraceDigest::OfFile(trace, data.string());
+            r.digest = digest.Hex();
+            r.lines = digest.lines();
             for (const std::string& text : SplitLines(ReadText(trace))) {
                 const engine::Json line = engine::Json::parse(text);
                 if (line["name"] == "onImpressionDataReady") r.revenue += line["args"]["revenue"].get<double>();

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/physics/DriveConstraint.h"
+#include "engine/physics/Joint.h"
+
+#include <vector>
+
+namespace engine {
+
+// Puts the far body of a joint back in place once it has drifted further than `distance` along
+// the joint's locked linear axes (and, when all angular axes are locked, turned further than
+// `angleDegrees`). `moveOwn`: the joint's own body is the far one.
+void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& layout, float distance, float angleDegrees);
+
+// One joint of a chain in which each joint shares a body with the next.
+struct ChainJoint {
+    DriveConstraint* constraint;
+    bool ownIsNext;    // the joint's own body is the one it shares with the next joint
+    bool anchorsMeet;  // all three linear axes locked
+};
+
+// Makes the velocities of a chain consistent with its joints: the impulses at the anchors that
+// leave no relative velocity at any of them, found together (a block-tridiagonal solve, one block
+// per joint) and applied to both bodies of each joint. That is the projection of the velocities
+// onto the joints that changes the kinetic energy least: it never adds energy, and it carries the
+// load the iterative solver left behind. Returns, per joint, the impulse put on its own body.
+std::vector<btVector3> ProjectChainVelocities(const std::vector<ChainJoint>& chain);
+
+}  // namespace engine
