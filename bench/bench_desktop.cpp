@@ -29,6 +29,7 @@ void BM_DesktopFrame(benchmark::State& state) {
     o.setup.prefs = {{"levelNo", level - 1}, {"levelNo_UI", level}};
     o.offscreen = true;
     o.audio = false;
+    o.userAnswersKitScreens = false;  // nobody is there to close the consent form
     app::DesktopRun run(o, app::GameSetup::Registered());
     std::string error;
     if (run.Start(&error) != app::DesktopRun::StartResult::Ok) {

@@ -13,6 +13,8 @@ public:
 
     // `vibrations` is the running count of vibration calls; a rise starts a shake.
     void Observe(int vibrations, double realTime);
+    // A shake of the window's own (a break), `amplitude` world units at its start.
+    void Kick(double realTime, float amplitude);
     // The camera's offset in its own space at `realTime`; zero when still.
     glm::vec3 Offset(double realTime) const;
     bool shaking(double realTime) const { return realTime < until_; }
@@ -21,6 +23,7 @@ private:
     int seen_ = 0;
     double start_ = 0.0;
     double until_ = -1.0;
+    float amplitude_ = kAmplitude;
 };
 
 }  // namespace app

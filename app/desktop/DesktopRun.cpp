@@ -6,14 +6,18 @@
 #include "app/desktop/AudioOutput.h"
 #include "app/desktop/CameraShake.h"
 #include "app/desktop/DebugOverlay.h"
+#include "app/desktop/FeedbackCues.h"
 #include "app/desktop/GameHud.h"
+#include "app/desktop/KitScreens.h"
 #include "app/desktop/Gl.h"
 #include "app/desktop/SaveNotice.h"
+#include "app/desktop/ScratchDataFolder.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/Window.h"
 #include "app/headless/HeadlessRun.h"
 #include "app/headless/ScenarioReader.h"
 #include "app/headless/StepRegistry.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
@@ -36,33 +40,6 @@ namespace app {
 namespace {
 
 constexpr float kLongestFrame = 0.1f;  // a stall (a dragged window) must not fling the physics
-
-// A picture's run keeps what the game writes (input records) in a folder of its own, removed
-// afterwards, so the player's data folder is left as it was.
-class ScratchDataFolder {
-public:
-    ScratchDataFolder() {
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "skyworm-screenshot-XXXXXX").string();
-        if (ec) pattern = "/tmp/skyworm-screenshot-XXXXXX";
-        if (::mkdtemp(pattern.data())) {
-            folder_ = pattern;
-            previous_ = engine::DataFolder::Get();
-            engine::DataFolder::Set(folder_);
-        }
-    }
-    ~ScratchDataFolder() {
-        if (folder_.empty()) return;
-        engine::DataFolder::Set(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    ScratchDataFolder(const ScratchDataFolder&) = delete;
-    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
-
-private:
-    std::filesystem::path folder_, previous_;
-};
 
 std::string KeyName(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
@@ -103,6 +80,11 @@ DesktopRun::StartResult DesktopRun::Start(std::string* error) {
     }
     ads_ = std::make_unique<AdOverlays>();
     hud_ = std::make_unique<GameHud>();
+    cues_ = std::make_unique<FeedbackCues>();
+    kit_ = std::make_unique<KitScreens>();
+    // The user answers the kit's screens here; headless runs keep the script's timings.
+    options_.setup.sandbox.consent.userCloses = options_.userAnswersKitScreens;
+    options_.setup.sandbox.review.userAnswers = options_.userAnswersKitScreens;
     debug_ = std::make_unique<DebugOverlay>();
     shake_ = std::make_unique<CameraShake>();
     if (!setup_.Start(options_.setup, game_, error)) return StartResult::Failed;
@@ -158,7 +140,10 @@ void DesktopRun::PointerUp(glm::vec2 windowPoint) {
     // A click is a release over the button that was pressed, as on a touch screen.
     engine::Button* pressed = pressedButton_.get();
     pressedButton_ = {};
-    if (pressed && world().System<engine::UiSystem>().HitTest(pointer_) == pressed) pressed->Click();
+    if (pressed && world().System<engine::UiSystem>().HitTest(pointer_) == pressed) {
+        cues_->Click();
+        pressed->Click();
+    }
 }
 
 void DesktopRun::HandleEvents() {
@@ -218,15 +203,23 @@ void DesktopRun::UpdateSuspension() {
     }
 }
 
-void DesktopRun::Frame(float seconds) {
+void DesktopRun::Frame(float seconds, bool draw) {
     if (!options_.offscreen) HandleEvents();
     world().Step(std::clamp(seconds, 0.0f, kLongestFrame));
     if (world().quitRequested()) closing_ = true;
     UpdateSuspension();
     const double now = world().realtimeSinceStartup();
     shake_->Observe(sandbox().vibration().count(), now);
-    if (audio_) audio_->Submit(world().System<engine::AudioMixer>().activeVoices(), world().timeScale());
-    Draw(seconds);
+    hud_->Observe(world(), now);
+    cues_->Observe(world(), *hud_, now, *shake_);
+    if (ui_->painter().clicks() > windowClicks_) cues_->Click();
+    windowClicks_ = ui_->painter().clicks();
+    const std::vector<FeedbackCues::Cue> cues = cues_->Take();
+    if (audio_) {
+        audio_->Submit(world().System<engine::AudioMixer>().activeVoices(), world().timeScale());
+        for (const FeedbackCues::Cue& cue : cues) audio_->Play(engine::AudioClips::Find(cue.clip), cue.volume, cue.rate);
+    }
+    if (draw) Draw(seconds);
 }
 
 bool DesktopRun::FramesUntilPlaying(float frameSeconds, double maxSeconds) {
@@ -275,6 +268,7 @@ void DesktopRun::Draw(float seconds) {
     ui_->Draw(world(), mapping_, background, pressedButton_.get(), hovered);
     hud_->Draw(world(), mapping_, ui_->painter(), background, now, GameHud::Layer::OverCanvas);
     ads_->Draw(sandbox(), now, mapping_, ui_->painter());
+    kit_->Draw(sandbox(), mapping_, ui_->painter(), now);
     debug_->Draw(world(), sandbox(), *scene_, seconds);
     if (!setup_.unsavedReason().empty())
         DrawSaveNotice(setup_.unsavedReason(), ui_->text(), ImGui::GetForegroundDrawList());
@@ -379,6 +373,7 @@ std::optional<int> RunDesktop(const AppOptions& options) {
     o.setup.secrets = build->Secrets();
     o.offscreen = screenshot;
     o.audio = !screenshot;
+    o.userAnswersKitScreens = !screenshot;  // a picture has nobody to close the consent form
 
     DesktopRun run(std::move(o), game);
     switch (run.Start(&error)) {

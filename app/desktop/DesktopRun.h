@@ -25,7 +25,9 @@ class AdOverlays;
 class AudioOutput;
 class CameraShake;
 class DebugOverlay;
+class FeedbackCues;
 class GameHud;
+class KitScreens;
 class SceneRenderer;
 class Window;
 
@@ -45,6 +47,9 @@ public:
         bool vsync = true;
         bool audio = true;
         RenderQuality quality = RenderQuality::Auto;
+        // The consent form and the review card wait for the user's click (false: they close on
+        // the sandbox script's timing, as headless, for runs nobody watches).
+        bool userAnswersKitScreens = true;
     };
     enum class StartResult { Ok, NoDisplay, Failed };
 
@@ -57,7 +62,9 @@ public:
     // that cannot be written or shaders that do not build. The reason goes to `error`.
     StartResult Start(std::string* error);
     // One frame of `seconds`: window events, the world's step, sound, picture.
-    void Frame(float seconds);
+    // `draw` false steps and listens as a drawn frame does but draws nothing: for the frames a
+    // scripted run (the gallery) only passes through.
+    void Frame(float seconds, bool draw = true);
     // Frames of `frameSeconds` until the game's play scene (GameSetup::playScene) is loaded; false
     // when it is not within `maxSeconds` of game time, or the run closed first.
     bool FramesUntilPlaying(float frameSeconds, double maxSeconds);
@@ -107,6 +114,9 @@ private:
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<AdOverlays> ads_;
     std::unique_ptr<GameHud> hud_;
+    std::unique_ptr<FeedbackCues> cues_;
+    std::unique_ptr<KitScreens> kit_;
+    int windowClicks_ = 0;
     std::unique_ptr<DebugOverlay> debug_;
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<CameraShake> shake_;

@@ -1,5 +1,6 @@
 #include "app/desktop/GameHud.h"
 
+#include "app/GameSetup.h"
 #include "app/desktop/UiRenderer.h"
 #include "engine/core/Preferences.h"
 #include "engine/input/InputSystem.h"
@@ -90,11 +91,33 @@ void GameHud::Observe(engine::World& world, double realTime) {
 void GameHud::Draw(engine::World& world, const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime,
                    Layer layer) {
     Observe(world, realTime);
-    if (!level_) return;
+    if (!level_) {
+        if (layer == Layer::OverCanvas && world.activeSceneName() != GameSetup::Registered().playScene)
+            DrawStartUp(mapping, ui, list, realTime);
+        return;
+    }
     if (layer == Layer::BehindCanvas)
         DrawBehind(mapping, ui, list, realTime);
     else
         DrawFront(mapping, ui, list, realTime);
+}
+
+void GameHud::DrawStartUp(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const {
+    // The start-up's stages take a few seconds that nothing measures ahead: the bar eases towards
+    // full as time passes and the levels' scene ends it; a spinner says the app is not stuck.
+    const float s = mapping.scale, cx = mapping.window.x * 0.5f;
+    const float t = static_cast<float>(realTime);
+    const float share = 1.0f - std::exp(-t / 2.5f);
+    const float half = std::min(170.0f * s, mapping.window.x * 0.34f);
+    const float y = mapping.window.y * (1.0f - 0.45f) + 60.0f * s;
+    ui.ProgressBar(list, {{cx - half, y}, {cx + half, y + 20.0f * s}}, share, {1.0f, 0.85f, 0.2f, 1.0f}, s);
+    const glm::vec2 centre(cx, y + 80.0f * s);
+    for (int i = 0; i < 8; ++i) {
+        const float a = t * 6.0f + static_cast<float>(i) * 0.785f;
+        const float fade = static_cast<float>(i + 1) / 8.0f;
+        list->AddCircleFilled(ImVec2(centre.x + std::cos(a) * 22.0f * s, centre.y + std::sin(a) * 22.0f * s), 4.5f * s,
+                              PackColor({1.0f, 1.0f, 1.0f, fade}), 12);
+    }
 }
 
 void GameHud::DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const {
@@ -121,13 +144,14 @@ void GameHud::DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList
         // The screen dims behind the panel.
         list->AddRectFilled(ImVec2(0, 0), ImVec2(mapping.window.x, mapping.window.y),
                             PackColor({0.02f, 0.03f, 0.08f, 0.45f * std::min(1.0f, t / kPopSeconds)}));
-        const float top = win_ ? 290.0f : 300.0f, bottom = win_ ? 690.0f : 590.0f;
+        const float top = win_ ? 290.0f : 300.0f, bottom = win_ ? 720.0f : 600.0f;
         const glm::vec2 centre(cx, Y((top + bottom) * 0.5f));
         const glm::vec2 half(std::min(230.0f * s, mapping.window.x * 0.44f), Y((bottom - top) * 0.5f));
         const glm::vec4 color = win_ ? glm::vec4(0.18f, 0.22f, 0.42f, 0.96f) : glm::vec4(0.32f, 0.12f, 0.16f, 0.96f);
         ui.Card(list, {centre - half * grow, centre + half * grow}, color, 30.0f * s, s);
         // A ribbon behind the title.
-        const glm::vec4 ribbon = win_ ? glm::vec4(0.98f, 0.62f, 0.1f, 1.0f) : glm::vec4(0.85f, 0.22f, 0.22f, 1.0f);
+        // Dark ribbons, so the game's gold and red titles stand out on them.
+        const glm::vec4 ribbon = win_ ? glm::vec4(0.36f, 0.18f, 0.72f, 1.0f) : glm::vec4(0.14f, 0.05f, 0.09f, 1.0f);
         if (grow > 0.9f) {
             const float rw = half.x + 24.0f * s;
             list->AddRectFilled(ImVec2(cx - rw, Y(kPanelTitleY - 40)), ImVec2(cx + rw, Y(kPanelTitleY + 40)), PackColor(ribbon),
@@ -180,15 +204,17 @@ void GameHud::DrawFront(const ScreenMapping& mapping, UiPainter& ui, ImDrawList*
         std::snprintf(line, sizeof line, result_.segments == 1 ? "%d SEGMENT BROUGHT HOME" : "%d SEGMENTS BROUGHT HOME",
                       result_.segments);
         text.DrawCentred(list, FontStyle::Bold, 26.0f * s, {cx, Y(630)}, alpha | 0x00FFFFFFu, line, TextEffect::OverScene(26.0f * s));
-        text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(668)}, alpha | 0x00D8D8E8u,
-                         "Each pickup adds a segment: longer bodies reach higher strips", TextEffect::None());
+        text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(664)}, alpha | 0x00D8D8E8u,
+                         "Each pickup adds a segment:", TextEffect::None());
+        text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(690)}, alpha | 0x00D8D8E8u,
+                         "longer bodies reach higher strips", TextEffect::None());
     }
     if (loss_ && t > kPopSeconds * 0.8f) {
         const float in = std::clamp((t - kPopSeconds * 0.8f) / 0.25f, 0.0f, 1.0f);
         const unsigned alpha = static_cast<unsigned>(255.0f * in) << 24;
         ui.IconShape(list, UiPainter::Icon::Restart, {cx, Y(475)}, 70.0f * s, alpha | 0x00FFFFFFu);
-        text.DrawCentred(list, FontStyle::Bold, 26.0f * s, {cx, Y(540)}, alpha | 0x00FFFFFFu, "STEER CLEAR OF THE HAZARDS",
-                         TextEffect::OverScene(26.0f * s));
+        text.DrawCentred(list, FontStyle::Bold, 23.0f * s, {cx, Y(540)}, alpha | 0x00FFFFFFu, "STEER CLEAR OF THE HAZARDS",
+                         TextEffect::OverScene(23.0f * s));
         text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(570)}, alpha | 0x00E0D0D0u, "The level starts again",
                          TextEffect::None());
     }

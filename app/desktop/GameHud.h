@@ -17,7 +17,8 @@ struct ScreenMapping;
 
 // What the window shows of a level beyond the game's own canvas, read from the level as it is
 // (never changing it): a progress bar from the start to the end zone, the first level's "hold and
-// drag" hint until the first touch, and the win and loss panels behind the game's titles, the win
+// drag" hint until the first touch, a progress bar and spinner on the start-up screen, and the
+// win and loss panels behind the game's titles, the win
 // one with the multiplier reached and the segments brought home.
 class GameHud {
 public:
@@ -31,13 +32,15 @@ public:
         int segments = 0;    // body segments still attached
     };
     Result result() const { return result_; }
+    // Reads the level (once a frame; Draw does it too).
+    void Observe(engine::World& world, double realTime);
     bool winShowing() const { return win_; }
     bool lossShowing() const { return loss_; }
     bool hintShowing() const { return hint_; }
     float progress() const { return progress_; }
 
 private:
-    void Observe(engine::World& world, double realTime);
+    void DrawStartUp(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const;
     void DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const;
     void DrawFront(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const;
 

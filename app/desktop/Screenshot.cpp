@@ -40,4 +40,22 @@ bool Screenshot::WritePng(const std::filesystem::path& file, std::string* error)
     return true;
 }
 
+Screenshot Screenshot::Shrunk(int factor) const {
+    Screenshot out;
+    if (factor < 1 || width < factor || height < factor) return *this;
+    out.width = width / factor;
+    out.height = height / factor;
+    out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy)
+                    for (int dx = 0; dx < factor; ++dx) sum += Pixel(x * factor + dx, y * factor + dy)[c];
+                out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] =
+                    static_cast<uint8_t>(sum / (factor * factor));
+            }
+    return out;
+}
+
 }  // namespace app

@@ -17,6 +17,9 @@ struct Screenshot {
     // A PNG; false with the reason when the file cannot be written.
     bool WritePng(const std::filesystem::path& file, std::string* error) const;
 
+    // The picture `factor` times smaller each way, each pixel the average of the block it covers.
+    Screenshot Shrunk(int factor) const;
+
     const uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4]; }
 };
 

@@ -163,6 +163,7 @@ bool UiPainter::ImmediateButton(const char* id, const Box& box, glm::vec4 color,
                                 float scale, Icon icon) {
     ImGui::SetCursorScreenPos(V(box.min));
     const bool clicked = ImGui::InvisibleButton(id, V(box.size()));
+    if (clicked) ++clicks_;
     const ButtonState state = ImGui::IsItemActive()    ? ButtonState::Pressed
                               : ImGui::IsItemHovered() ? ButtonState::Hovered
                                                        : ButtonState::Normal;

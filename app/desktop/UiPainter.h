@@ -42,8 +42,12 @@ public:
     bool ImmediateButton(const char* id, const Box& box, glm::vec4 color, std::string_view caption, float textSize, float scale,
                          Icon icon = Icon::None);
 
+    // How many ImmediateButtons were clicked so far (each gets its click sound).
+    int clicks() const { return clicks_; }
+
 private:
     TextPainter& text_;
+    int clicks_ = 0;
 };
 
 unsigned PackColor(glm::vec4 c);

@@ -259,7 +259,7 @@ void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, 
                 TextEffect effect;
                 if (onButton)
                     effect = TextEffect{std::max(1.0f, px * 0.06f), 0x90000000u, {0.0f, px * 0.06f}, 0x50000000u};
-                else if (Luminance(p->color) > 0.45f)
+                else if (Luminance(p->color) > 0.6f)
                     effect = TextEffect::OverScene(px);
                 text_.Draw(list, p->font, px, at, Color(p->color), p->text, effect);
             }

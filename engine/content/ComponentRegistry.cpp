@@ -4,7 +4,7 @@ namespace engine::content {
 
 namespace detail {
 bool Fail(const std::string& path, const std::string& what, std::string& error) {
-    error = (path.empty() ? std::string("/") : path) + ": " + what;
+    error = engine::detail::JsonPathName(path) + ": " + what;
     return false;
 }
 }  // namespace detail

@@ -6,7 +6,9 @@
 namespace game {
 
 // The game's sound effects, synthesised once at start-up so the game ships no audio files:
-// "engine-hum" (looping), "pickup", "eating", "failure", "break-apart".
+// "engine-hum" (looping), "pickup", "eating", "failure", "break-apart"; and the cues the window
+// plays on the player's actions: "ui-click", "pickup-bell", "break-crunch", "portal-whoosh",
+// "win-fanfare", "strip-fanfare", "loss-sting".
 struct GameSounds {
     static void Register();
     // The clip registered under `name`, registering the set first if needed.

@@ -63,18 +63,32 @@ void SandboxConsent::LoadForm(std::function<void(const ConsentFormLoadResult&)> 
 void SandboxConsent::FormShown(std::function<void(const std::optional<ServiceError>&)> dismissed, bool works,
                                const std::string& error) {
     Record("showForm");
+    if (works && script_.userCloses) {
+        pendingDismissal_ = [this, dismissed = std::move(dismissed)] { Dismiss(true, {}, dismissed); };
+        return;
+    }
     const double after = works ? script_.formSeconds : script_.latency;
-    Later(after, [this, works, error, dismissed = std::move(dismissed)] {
-        std::optional<ServiceError> result;
-        if (works) {
-            status_ = ConsentStatus::Obtained;
-            Record("onFormDismissed", engine::Json::object());
-        } else {
-            result = ServiceError{0, error};
-            Record("onFormDismissed", {{"message", error}});
-        }
-        if (dismissed) dismissed(result);
-    });
+    Later(after, [this, works, error, dismissed = std::move(dismissed)] { Dismiss(works, error, dismissed); });
+}
+
+void SandboxConsent::Dismiss(bool works, const std::string& error,
+                             const std::function<void(const std::optional<ServiceError>&)>& dismissed) {
+    std::optional<ServiceError> result;
+    if (works) {
+        status_ = ConsentStatus::Obtained;
+        Record("onFormDismissed", engine::Json::object());
+    } else {
+        result = ServiceError{0, error};
+        Record("onFormDismissed", {{"message", error}});
+    }
+    if (dismissed) dismissed(result);
+}
+
+bool SandboxConsent::DismissFormByUser() {
+    if (!pendingDismissal_) return false;
+    Later(0.0, std::move(pendingDismissal_));
+    pendingDismissal_ = nullptr;
+    return true;
 }
 
 void SandboxConsent::Reset() {

@@ -18,6 +18,9 @@ public:
         OutcomeSequence show;
         double latency = 0.5;
         double formSeconds = 2.0;  // the user reading the form
+        // A window shows the form and the user closes it (DismissFormByUser) instead of the
+        // script's formSeconds; what follows the dismissal is the same.
+        bool userCloses = false;
 
         template <class V>
         void Fields(V& v) {
@@ -40,6 +43,11 @@ public:
     void Reset() override;
 
     Script& script() { return script_; }
+    // The form is on screen waiting for the user to close it (userCloses only).
+    bool formShowing() const { return static_cast<bool>(pendingDismissal_); }
+    // The user closed the form: it is dismissed in the next frame as a scripted one would be.
+    // False when no form is waiting.
+    bool DismissFormByUser();
     const ConsentRequest& lastRequest() const { return lastRequest_; }
 
 private:
@@ -47,7 +55,10 @@ private:
     void FormShown(std::function<void(const std::optional<ServiceError>&)> dismissed, bool works,
                    const std::string& error);
 
+    void Dismiss(bool works, const std::string& error, const std::function<void(const std::optional<ServiceError>&)>& dismissed);
+
     Script script_;
+    std::function<void()> pendingDismissal_;
     ConsentStatus status_ = ConsentStatus::Unknown;
     ConsentRequest lastRequest_;
 };

@@ -36,7 +36,7 @@ engine::Future<std::optional<ServiceError>> SandboxStoreReview::LaunchReviewFlow
         outcome = script_.launch.Next();
     }
     const double after = outcome.is("fail") ? script_.latency : script_.launchSeconds;
-    Later(after, [this, result, outcome]() mutable {
+    auto complete = [this, result, outcome]() mutable {
         std::optional<ServiceError> error;
         if (outcome.is("fail")) {
             error = ServiceError{-1, outcome.message};
@@ -46,8 +46,19 @@ engine::Future<std::optional<ServiceError>> SandboxStoreReview::LaunchReviewFlow
             Record("onReviewFlowLaunched", engine::Json::object());
         }
         result.Complete(error);
-    });
+    };
+    if (script_.userAnswers && !outcome.is("fail"))
+        pendingAnswer_ = std::move(complete);
+    else
+        Later(after, std::move(complete));
     return result;
+}
+
+bool SandboxStoreReview::AnswerByUser() {
+    if (!pendingAnswer_) return false;
+    Later(0.0, std::move(pendingAnswer_));
+    pendingAnswer_ = nullptr;
+    return true;
 }
 
 SandboxStoreReview::SandboxStoreReview(engine::World& world, std::shared_ptr<Trace> trace)

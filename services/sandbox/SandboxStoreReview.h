@@ -15,6 +15,9 @@ public:
         OutcomeSequence launch;
         double latency = 0.5;
         double launchSeconds = 3.0;  // the card on screen
+        // A window shows the card and the user answers it (AnswerByUser) instead of the script's
+        // launchSeconds; the flow ends the same way.
+        bool userAnswers = false;
 
         template <class V>
         void Fields(V& v) {
@@ -34,9 +37,15 @@ public:
 
     Script& script() { return script_; }
     int launchesShown() const { return launchesShown_; }
+    // The review card is on screen waiting for the user (userAnswers only).
+    bool cardShowing() const { return static_cast<bool>(pendingAnswer_); }
+    // The user rated or dismissed the card: the launch completes in the next frame. False when no
+    // card is waiting.
+    bool AnswerByUser();
 
 private:
     Script script_;
+    std::function<void()> pendingAnswer_;
     uint64_t lastIssued_ = 0;
     std::vector<uint64_t> unused_;
     int launchesShown_ = 0;

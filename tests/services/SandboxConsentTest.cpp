@@ -55,4 +55,27 @@ TEST_F(SandboxConsentTest, FormLoadsAndShowsAsScripted) {
     EXPECT_EQ(consent.Status(), ConsentStatus::Unknown);
 }
 
+TEST_F(SandboxConsentTest, AFormTheUserClosesWaitsForThemThenEndsAsAScriptedOne) {
+    services::SandboxConfig config;
+    config.consent.userCloses = true;
+    auto& consent = Install(config).consent();
+    EXPECT_FALSE(consent.DismissFormByUser());  // nothing on screen yet
+    std::shared_ptr<services::ConsentForm> form;
+    consent.LoadForm([&](const services::ConsentFormLoadResult& r) { form = r.form; });
+    RunFor(0.6);
+    ASSERT_TRUE(form);
+    int dismissed = 0;
+    form->Show([&](const std::optional<services::ServiceError>& e) { dismissed += e ? 100 : 1; });
+    RunFor(30.0);  // far past the script's reading time: the user is still reading
+    EXPECT_TRUE(consent.formShowing());
+    EXPECT_EQ(dismissed, 0);
+    EXPECT_TRUE(consent.DismissFormByUser());
+    EXPECT_EQ(dismissed, 0);  // never inside the user's click
+    RunFor(0.05);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(consent.formShowing());
+    EXPECT_EQ(Names("consent"), (std::vector<std::string>{"loadForm", "onFormLoaded", "showForm", "onFormDismissed"}));
+    EXPECT_EQ(consent.Status(), ConsentStatus::Obtained);
+}
+
 }  // namespace

@@ -37,4 +37,28 @@ TEST_F(SandboxStoreReviewTest, RequestThenLaunchAsScriptedAndEachInfoWorksOnce) 
                                         "launchReviewFlow", "onReviewFlowLaunched"}));
 }
 
+TEST_F(SandboxStoreReviewTest, ACardTheUserAnswersStaysUntilTheyDoAndAFailedLaunchNeedsNoAnswer) {
+    services::SandboxConfig config;
+    config.review.userAnswers = true;
+    auto& review = Install(config).review();
+    auto request = review.RequestReviewFlow();
+    RunFor(0.6);
+    ASSERT_TRUE(request.value().info);
+    auto launch = review.LaunchReviewFlow(*request.value().info);
+    RunFor(30.0);
+    EXPECT_TRUE(review.cardShowing());
+    EXPECT_FALSE(launch.ready());
+    EXPECT_TRUE(review.AnswerByUser());
+    EXPECT_FALSE(review.AnswerByUser());
+    RunFor(0.05);
+    ASSERT_TRUE(launch.ready());
+    EXPECT_FALSE(launch.value());
+    EXPECT_FALSE(review.cardShowing());
+    // The used info fails at once, with no card to answer.
+    auto again = review.LaunchReviewFlow(*request.value().info);
+    RunFor(0.6);
+    EXPECT_TRUE(again.ready());
+    EXPECT_FALSE(review.cardShowing());
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 #include "app/GameWiring.h"
 #include "app/desktop/DesktopRun.h"
+#include "app/desktop/Gallery.h"
 #include "app/desktop/GameHud.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sys/wait.h>
 
@@ -191,6 +193,31 @@ TEST_F(DesktopSmokeTest, ScreenshotOptionWritesAPngOfTheLevel) {
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     // A picture writes nothing into the player's data folder: no progress, no input record.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) ADD_FAILURE() << "wrote " << entry.path();
+}
+
+TEST_F(DesktopSmokeTest, TheGalleryWritesEveryMomentAndNoTwoAreAlike) {
+    ASSERT_TRUE(wired) << wireError;
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    engine::test::TempDir dir;
+    const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 " + std::string(SKYWORM_GALLERY) + " " + (dir / "shots").string() +
+                                " >" + (dir / "out").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream log(dir / "out");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    if (text.find("gallery: no window") != std::string::npos) GTEST_SKIP() << text;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    // Each moment is a picture of its own: no two files alike (the encoder is deterministic, so
+    // equal pictures would give equal files).
+    std::map<std::string, std::string> pictures;
+    for (const std::string& moment : app::Gallery::Moments()) {
+        std::ifstream png(dir / "shots" / (moment + ".png"), std::ios::binary);
+        ASSERT_TRUE(png) << moment << " was not written\n" << text;
+        const std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+        EXPECT_GT(bytes.size(), 10000u) << moment << " is nearly empty";
+        for (const auto& [other, seen] : pictures) EXPECT_NE(seen, bytes) << moment << " looks the same as " << other;
+        pictures.emplace(moment, bytes);
+    }
 }
 
 TEST(DesktopFallback, WithoutADisplaySkywormSaysSoOnceAndRunsTheHeadlessDemo) {
