@@ -39,6 +39,17 @@ void DeclareOptions(CLI::App& cli, AppOptions& o) {
     AddWholeNumber(cli, "--level", o.level, 1, 1000000, "K", "start at level K (1 is the first)")
         ->excludes(headless)
         ->group(window);
+    CLI::Validator quality(
+        [](std::string& text) {
+            return text == "low" || text == "high" || text == "auto" ? std::string()
+                                                                      : "expects low, high or auto, got '" + text + "'";
+        },
+        "");
+    AddText(cli, "--quality", o.quality, "low|high",
+            "what the scene draws: low or high (see README); default: chosen from the renderer")
+        ->check(quality)
+        ->excludes(headless)
+        ->group(window);
 }
 
 }  // namespace app

@@ -30,6 +30,7 @@ struct AppOptions {
     std::string screenshotFile;  // --screenshot: draw off-screen, write this PNG and exit
     std::optional<int> frames;   // --frames: stop after this many frames
     std::optional<int> level;    // --level: start at this level number (1 = the first)
+    std::string quality = "auto";  // --quality: low, high, or auto (from the GL renderer)
 
     static constexpr int kDefaultScreenshotFrames = 120;
 };

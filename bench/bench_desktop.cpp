@@ -9,17 +9,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string_view>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 // Frame time of the desktop front end at the phone's 540x960: one frame is the world's step plus
-// the picture (scene, glow, UI) drawn off-screen and finished on the GPU. Run it under Xvfb with
-// Mesa's software renderer for the figure in the docs:
-//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a build/release/bench/bench_desktop
+// the picture (shadow map, scene, glow, UI) drawn off-screen and finished on the GPU; step_ms and
+// step_share_pct say how much of it the world's step takes. Run it under Xvfb with Mesa's
+// software renderer for the figure in the docs (--quality=low|high|auto as the window takes it):
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a build/release/bench/bench_desktop [--quality=high]
 namespace {
 
+app::RenderQuality gQuality = app::RenderQuality::Auto;
 constexpr int kWarmUpFrames = 90;  // into the level: the player is spawned and flying
 
 void BM_DesktopFrame(benchmark::State& state) {
@@ -29,6 +32,7 @@ void BM_DesktopFrame(benchmark::State& state) {
     o.setup.prefs = {{"levelNo", level - 1}, {"levelNo_UI", level}};
     o.offscreen = true;
     o.audio = false;
+    o.quality = gQuality;
     o.userAnswersKitScreens = false;  // nobody is there to close the consent form
     app::DesktopRun run(o, app::GameSetup::Registered());
     std::string error;
@@ -49,7 +53,7 @@ void BM_DesktopFrame(benchmark::State& state) {
     }
     run.WaitForGpu();
 
-    std::vector<double> frames;
+    std::vector<double> frames, steps;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         run.Frame(1.0f / 60.0f);
@@ -57,14 +61,25 @@ void BM_DesktopFrame(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         frames.push_back(seconds);
+        steps.push_back(run.lastStepSeconds());
+    }
+    double frameTotal = 0.0, stepTotal = 0.0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frameTotal += frames[i];
+        stepTotal += steps[i];
     }
     std::sort(frames.begin(), frames.end());
+    std::sort(steps.begin(), steps.end());
     state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2] * 1000.0;
     state.counters["p95_ms"] = frames.empty() ? 0.0 : frames[frames.size() * 95 / 100] * 1000.0;
+    // The world's step (physics, game, kit) against the whole drawn frame.
+    state.counters["step_ms"] = steps.empty() ? 0.0 : steps[steps.size() / 2] * 1000.0;
+    state.counters["step_share_pct"] = frameTotal > 0.0 ? 100.0 * stepTotal / frameTotal : 0.0;
     const app::RenderStats& drawn = run.renderStats();
     state.counters["shapes"] = drawn.meshes;
     state.counters["particles"] = drawn.particles;
     state.counters["lines"] = drawn.lines;
+    state.counters["sprites"] = drawn.sprites;
 }
 
 int LevelCount() {
@@ -77,6 +92,20 @@ int LevelCount() {
 
 int main(int argc, char** argv) {
     engine::Log::SetStderrSink(false);
+    // --quality=low|high|auto, as the window takes it; the rest is Google Benchmark's.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.rfind("--quality=", 0) != 0) continue;
+        const auto quality = app::ParseRenderQuality(arg.substr(10));
+        if (!quality) {
+            std::fprintf(stderr, "bench_desktop: --quality takes low, high or auto\n");
+            return 2;
+        }
+        gQuality = *quality;
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
     std::string error;
     if (!app::WireGame(app::ContentFolder(), error)) {
         std::fprintf(stderr, "bench_desktop: %s\n", error.c_str());

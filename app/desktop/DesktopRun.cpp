@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <backends/imgui_impl_sdl.h>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -205,7 +206,9 @@ void DesktopRun::UpdateSuspension() {
 
 void DesktopRun::Frame(float seconds, bool draw) {
     if (!options_.offscreen) HandleEvents();
+    const auto stepStart = std::chrono::steady_clock::now();
     world().Step(std::clamp(seconds, 0.0f, kLongestFrame));
+    lastStepSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
     if (world().quitRequested()) closing_ = true;
     UpdateSuspension();
     const double now = world().realtimeSinceStartup();
@@ -373,6 +376,7 @@ std::optional<int> RunDesktop(const AppOptions& options) {
     o.setup.secrets = build->Secrets();
     o.offscreen = screenshot;
     o.audio = !screenshot;
+    o.quality = ParseRenderQuality(options.quality).value_or(RenderQuality::Auto);
     o.userAnswersKitScreens = !screenshot;  // a picture has nobody to close the consent form
 
     DesktopRun run(std::move(o), game);

@@ -86,6 +86,8 @@ public:
     // Blocks until the GPU has drawn everything asked of it (for timing frames).
     void WaitForGpu() const;
     const RenderStats& renderStats() const;
+    // Wall time of the world's step in the last Frame (the rest of a frame is sound and picture).
+    double lastStepSeconds() const { return lastStepSeconds_; }
     // The UI as last drawn: the texts on the game's canvases, and the window's own HUD.
     const UiRenderer& ui() const { return *ui_; }
     const GameHud& hud() const { return *hud_; }
@@ -123,6 +125,7 @@ private:
 
     unsigned offscreenFbo_ = 0, offscreenColor_ = 0;
     glm::ivec2 offscreenSize_{0, 0};
+    double lastStepSeconds_ = 0.0;
     bool closing_ = false;
     bool finished_ = false;
     bool minimized_ = false;

@@ -1,5 +1,7 @@
 #include "app/desktop/RenderQuality.h"
 
+#include <initializer_list>
+
 namespace app {
 
 QualitySettings SettingsFor(RenderQuality quality) {
@@ -31,7 +33,10 @@ const char* RenderQualityName(RenderQuality quality) {
 
 RenderQuality ResolveRenderQuality(RenderQuality quality, std::string_view renderer) {
     if (quality != RenderQuality::Auto) return quality;
-    (void)renderer;
+    // A renderer on the CPU pays for every sample and every shadow tap in fragment work: the
+    // multisampled picture with soft shadows costs it three to four times the low one.
+    for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "lavapipe"})
+        if (renderer.find(software) != std::string_view::npos) return RenderQuality::Low;
     return RenderQuality::High;
 }
 

@@ -62,7 +62,7 @@ GLuint Renderbuffer(glm::ivec2 size, int samples, GLenum format) {
 }
 
 void InstanceAttributes() {
-    const GLsizei stride = sizeof(float) * 35;  // SceneRenderer::Instance
+    const GLsizei stride = sizeof(float) * 34;  // SceneRenderer::Instance
     auto attribute = [&](GLuint location, GLint count, size_t floatOffset) {
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, stride,
@@ -74,7 +74,6 @@ void InstanceAttributes() {
     attribute(kColor, 4, 25);
     attribute(kEmission, 4, 29);
     attribute(kCapsule, 1, 33);
-    attribute(kSurface, 1, 34);
 }
 
 void Uniform3(const GlProgram& p, const char* name, glm::vec3 v) { glUniform3fv(p.Uniform(name), 1, glm::value_ptr(v)); }
@@ -114,16 +113,23 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(const std::filesystem::path& contentFolder, RenderQuality quality) {
-    if (!meshProgram_.Build("mesh", kMeshVs, kMeshFs) || !depthProgram_.Build("shadow depth", kDepthVs, kDepthFs) ||
-        !skyProgram_.Build("sky", kFullScreenVs, kSkyFs) || !spriteProgram_.Build("sprite", kSpriteVs, kSpriteFs) ||
-        !downsampleProgram_.Build("glow downsample", kFullScreenVs, kDownsampleFs) ||
-        !blurProgram_.Build("glow blur", kFullScreenVs, kBlurFs) ||
-        !composeProgram_.Build("compose", kFullScreenVs, kComposeFs))
-        return false;
-
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     quality_ = ResolveRenderQuality(quality, renderer ? renderer : "");
     settings_ = SettingsFor(quality_);
+
+    const std::string taps = "#define SHADOW_TAPS " + std::to_string(settings_.shadowTaps) + "\n";
+    const std::string vs = Variant(kMeshVs, "");
+    bool built = meshProgram_.Build("mesh", vs.c_str(), Variant(kMeshFs, taps + "#define GROUND 0\n").c_str()) &&
+                 groundProgram_.Build("ground", vs.c_str(), Variant(kMeshFs, taps + "#define GROUND 1\n").c_str()) &&
+                 depthProgram_.Build("shadow depth", Variant(kDepthVs, "").c_str(), kDepthFs) &&
+                 skyProgram_.Build("sky", kSkyVs, kSkyFs) &&
+                 downsampleProgram_.Build("glow downsample", kFullScreenVs, kDownsampleFs) &&
+                 blurProgram_.Build("glow blur", kFullScreenVs, kBlurFs) &&
+                 composeProgram_.Build("compose", kFullScreenVs, kComposeFs);
+    for (int shape = 0; shape < 4 && built; ++shape)
+        built = spritePrograms_[static_cast<size_t>(shape)].Build(
+            "sprite", kSpriteVs, Variant(kSpriteFs, "#define SHAPE " + std::to_string(shape) + "\n").c_str());
+    if (!built) return false;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     settings_.samples = std::min(settings_.samples, static_cast<int>(maxSamples));
@@ -270,7 +276,7 @@ void SceneRenderer::EnsureTargets(glm::ivec2 size) {
     }
 }
 
-void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, float surface,
+void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, bool ground,
                                 const glm::mat4& view) {
     const glm::mat3 linear(model);
     const float det = glm::determinant(linear);
@@ -283,11 +289,10 @@ void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::ve
     std::memcpy(in.emission, glm::value_ptr(emission), sizeof in.emission);
     const float radius = glm::length(glm::vec3(model[0])), height = glm::length(glm::vec3(model[1]));
     in.capsuleRatio = height > 0.0f ? radius / height : 1.0f;
-    in.surface = surface;
     const bool mirrored = det < 0.0f;
     const size_t bucket = static_cast<size_t>(shape * 2 + (mirrored ? 1 : 0));
     if (color.a >= 0.999f) {
-        (surface > 0.0f ? ground_ : opaque_)[bucket].push_back(in);
+        (ground ? ground_ : opaque_)[bucket].push_back(in);
     } else if (color.a > 0.0f) {
         const glm::vec4 p = view * model[3];
         transparent_.push_back({shape, mirrored, p.z, in});
@@ -306,10 +311,9 @@ void SceneRenderer::Collect(const engine::World& world, const glm::mat4& view) {
         // A labelled tile (an end-zone strip) wears its label's colour, dim until it is lit.
         if (const auto* label = r->GetComponent<engine::TextLabel>()) {
             color = glm::vec4(glm::vec3(label->color) * (material.emissive() ? 1.0f : 0.62f), 1.0f);
-            emission = material.emissive() ? glm::vec4(glm::vec3(label->color) * 0.55f, 1.0f) : glm::vec4(0.0f);
+            emission = material.emissive() ? glm::vec4(glm::vec3(label->color) * 0.3f, 1.0f) : glm::vec4(0.0f);
         }
-        const float surface = r->CompareTag("Ground") ? 1.0f : 0.0f;
-        AddInstance(r->modelMatrix(), color, emission, static_cast<int>(r->shape), surface, view);
+        AddInstance(r->modelMatrix(), color, emission, static_cast<int>(r->shape), r->CompareTag("Ground"), view);
     }
     AddJoints(world, view);
     // Far to near; view space looks down -z.
@@ -331,7 +335,7 @@ void SceneRenderer::AddJoints(const engine::World& world, const glm::mat4& view)
         const float width = std::min(a->unitScale().x, b->unitScale().x) * kJointWidth;
         const glm::vec4 c = a->sharedMaterial()->color;
         AddInstance(Between(pa, pb, gap * kJointLength, width), glm::vec4(glm::vec3(c) * 0.45f, 1.0f), glm::vec4(0.0f),
-                    static_cast<int>(engine::PrimitiveShape::Cylinder), 0.0f, view);
+                    static_cast<int>(engine::PrimitiveShape::Cylinder), false, view);
     }
 }
 
@@ -358,7 +362,11 @@ void SceneRenderer::DrawShadows() {
 }
 
 void SceneRenderer::DrawSky(const glm::mat4& viewProj, glm::vec3 cameraPosition) {
-    glDisable(GL_DEPTH_TEST);
+    // After the opaque shapes, on the far plane: only the sky that shows is shaded.
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     skyProgram_.Use();
     glUniformMatrix4fv(skyProgram_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
@@ -366,25 +374,27 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProj, glm::vec3 cameraPosition)
     PaletteUniforms(skyProgram_, *palette_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPosition) {
+void SceneRenderer::MeshUniforms(const GlProgram& program, const glm::mat4& viewProj, glm::vec3 cameraPosition) const {
     const Palette& p = *palette_;
-    meshProgram_.Use();
-    glUniformMatrix4fv(meshProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(meshProgram_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadow_.viewProj()));
-    Uniform3(meshProgram_, "uCameraPos", cameraPosition);
-    PaletteUniforms(meshProgram_, p);
-    Uniform3(meshProgram_, "uGround", p.ground);
-    Uniform3(meshProgram_, "uTrack", p.track);
-    Uniform3(meshProgram_, "uLines", p.lines);
-    Uniform3(meshProgram_, "uEdge", p.edge);
-    glUniform2f(meshProgram_.Uniform("uFog"), p.fogStart, p.fogEnd);
-    glUniform1i(meshProgram_.Uniform("uShadowTaps"), settings_.shadowTaps);
-    glUniform1f(meshProgram_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(std::max(shadow_.resolution(), 1)));
-    glUniform1i(meshProgram_.Uniform("uShadow"), 2);
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(program.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadow_.viewProj()));
+    Uniform3(program, "uCameraPos", cameraPosition);
+    PaletteUniforms(program, p);
+    Uniform3(program, "uGround", p.ground);
+    Uniform3(program, "uTrack", p.track);
+    Uniform3(program, "uLines", p.lines);
+    Uniform3(program, "uEdge", p.edge);
+    glUniform2f(program.Uniform("uFog"), p.fogStart, p.fogEnd);
+    glUniform1f(program.Uniform("uShadowTexel"), 1.0f / static_cast<float>(std::max(shadow_.resolution(), 1)));
+    glUniform1i(program.Uniform("uShadow"), 2);
+}
+
+void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPosition) {
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadow_.texture());
     glActiveTexture(GL_TEXTURE0);
@@ -401,9 +411,12 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPositi
         glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
     };
     // Near things first, so the ground's pattern is shaded only where nothing stands in front.
+    MeshUniforms(meshProgram_, viewProj, cameraPosition);
     for (size_t i = 0; i < opaque_.size(); ++i) draw(i, opaque_[i]);
+    MeshUniforms(groundProgram_, viewProj, cameraPosition);
     for (size_t i = 0; i < ground_.size(); ++i) draw(i, ground_[i]);
     if (!transparent_.empty()) {
+        meshProgram_.Use();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -540,10 +553,10 @@ void SceneRenderer::BuildLabels(const engine::World& world) {
 
 void SceneRenderer::DrawSprites(const glm::mat4& viewProj, const std::vector<SpriteVertex>& vertices, int shape) {
     if (vertices.empty()) return;
-    spriteProgram_.Use();
-    glUniformMatrix4fv(spriteProgram_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(spriteProgram_.Uniform("uShape"), shape);
-    glUniform1i(spriteProgram_.Uniform("uAtlas"), 0);
+    const GlProgram& program = spritePrograms_[static_cast<size_t>(shape)];
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(program.Uniform("uAtlas"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glBindVertexArray(spriteVao_);
@@ -644,8 +657,8 @@ void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer,
         glViewport(0, 0, size.x, size.y);
         glClearBufferfv(GL_COLOR, 1, clearGlow);
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(viewProj, cameraPosition);
         DrawMeshes(viewProj, cameraPosition);
+        DrawSky(viewProj, cameraPosition);
         BuildLines(world, cameraPosition,
                    2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / static_cast<float>(size.y));
         BuildParticles(world, view);

@@ -59,7 +59,6 @@ private:
         float color[4];
         float emission[4];
         float capsuleRatio;  // radius over half-height, for round caps
-        float surface;       // 0 plain, 1 the ground's pattern
     };
     struct Transparent {
         int shape;
@@ -82,11 +81,12 @@ private:
     void EnsureTargets(glm::ivec2 size);
     void DestroyTargets();
     void Collect(const engine::World& world, const glm::mat4& view);
-    void AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, float surface, const glm::mat4& view);
+    void AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, bool ground, const glm::mat4& view);
     void AddJoints(const engine::World& world, const glm::mat4& view);
     void DrawShadows();
     void DrawSky(const glm::mat4& viewProj, glm::vec3 cameraPosition);
     void DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPosition);
+    void MeshUniforms(const GlProgram& program, const glm::mat4& viewProj, glm::vec3 cameraPosition) const;
     static void Cull(int shape, bool mirrored);
     void DrawSprites(const glm::mat4& viewProj, const std::vector<SpriteVertex>& vertices, int shape);
     void BuildLines(const engine::World& world, glm::vec3 cameraPosition, float unitsPerPixel);
@@ -98,7 +98,8 @@ private:
     void Glow(glm::ivec2 size);
     const Palette& CurrentPalette(const engine::World& world) const;
 
-    GlProgram meshProgram_, depthProgram_, skyProgram_, spriteProgram_, downsampleProgram_, blurProgram_, composeProgram_;
+    GlProgram meshProgram_, groundProgram_, depthProgram_, skyProgram_, downsampleProgram_, blurProgram_, composeProgram_;
+    std::array<GlProgram, 4> spritePrograms_;  // by shape: band, disc, glyph, flame
     std::array<Mesh, 5> meshes_{};
     GLuint instanceVbo_ = 0;
     GLuint spriteVao_ = 0, spriteVbo_ = 0;

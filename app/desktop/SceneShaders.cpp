@@ -16,13 +16,12 @@ namespace app::shaders {
     "    return p;\n"                                             \
     "}\n"
 
-const char* const kMeshVs = "#version 330 core\n" SKYWORM_INSTANCE_INPUTS R"(
+const char* const kMeshVs = SKYWORM_INSTANCE_INPUTS R"(
 layout(location = 7) in vec3 iN0;
 layout(location = 8) in vec3 iN1;
 layout(location = 9) in vec3 iN2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;
-layout(location = 13) in float iSurface;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
@@ -30,7 +29,6 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmission;
 out vec4 vLight;
-flat out int vSurface;
 void main() {
     float k;
     vec3 p = CapsulePoint(k);
@@ -41,20 +39,18 @@ void main() {
     vNormal = mat3(iN0, iN1, iN2) * n;
     vColor = iColor;
     vEmission = iEmission.rgb;
-    vSurface = int(iSurface + 0.5);
     // A little along the normal, so a lit face does not shadow itself.
     vLight = uLightViewProj * vec4(w.xyz + normalize(vNormal) * 0.06, 1.0);
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kMeshFs = R"(#version 330 core
+const char* const kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmission;
 in vec4 vLight;
-flat in int vSurface;
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 uniform vec3 uSkyTop;
@@ -67,26 +63,32 @@ uniform vec3 uEdge;
 uniform vec2 uFog;
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
-uniform int uShadowTaps;
 layout(location = 0) out vec4 oColor;
 layout(location = 1) out vec4 oGlow;
 
+// Branch-free on purpose: a software rasteriser runs both sides of a branch. Outside the map the
+// border (depth 1) answers "lit".
 float Lit() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    if (uShadowTaps == 0) return 1.0;
-    if (uShadowTaps == 1) return texture(uShadow, p);
+    p.z = min(p.z, 1.0);
+#if SHADOW_TAPS == 4
     // Four filtered taps a texel apart: a soft edge about two texels wide.
     float d = uShadowTexel;
     return 0.25 * (texture(uShadow, p + vec3(-d, -d, 0.0)) + texture(uShadow, p + vec3(d, -d, 0.0)) +
                    texture(uShadow, p + vec3(-d, d, 0.0)) + texture(uShadow, p + vec3(d, d, 0.0)));
+#elif SHADOW_TAPS == 1
+    return texture(uShadow, p);
+#else
+    return 1.0;
+#endif
 }
 
 float Band(float x, float halfWidth, float aa) { return 1.0 - smoothstep(halfWidth - aa, halfWidth + aa, x); }
 
+#if GROUND
 // The level's ground seen from above: a track with lanes and kerbs down the middle and big tiles
-// beside it, in world space, so the pattern streams past as the body flies.
-vec3 Ground(vec3 w) {
+// beside it, in world space, so the pattern streams past as the body flies. Its sides are plain.
+vec3 Ground(vec3 w, float up) {
     float aa = max(fwidth(w.x), fwidth(w.z)) + 0.01;
     float x = abs(w.x);
     float tile = mod(floor(w.x / 5.0) + floor(w.z / 5.0), 2.0);
@@ -99,24 +101,30 @@ vec3 Ground(vec3 w) {
     float kerb = Band(abs(x - 7.35), 0.35, aa);
     float stripe = Band(abs(mod(w.z, 3.0) - 1.5), 0.75, aa);
     c = mix(c, mix(uEdge, vec3(1.0), stripe), kerb);
-    return c;
+    return mix(uGround * 0.7, c, step(0.5, up));
 }
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPos - vWorld);
-    if (dot(n, v) < 0.0) n = -n;  // two-sided: planes, and the scene's mirrored axes
+    n *= sign(dot(n, v) + 1e-6);  // two-sided: planes, and the scene's mirrored axes
+#if GROUND
+    vec3 base = Ground(vWorld, n.y);
+    const float shine = 0.2, rimAmount = 0.0;
+#else
     vec3 base = vColor.rgb;
-    if (vSurface == 1 && n.y > 0.5) base = Ground(vWorld);
-    else if (vSurface == 1) base = uGround * 0.7;
+    const float shine = 1.0, rimAmount = 0.22;
+#endif
     vec3 l = -uLightDir;
     float shadow = Lit();
     float diffuse = max(dot(n, l), 0.0) * shadow;
     // Hemisphere light: the sky from above, the ground's colour bounced from below.
-    vec3 ambient = mix(uGround * 0.35 + 0.08, mix(uHorizon, uSkyTop, 0.4) * 0.62, 0.5 + 0.5 * n.y);
-    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 48.0) * 0.22 * shadow * (vSurface == 1 ? 0.2 : 1.0);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * (vSurface == 1 ? 0.0 : 0.22);
-    vec3 c = base * (ambient + diffuse * uSun * 0.85) + specular * uSun + rim * uHorizon + vEmission;
+    // Sun and sky add up to about one on a level surface, so a palette's colours show as chosen.
+    vec3 ambient = mix(uGround * 0.3 + 0.05, mix(uHorizon, uSkyTop, 0.4) * 0.5, 0.5 + 0.5 * n.y);
+    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 48.0) * 0.22 * shadow * shine;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * rimAmount;
+    vec3 c = base * (ambient + diffuse * uSun * 0.62) + specular * uSun + rim * uHorizon + vEmission;
     float fog = clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
     oColor = vec4(mix(c, uHorizon, fog), vColor.a);
@@ -124,7 +132,7 @@ void main() {
 }
 )";
 
-const char* const kDepthVs = "#version 330 core\n" SKYWORM_INSTANCE_INPUTS R"(
+const char* const kDepthVs = SKYWORM_INSTANCE_INPUTS R"(
 uniform mat4 uLightViewProj;
 void main() {
     float k;
@@ -134,6 +142,15 @@ void main() {
 
 const char* const kDepthFs = R"(#version 330 core
 void main() {}
+)";
+
+const char* const kSkyVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);  // on the far plane: only where nothing was drawn
+}
 )";
 
 const char* const kSkyFs = R"(#version 330 core
@@ -177,31 +194,31 @@ void main() {
 }
 )";
 
-const char* const kSpriteFs = R"(#version 330 core
+const char* const kSpriteFs = R"(
 in vec4 vColor;
 in vec2 vUv;
 in float vGlow;
-uniform int uShape;  // 0: a band across v (lines), 1: a soft disc (particles), 2: the glyph atlas, 3: a flame
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 oColor;
 layout(location = 1) out vec4 oGlow;
 void main() {
     vec4 c;
-    if (uShape == 2) {
-        c = texture(uAtlas, vUv) * vColor;
-    } else if (uShape == 3) {
-        // u runs across the flame, v from the nozzle (0) to the tip (1): white-hot at the root.
-        float w = mix(0.9, 0.05, vUv.y);
-        float a = (1.0 - smoothstep(w * 0.4, w, abs(vUv.x))) * (1.0 - smoothstep(0.55, 1.0, vUv.y)) * smoothstep(0.0, 0.08, vUv.y);
-        vec3 hot = mix(vec3(1.0, 0.97, 0.8), vColor.rgb, smoothstep(0.05, 0.6, vUv.y + abs(vUv.x) * 0.5));
-        c = vec4(hot, a * vColor.a);
-    } else {
-        float d = uShape == 0 ? abs(vUv.y) : length(vUv);
-        float alpha = vColor.a * (1.0 - smoothstep(uShape == 0 ? 0.3 : 0.15, 1.0, d));
-        // A beam is white-hot along its middle.
-        vec3 rgb = uShape == 0 ? mix(vColor.rgb, vec3(1.0), 0.75 * (1.0 - smoothstep(0.0, 0.3, d))) : vColor.rgb;
-        c = vec4(rgb, alpha);
-    }
+#if SHAPE == 2
+    c = texture(uAtlas, vUv) * vColor;
+#elif SHAPE == 3
+    // u runs across the flame, v from the nozzle (0) to the tip (1): white-hot at the root.
+    float w = mix(0.9, 0.05, vUv.y);
+    float a = (1.0 - smoothstep(w * 0.4, w, abs(vUv.x))) * (1.0 - smoothstep(0.55, 1.0, vUv.y)) * smoothstep(0.0, 0.08, vUv.y);
+    vec3 hot = mix(vec3(1.0, 0.97, 0.8), vColor.rgb, smoothstep(0.05, 0.6, vUv.y + abs(vUv.x) * 0.5));
+    c = vec4(hot, a * vColor.a);
+#elif SHAPE == 0
+    // A band across v, white-hot along its middle.
+    float d = abs(vUv.y);
+    c = vec4(mix(vColor.rgb, vec3(1.0), 0.75 * (1.0 - smoothstep(0.0, 0.3, d))), vColor.a * (1.0 - smoothstep(0.3, 1.0, d)));
+#else
+    // A soft disc.
+    c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.15, 1.0, length(vUv))));
+#endif
     if (c.a < 0.004) discard;
     oColor = c;
     oGlow = vec4(c.rgb * vGlow, c.a);
@@ -260,5 +277,7 @@ void main() {
 )";
 
 #undef SKYWORM_INSTANCE_INPUTS
+
+std::string Variant(const char* body, const std::string& defines) { return "#version 330 core\n" + defines + body; }
 
 }  // namespace app::shaders

@@ -102,10 +102,6 @@ void ReadBehaviour(StrictObject& top, std::string& error, Cohort& c) {
     if (o.Has("pilotSkill")) {
         ReadShares(o, error, "pilotSkill", {kPilotSkillNames[0], kPilotSkillNames[1], kPilotSkillNames[2]},
                    b.pilotSkill.data());
-        // Until the pilot knows skill levels, every simulated player flies as the expert it is.
-        if (error.empty() && (b.pilotSkill[0] > 0 || b.pilotSkill[1] > 0))
-            StrictObject::Fail(error, b.pilotSkill[0] > 0 ? "behaviour.pilotSkill.novice" : "behaviour.pilotSkill.casual",
-                               "not available in this build: the autopilot flies only as \"expert\"");
     }
     Distribution::Read(o, error, "sessionMinutes", b.sessionMinutes, 0.1, 240.0);
     o.Number("skipAfterLoss", b.skipAfterLoss, 0.0, 1.0);

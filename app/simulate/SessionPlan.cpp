@@ -77,13 +77,13 @@ engine::Json Outcomes(Draws& d, size_t n, double okChance, const char* ok, const
 
 double Rounded(double x, double unit) { return std::round(x / unit) * unit; }
 
-engine::Json Steps(const Cohort& c, int player, int session, double seconds, const char* network) {
+engine::Json Steps(const Cohort& c, int player, int session, double seconds, const char* network, PilotSkill skill) {
     struct Step {
         double at;
         engine::Json json;
     };
     std::vector<Step> steps;
-    steps.push_back({0.0, {{"do", "autopilot"}, {"on", true}}});
+    steps.push_back({0.0, {{"do", "autopilot"}, {"on", true}, {"skill", kPilotSkillNames[static_cast<size_t>(skill)]}}});
     Draws h = SessionDraws(c, player, session, kHabits);
     steps.push_back({0.0, {{"do", "habits"}, {"skipAfterLoss", c.behaviour.skipAfterLoss}, {"seed", h.Seed()}}});
     Draws drops = SessionDraws(c, player, session, kDrops);
@@ -216,7 +216,7 @@ SessionPlan PlanSession(const Cohort& c, int player, int session, const std::vec
     plan.scenario["network"] = network;
     if (!savedPrefs.empty()) plan.scenario["prefs"] = std::move(savedPrefs);
     plan.scenario["services"] = std::move(services);
-    plan.scenario["steps"] = Steps(c, player, session, plan.seconds, network);
+    plan.scenario["steps"] = Steps(c, player, session, plan.seconds, network, plan.profile.skill);
     return plan;
 }
 

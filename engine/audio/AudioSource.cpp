@@ -42,11 +42,6 @@ void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
     oneShots_.push_back({world().System<AudioMixer>().NextVoiceId(), std::move(clip), std::max(0.0f, volumeScale), 0.0f});
 }
 
-void AudioSource::SetTime(float seconds) {
-    float length = clip_ ? clip_->length() : 0.0f;
-    time_ = std::clamp(seconds, 0.0f, length);
-}
-
 void AudioSource::OnEnable() {
     world().System<AudioMixer>().Add(*this);
     if (playOnAwake) Play();

@@ -43,7 +43,6 @@ public:
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return playing_ && paused_; }
     float time() const { return time_; }
-    void SetTime(float seconds);
     // Identifies the current playback of the clip; a new Play gets a new one, so a mixer can
     // tell a restart from a continuing sound.
     uint64_t voiceId() const { return voiceId_; }

@@ -120,20 +120,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
-void PhysicsWorld::SetGravity(glm::vec3 g) {
-    impl_->gravity = g;
-    impl_->dynamics->setGravity(ToBt(g));
-    for (auto& b : impl_->bodies)
-        if (b->body) b->body->setGravity(b->useGravity ? ToBt(g) : btVector3(0, 0, 0));
-}
-
 int PhysicsWorld::solverIterations() const { return impl_->solverIterations; }
-
-void PhysicsWorld::SetSolverIterations(int iterations) {
-    SKYWORM_ASSERT(iterations > 0, "the solver needs at least one iteration");
-    impl_->solverIterations = iterations;
-    impl_->dynamics->getSolverInfo().m_numIterations = iterations;
-}
 
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 bool PhysicsWorld::deliveringNotices() const { return impl_->delivering; }

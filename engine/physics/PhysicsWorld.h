@@ -39,9 +39,7 @@ public:
     bool GetIgnoreLayerCollision(int a, int b) const;
 
     glm::vec3 gravity() const;
-    void SetGravity(glm::vec3 g);
     int solverIterations() const;
-    void SetSolverIterations(int iterations);
 
     uint64_t stepCount() const;
     // True while the notices of a step are being delivered.

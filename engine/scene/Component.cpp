@@ -23,6 +23,5 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return world().scheduler_.Start(world().clocks(), *this, std::move(routine));
 }
 void Component::StopRoutine(const RoutineHandle& handle) { world().scheduler_.Stop(handle); }
-void Component::StopAllRoutines() { world().scheduler_.StopAllOf(*this); }
 
 }  // namespace engine

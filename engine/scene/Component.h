@@ -49,7 +49,6 @@ public:
     // Runs the routine to its first wait now; it ends when this object is destroyed or deactivated.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
-    void StopAllRoutines();
 
     // Lifecycle callbacks.
     virtual void Awake() {}

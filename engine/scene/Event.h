@@ -19,7 +19,6 @@ public:
     void RemoveListener(int id) {
         std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
     }
-    void RemoveAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
 
     void Invoke(Args... args) const {

@@ -42,7 +42,6 @@ public:
 
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
-    glm::vec3 TransformDirection(glm::vec3 local) const { return rotation() * local; }
     glm::mat4 localToWorldMatrix() const;
 
     Transform* parent() const;

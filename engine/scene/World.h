@@ -70,7 +70,6 @@ public:
     float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
-    void SetFixedDeltaTime(float s) { fixedDeltaTime_ = s; }
     double time() const { return inFixedStep_ ? fixedTime_ : time_; }
     double realtimeSinceStartup() const { return realTime_; }
     float timeScale() const { return timeScale_; }

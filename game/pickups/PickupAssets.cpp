@@ -44,8 +44,9 @@ GameObject& Node(GameObject& parent, const char* name, glm::vec3 at) {
 // the front end's business (content/emoji.json).
 constexpr const char* kFaces[PickupAssets::kEmojis] = {"Grin", "Wow", "Love", "Cool", "Alien", "Devil"};
 
-// Wide enough that a prop on the crown still sits on the face's top edge.
-constexpr float kFaceSize = 1.0f;
+// The face fills the pickup's trigger sphere (radius 1 in the pickup's units); its prop sits on
+// the crown at the face's top edge.
+constexpr float kFaceSize = 2.0f;
 
 GameObject& Sprite(GameObject& parent, const char* name, glm::vec3 at, const std::string& sprite, float size) {
     GameObject& o = Node(parent, name, at);
@@ -56,12 +57,12 @@ GameObject& Sprite(GameObject& parent, const char* name, glm::vec3 at, const std
 }
 
 // Root (EmojiManager) > Body (the face) > Head > Crown: the crown is the attachment node, three
-// first children down, at the face's top edge.
+// first children down, just under the face's top edge.
 void BuildFigure(GameObject& root, const std::string& sprite) {
     root.AddComponent<EmojiManager>().propOffset = {0.0f, 0.05f, 0.0f};
     GameObject& body = Sprite(root, "Body", {0, 0, 0}, sprite, kFaceSize);
     GameObject& head = Node(body, "Head", {0, 0.1f, 0});
-    Node(head, "Crown", {0, 0.38f, 0});
+    Node(head, "Crown", {0, kFaceSize * 0.5f - 0.2f, 0});
 }
 
 void BuildPartyHat(GameObject& root) {
@@ -116,7 +117,7 @@ void BuildBurst(GameObject& root) {
 }
 
 // The face that rises out of the eaten pickup.
-void BuildDeathEmoji(GameObject& root) { Sprite(root, "Head", {0, 0.5f, 0}, "DeathEmoji", 0.8f); }
+void BuildDeathEmoji(GameObject& root) { Sprite(root, "Head", {0, 0.5f, 0}, "DeathEmoji", 0.9f); }
 
 float Chirp(double t, double length, double from, double to) {
     const double envelope = std::exp(-5.0 * t / length);

@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "game/body/RagdollController.h"
 #include "game/jetpack/JetPack.h"
+#include "game/player/CameraFraming.h"
 #include "game/player/Player.h"
 #include "game/triggers/GroundCollisionCheck.h"
 
@@ -143,10 +144,18 @@ void BuildPlayer(GameObject& root) {
     balance.angularXDrive = {40.0f, 4.0f, 200.0f};
     balance.angularYZDrive = {40.0f, 4.0f, 200.0f};
 
+    // The eyes sit high on the back of the head, above the jetpack, looking back at the camera
+    // that follows the body: a white eyeball, the iris in the eyes' hue, a dark pupil.
     auto eyes = std::make_shared<Material>("Eyes", glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-    for (float x : {-0.14f, 0.14f}) {
-        GameObject& eye = Child(spine, "Eye", {x, 0.25f, 0.3f});
-        eye.AddComponent<MeshRenderer>(PrimitiveShape::Sphere, glm::vec3(0.16f)).SetSharedMaterial(eyes);
+    auto eyeWhite = std::make_shared<Material>("EyeWhite", glm::vec4(0.97f, 0.97f, 0.97f, 1.0f));
+    auto pupil = std::make_shared<Material>("Pupil", glm::vec4(0.05f, 0.05f, 0.08f, 1.0f));
+    for (float x : {-0.12f, 0.12f}) {
+        GameObject& eye = Child(spine, "Eye", {x, 0.40f, -0.19f});
+        eye.AddComponent<MeshRenderer>(PrimitiveShape::Sphere, glm::vec3(0.19f)).SetSharedMaterial(eyeWhite);
+        GameObject& iris = Child(eye, "Iris", {0.0f, 0.01f, -0.07f});
+        iris.AddComponent<MeshRenderer>(PrimitiveShape::Sphere, glm::vec3(0.11f)).SetSharedMaterial(eyes);
+        GameObject& dot = Child(iris, "Pupil", {0.0f, 0.005f, -0.04f});
+        dot.AddComponent<MeshRenderer>(PrimitiveShape::Sphere, glm::vec3(0.05f)).SetSharedMaterial(pupil);
     }
     player.eyesMaterial = eyes;
 
@@ -233,6 +242,12 @@ void BuildPlayer(GameObject& root) {
     vcam.lookAt = &spine;
     vcam.followOffset = {0.0f, 3.0f, -11.0f};
     player.virtualCamera = &vcam;
+    // The offset says where the body is seen from; the framing says how far and at what.
+    auto& framing = cameraRig.AddComponent<CameraFraming>();
+    framing.virtualCamera = &vcam;
+    framing.body = &ragdoll;
+    framing.anchor = &Child(root, "CameraAnchor", {0, 0, 0});
+    framing.focus = &Child(root, "CameraFocus", {0, 0, 0});
     player.cameraOffsetOnCompletion = {7.0f, 5.0f, -9.0f};
     player.ragdollController = &ragdoll;
     // The body's parts never push each other: the joints keep them in place, and at rest the

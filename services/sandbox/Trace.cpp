@@ -66,7 +66,6 @@ void Trace::Record(std::string_view service, std::string_view name, engine::Json
     line["name"] = std::string(name);
     line["args"] = std::move(args);
     std::string text = line.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
-    ++lines_;
     if (file_.isOpen()) {
         text += '\n';
         file_.Write(text);

@@ -45,7 +45,6 @@ public:
     // when any line could not be written whole.
     bool Close(std::string* error);
 
-    uint64_t lineCount() const { return lines_; }
 
 private:
     void Redact(engine::Json& value) const;
@@ -57,7 +56,6 @@ private:
     engine::OutputFile file_{"trace file"};
     std::function<void(const std::string&)> sink_;
     std::vector<std::string> secrets_;
-    uint64_t lines_ = 0;
     mutable std::recursive_mutex mutex_;  // log lines may come from any thread
 };
 

@@ -14,6 +14,8 @@ TEST(CommandLine, ValuesAreReadInBaseTenAndTheLastOfARepeatedOptionWins) {
     EXPECT_EQ(parsed.options.seed, 12u);
     EXPECT_EQ(parsed.options.maxSeconds, 2.5);
     EXPECT_EQ(parsed.options.dataDir, "d");
+    EXPECT_EQ(parsed.options.quality, "auto");
+    EXPECT_EQ(app::ParseOptions({"--quality", "low"}).options.quality, "low");
     EXPECT_EQ(app::ParseOptions({"--headless", "--seed", "010"}).options.seed, 10u);
     EXPECT_FALSE(app::ParseOptions({"--screenshot", "a.png"}).options.frames);  // the default applies later
     auto autopilot = app::ParseOptions({"--headless", "--autopilot", "--levels", "3", "--pilot-skill", "novice"});
@@ -37,6 +39,8 @@ TEST(CommandLine, RefusesBadValuesAndOptionsThatDoNotGoTogetherInOneLine) {
         {{"--headless", "--max-seconds", "1e308"}, "--max-seconds: expects seconds from 0.001 to 10000000, got '1e308'"},
         {{"--headless", "--max-seconds", "0"}, "--max-seconds: expects seconds from 0.001 to 10000000, got '0'"},
         {{"--headless", "--screenshot", "a.png"}, "--headless excludes --screenshot"},
+        {{"--quality", "medium"}, "--quality: expects low, high or auto, got 'medium'"},
+        {{"--headless", "--quality", "low"}, "--headless excludes --quality"},
         {{"--transform-hashes", "h"}, "--transform-hashes requires --headless"},
         {{"--headless", "--levels", "3"}, "--levels requires --autopilot"},
         {{"--headless", "--pilot-skill", "casual"}, "--pilot-skill requires --autopilot"},
@@ -50,7 +54,8 @@ TEST(CommandLine, RefusesBadValuesAndOptionsThatDoNotGoTogetherInOneLine) {
 
 TEST(CommandLine, EveryOptionThatTakesAValueRefusesAnEmptyOne) {
     for (const char* option : {"--scenario", "--trace", "--transform-hashes", "--seed", "--data-dir", "--max-seconds",
-                               "--levels", "--pilot-skill", "--replay", "--screenshot", "--frames", "--level"}) {
+                               "--levels", "--pilot-skill", "--replay", "--screenshot", "--frames", "--level",
+                               "--quality"}) {
         const std::string name = option;
         const std::string error = app::ParseOptions({name, ""}).error;
         EXPECT_TRUE(error.starts_with(name + ": expects ") && error.ends_with(", got ''")) << error;

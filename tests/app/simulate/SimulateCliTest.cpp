@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace {
@@ -22,8 +23,9 @@ using app::simulate::TraceTally;
 using testing_support::ReadText;
 using testing_support::SplitLines;
 
-// A small cohort that exercises every part of a session: two device classes, a network that drops,
-// players who leave for the background, skip and close rewarded videos early, fill below 1 and
+// A small cohort that exercises every part of a session: two device classes, pilots of every skill,
+// a network that drops, players who leave for the background, skip after losses and close rewarded
+// videos early, fill below 1 and
 // failing shows, and a short interstitial cooldown from remote configuration.
 std::string SmallCohort(int players, int sessions, double minutes) {
     return R"({"version": 1, "name": "small", "seed": 11, "players": )" + std::to_string(players) +
@@ -35,7 +37,8 @@ std::string SmallCohort(int players, int sessions, double minutes) {
             {"name": "Generic C3 8 GB", "class": "high-end", "share": 1,
              "device": {"systemMemoryMB": 8192, "graphicsMemoryMB": 2048, "battery": 0.9}}],
         "network": {"mix": {"wifi": 0.6, "carrier": 0.4}, "dropsPerHour": 6, "dropSeconds": {"uniform": [3, 8]}},
-        "behaviour": {"sessionMinutes": )" + std::to_string(minutes) + R"(, "skipAfterLoss": 0.5, "closeRewardedEarly": 0.3,
+        "behaviour": {"pilotSkill": {"novice": 1, "casual": 1, "expert": 1},
+                      "sessionMinutes": )" + std::to_string(minutes) + R"(, "skipAfterLoss": 0.5, "closeRewardedEarly": 0.3,
                       "backgroundChance": 0.5, "backgroundSeconds": {"uniform": [5, 15]}},
         "ads": {"interstitial": {"fillRate": 0.8, "showFailureRate": 0.1, "revenue": {"lognormal": [0.01, 0.4]}},
                 "rewarded": {"fillRate": 0.9, "showFailureRate": 0.1},
@@ -111,6 +114,12 @@ TEST_F(SimulateCli, TheReportAddsUpToTheSessionLinesAndEverySessionReplaysToItsT
     EXPECT_GT(all["formats"]["appOpen"]["shows"].get<int>(), 0);
     EXPECT_GT(all["interstitialCooldownRefusals"].get<int>(), 0);
     EXPECT_EQ(all["consent"]["formDismissed"].get<int>(), 25) << "every first session asks once";
+    // Players of every skill flew; the weaker ones lost levels and some skipped them after a loss.
+    std::set<std::string> skills;
+    for (const engine::Json& s : sessions) skills.insert(s["skill"].get<std::string>());
+    EXPECT_EQ(skills, (std::set<std::string>{"casual", "expert", "novice"}));
+    EXPECT_GT(Sum(sessions, [](const engine::Json& s) { return s["levelsLost"].get<double>(); }), 0);
+    EXPECT_GT(Sum(sessions, [](const engine::Json& s) { return s["levelsSkipped"].get<double>(); }), 0);
 
     // Every session replays from its kept scenario alone to the same trace, and its revenue is the
     // sum of the revenue of the impressions in that trace. The replays run side by side.
