@@ -47,7 +47,6 @@ public:
     void SetSkill(const PilotSkill& skill, uint64_t seed);
     const PilotSkill& skill() const { return skill_; }
 
-    glm::vec3 plannedVelocity() const { return planned_; }
     const LevelView& view() const { return view_; }
 
     void OnDisable() override;
