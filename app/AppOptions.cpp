@@ -6,15 +6,18 @@
 namespace app {
 
 void DeclareOptions(CLI::App& cli, AppOptions& o) {
-    CLI::Option* headless = cli.add_flag("--headless", o.headless, "run without a window, as fast as the machine allows");
+    CLI::Option* headless =
+        cli.add_flag("--headless", o.headless, "run without a window, as fast as the machine allows");
     AddText(cli, "--scenario", o.scenarioFile, "FILE", "script the run (see README, content/scenarios/)");
     AddText(cli, "--trace", o.traceFile, "FILE", "write every service call, notice and log line as JSON lines");
     AddText(cli, "--transform-hashes", o.transformHashFile, "FILE",
             "write a hash of every body's placement after each fixed step")
         ->needs(headless);
     AddWholeNumber(cli, "--seed", o.seed, uint64_t{0}, UINT64_MAX, "N", "seed of the run's random generator");
-    AddText(cli, "--data-dir", o.dataDir, "DIR", "folder for preferences and records (default: $XDG_DATA_HOME/skyworm)");
-    AddSeconds(cli, "--max-seconds", o.maxSeconds, Scenario::kMinSeconds, Scenario::kMaxSeconds, "stop a headless run after T simulated seconds");
+    AddText(cli, "--data-dir", o.dataDir, "DIR",
+            "folder for preferences and records (default: $XDG_DATA_HOME/skyworm)");
+    AddSeconds(cli, "--max-seconds", o.maxSeconds, Scenario::kMinSeconds, Scenario::kMaxSeconds,
+               "stop a headless run after T simulated seconds");
 
     CLI::Option* autopilot =
         cli.add_flag("--autopilot", o.autopilot, "the built-in pilot plays the levels and reports each one")
@@ -22,7 +25,8 @@ void DeclareOptions(CLI::App& cli, AppOptions& o) {
     AddWholeNumber(cli, "--levels", o.levels, 1, 100000, "N", "how many levels the autopilot plays (default 20)")
         ->needs(autopilot);
     // The skills are the game's: the autopilot mode checks the name (GameModes.cpp).
-    AddText(cli, "--pilot-skill", o.pilotSkill, "SKILL", "how well the autopilot plays: novice, casual or expert (default)")
+    AddText(cli, "--pilot-skill", o.pilotSkill, "SKILL",
+            "how well the autopilot plays: novice, casual or expert (default)")
         ->needs(autopilot);
     AddText(cli, "--replay", o.replayFile, "FILE", "feed a recorded input file (InputRecords/) back as touches")
         ->needs(headless)
@@ -42,7 +46,7 @@ void DeclareOptions(CLI::App& cli, AppOptions& o) {
     CLI::Validator quality(
         [](std::string& text) {
             return text == "low" || text == "high" || text == "auto" ? std::string()
-                                                                      : "expects low, high or auto, got '" + text + "'";
+                                                                     : "expects low, high or auto, got '" + text + "'";
         },
         "");
     AddText(cli, "--quality", o.quality, "low|high",

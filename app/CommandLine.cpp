@@ -6,8 +6,8 @@
 namespace app {
 
 namespace {
-const CLI::Validator kNotEmpty([](std::string& text) { return text.empty() ? std::string("expects a value, got ''") : ""; },
-                               "");
+const CLI::Validator kNotEmpty(
+    [](std::string& text) { return text.empty() ? std::string("expects a value, got ''") : ""; }, "");
 
 std::string Number(double value) {
     char text[32];
@@ -42,14 +42,15 @@ CLI::Option* AddSeconds(CLI::App& cli, const std::string& name, std::optional<do
             return "expects seconds from " + Number(lo) + " to " + Number(hi) + ", got '" + text + "'";
         },
         "");
-    return cli.add_option_function<std::string>(
-                  name,
-                  [&out, read](const std::string& text) {
-                      double value = 0;
-                      read(text, value);
-                      out = value;
-                  },
-                  usage)
+    return cli
+        .add_option_function<std::string>(
+            name,
+            [&out, read](const std::string& text) {
+                double value = 0;
+                read(text, value);
+                out = value;
+            },
+            usage)
         ->type_name("T")
         ->check(check);
 }
@@ -85,8 +86,8 @@ CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& args) {
     } catch (const CLI::ExtrasError&) {
         const std::vector<std::string> extra = cli_.remaining(true);
         const std::string first = extra.empty() ? std::string() : extra.front();
-        parsed.error = (first.rfind('-', 0) == 0 ? "unknown option '" : "unexpected argument '") + first +
-                       "' (try --help)";
+        parsed.error =
+            (first.rfind('-', 0) == 0 ? "unknown option '" : "unexpected argument '") + first + "' (try --help)";
         return parsed;
     } catch (const CLI::ArgumentMismatch& e) {
         const std::string what = e.what();

@@ -36,17 +36,18 @@ CLI::Option* AddWholeNumber(CLI::App& cli, const std::string& name, std::optiona
         [=](std::string& text) {
             T value{};
             return read(text, value) && value >= lo && value <= hi ? std::string()
-                                                                    : "expects " + expected + ", got '" + text + "'";
+                                                                   : "expects " + expected + ", got '" + text + "'";
         },
         "");
-    return cli.add_option_function<std::string>(
-                  name,
-                  [&out, read](const std::string& text) {
-                      T value{};
-                      read(text, value);
-                      out = value;
-                  },
-                  usage)
+    return cli
+        .add_option_function<std::string>(
+            name,
+            [&out, read](const std::string& text) {
+                T value{};
+                read(text, value);
+                out = value;
+            },
+            usage)
         ->type_name(hint)
         ->check(check);
 }
@@ -61,8 +62,8 @@ public:
     CLI::App& AddCommand(const std::string& name, const std::string& description, std::function<int()> run);
 
     struct Parsed {
-        std::string error;          // not empty: refused, one line (exit status 2)
-        std::string help;           // not empty: --help was asked for; print it and exit 0
+        std::string error;             // not empty: refused, one line (exit status 2)
+        std::string help;              // not empty: --help was asked for; print it and exit 0
         std::function<int()> command;  // set when a command was given
     };
     Parsed Parse(const std::vector<std::string>& args);

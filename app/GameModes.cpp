@@ -60,8 +60,10 @@ public:
             lost = watcher_->count(LevelOutcome::Result::Lost);
             skipped = watcher_->count(LevelOutcome::Result::Skipped);
         }
-        std::printf("autopilot: %d of %d levels played: %d won, %d lost, %d skipped; %.1f s simulated in %.2f s, %.0fx real time\n",
-                    played_, levels_, won, lost, skipped, simulated, wall, wall > 0.0 ? simulated / wall : 0.0);
+        std::printf(
+            "autopilot: %d of %d levels played: %d won, %d lost, %d skipped; %.1f s simulated in %.2f s, %.0fx real "
+            "time\n",
+            played_, levels_, won, lost, skipped, simulated, wall, wall > 0.0 ? simulated / wall : 0.0);
         std::fflush(stdout);
         return played_ >= levels_ && skipped == 0 ? 0 : 1;
     }
@@ -83,7 +85,9 @@ public:
     void Started(HeadlessRun&) override {
         engine::Log::Info("Replay: " + std::to_string(replay_.touches().size()) + " touches from " + file_);
     }
-    void BeforeFrame(HeadlessRun& run, float frameSeconds) override { replay_.FeedNextFrame(run.world(), frameSeconds); }
+    void BeforeFrame(HeadlessRun& run, float frameSeconds) override {
+        replay_.FeedNextFrame(run.world(), frameSeconds);
+    }
     // The run goes on a little after the last touch, so its effect is seen through.
     bool Finished(HeadlessRun& run) override {
         const double last = replay_.touches().empty() ? 0.0 : replay_.touches().back().time;
@@ -106,7 +110,8 @@ std::unique_ptr<HeadlessMode> MakeGameHeadlessMode(const AppOptions& options, st
             error = "--pilot-skill: expects novice, casual or expert, got '" + options.pilotSkill + "'";
             return nullptr;
         }
-        return std::make_unique<AutopilotMode>(options.levels.value_or(AppOptions::kDefaultAutopilotLevels), *skill, options.seed);
+        return std::make_unique<AutopilotMode>(options.levels.value_or(AppOptions::kDefaultAutopilotLevels), *skill,
+                                               options.seed);
     }
     if (!options.replayFile.empty()) {
         game::InputReplay replay;
@@ -130,7 +135,8 @@ std::unique_ptr<HeadlessMode> MakeGameHeadlessMode(const AppOptions& options, st
 void AddAutopilotStep(StepRegistry& steps) {
     steps.Add("autopilot", {[](StrictObject& step) {
                                 bool on = false;
-                                if (!step.Bool("on", on)) return step.ok() ? step.Fail("on", "missing (expected true or false)") : false;
+                                if (!step.Bool("on", on))
+                                    return step.ok() ? step.Fail("on", "missing (expected true or false)") : false;
                                 std::string skill;
                                 if (step.String("skill", skill) && !game::PilotSkill::Named(skill))
                                     return step.Fail("skill", "novice, casual or expert");
@@ -140,7 +146,8 @@ void AddAutopilotStep(StepRegistry& steps) {
                                 if (step["on"].get<bool>()) {
                                     game::Autopilot& pilot = game::Autopilot::Install(run.world());
                                     if (step.contains("skill"))
-                                        pilot.SetSkill(*game::PilotSkill::Named(step["skill"].get<std::string>()), run.scenario().seed);
+                                        pilot.SetSkill(*game::PilotSkill::Named(step["skill"].get<std::string>()),
+                                                       run.scenario().seed);
                                 } else if (game::Autopilot* pilot = game::Autopilot::Find(run.world())) {
                                     pilot->SetEnabled(false);
                                 }
@@ -148,18 +155,19 @@ void AddAutopilotStep(StepRegistry& steps) {
 }
 
 void AddPlayerHabitsStep(StepRegistry& steps) {
-    steps.Add("habits", {[](StrictObject& step) {
-                             double chance = 0;
-                             int64_t seed = 0;
-                             if (!step.Number("skipAfterLoss", chance, 0.0, 1.0))
-                                 return step.ok() ? step.Fail("skipAfterLoss", "missing (expected a chance from 0 to 1)") : false;
-                             step.Integer("seed", seed, 0, std::numeric_limits<int64_t>::max());
-                             return step.ok();
-                         },
-                         [](HeadlessRun& run, const engine::Json& step) {
-                             const uint64_t seed = step.contains("seed") ? step["seed"].get<uint64_t>() : 1;
-                             game::PlayerHabits::Install(run.world(), step["skipAfterLoss"].get<double>(), seed);
-                         }});
+    steps.Add("habits",
+              {[](StrictObject& step) {
+                   double chance = 0;
+                   int64_t seed = 0;
+                   if (!step.Number("skipAfterLoss", chance, 0.0, 1.0))
+                       return step.ok() ? step.Fail("skipAfterLoss", "missing (expected a chance from 0 to 1)") : false;
+                   step.Integer("seed", seed, 0, std::numeric_limits<int64_t>::max());
+                   return step.ok();
+               },
+               [](HeadlessRun& run, const engine::Json& step) {
+                   const uint64_t seed = step.contains("seed") ? step["seed"].get<uint64_t>() : 1;
+                   game::PlayerHabits::Install(run.world(), step["skipAfterLoss"].get<double>(), seed);
+               }});
 }
 
 }  // namespace app

@@ -27,30 +27,32 @@ namespace app {
 namespace {
 
 void AddGameSteps(StepRegistry& steps) {
-    steps.Add("level", {[](StrictObject& step) {
-                            int result = 0;
-                            if (!step.Choice("result", {"win", "lose"}, result))
-                                return step.ok() ? step.Fail("result", "missing (expected \"win\" or \"lose\")") : false;
-                            return true;
-                        },
-                        [](HeadlessRun&, const engine::Json& step) {
-                            game::GameManager* gm = game::GameManager::instance;
-                            if (!gm) {
-                                engine::Log::Warning("level step: no level is being played");
-                                return;
-                            }
-                            if (step["result"] == "win") {
-                                gm->EndLevel();
-                            } else if (game::Player* player = game::Player::instance; player && player->ragdollController) {
-                                player->ragdollController->LevelLostEffect();
-                            } else {
-                                engine::Log::Warning("level step: no player to lose with");
-                            }
-                        }});
+    steps.Add("level",
+              {[](StrictObject& step) {
+                   int result = 0;
+                   if (!step.Choice("result", {"win", "lose"}, result))
+                       return step.ok() ? step.Fail("result", "missing (expected \"win\" or \"lose\")") : false;
+                   return true;
+               },
+               [](HeadlessRun&, const engine::Json& step) {
+                   game::GameManager* gm = game::GameManager::instance;
+                   if (!gm) {
+                       engine::Log::Warning("level step: no level is being played");
+                       return;
+                   }
+                   if (step["result"] == "win") {
+                       gm->EndLevel();
+                   } else if (game::Player* player = game::Player::instance; player && player->ragdollController) {
+                       player->ragdollController->LevelLostEffect();
+                   } else {
+                       engine::Log::Warning("level step: no player to lose with");
+                   }
+               }});
     steps.Add("collect", {[](StrictObject& step) {
                               int64_t count = 0;
                               if (!step.Integer("count", count, 1, 10000))
-                                  return step.ok() ? step.Fail("count", "missing (expected a count of pickups)") : false;
+                                  return step.ok() ? step.Fail("count", "missing (expected a count of pickups)")
+                                                   : false;
                               return true;
                           },
                           [](HeadlessRun&, const engine::Json& step) {

@@ -38,8 +38,7 @@ bool RunSetup::Start(const Options& options, const GameSetup& game, std::string*
             // The store's own reasons name the file; the write check's do not.
             unsavedReason_ = store ? "progress cannot be saved to '" + file.string() + "': " + why
                                    : "progress cannot be saved: " + why;
-            prefs = std::make_unique<engine::MemoryPreferences>(
-                engine::SqlitePreferences::ReadOnlyCopy(file));
+            prefs = std::make_unique<engine::MemoryPreferences>(engine::SqlitePreferences::ReadOnlyCopy(file));
         }
     }
     if (!prefs) prefs = std::make_unique<engine::MemoryPreferences>();

@@ -12,7 +12,7 @@
 namespace engine {
 class SqlitePreferences;
 class World;
-}
+}  // namespace engine
 
 namespace app {
 

@@ -51,15 +51,17 @@ int main(int argc, char** argv) {
         }
         engine::DataFolder::Set(dataDir);
         switch (engine::FolderLock::Acquire(dataDir, folderLock, &error)) {
-            case engine::FolderLock::Result::Locked: break;
-            case engine::FolderLock::Result::InUse:
-                std::fprintf(stderr, "skyworm: another game is using the data folder %s; close it or choose another --data-dir\n",
-                             dataDir.c_str());
-                return 1;
-            case engine::FolderLock::Result::Failed:
-                std::fprintf(stderr, "skyworm: the data folder %s cannot be locked for this game: %s\n", dataDir.c_str(),
-                             error.c_str());
-                return 1;
+        case engine::FolderLock::Result::Locked:
+            break;
+        case engine::FolderLock::Result::InUse:
+            std::fprintf(stderr,
+                         "skyworm: another game is using the data folder %s; close it or choose another --data-dir\n",
+                         dataDir.c_str());
+            return 1;
+        case engine::FolderLock::Result::Failed:
+            std::fprintf(stderr, "skyworm: the data folder %s cannot be locked for this game: %s\n", dataDir.c_str(),
+                         error.c_str());
+            return 1;
         }
     }
     if (!app::WireGame(app::ContentFolder(), error)) {

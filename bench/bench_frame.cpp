@@ -22,9 +22,8 @@ void BM_FrameWithUpdatingComponents(benchmark::State& state) {
     for (int i = 0; i < n; ++i) world.CreateObject("ticker").AddComponent<Ticker>();
     world.Step(1.0f / 60.0f);
     for (auto _ : state) world.Step(1.0f / 60.0f);
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithUpdatingComponents)->Arg(10000);
 

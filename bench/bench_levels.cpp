@@ -19,7 +19,7 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kStep = 0.02f;  // a frame of exactly one physics step
+constexpr float kStep = 0.02f;     // a frame of exactly one physics step
 constexpr int kBusiestLevel = 19;  // "Grand Tour"
 
 const std::vector<engine::TemplateRef>& Levels() {
@@ -55,7 +55,8 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
     // Into the thick of it: the meteors are falling and the missile is on its way.
     for (int i = 0; i < 8 * 60; ++i) world->Step(kFrame);
     for (auto _ : state) world->Step(kFrame);
-    state.counters["x_real_time"] = benchmark::Counter(kFrame * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(kFrame * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMicrosecond);
 
@@ -74,8 +75,8 @@ void BM_AutopilotMinute(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
-    state.counters["x_real_time"] = benchmark::Counter(kFrame * kFrames * static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(kFrame * kFrames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AutopilotMinute)->Unit(benchmark::kMillisecond);
 
@@ -114,7 +115,8 @@ void BM_LongBodyFrame(benchmark::State& state) {
     for (int i = 0; i < segments; ++i) game::Player::instance->OnConsumption();
     for (int i = 0; i < 100; ++i) world->Step(kStep);
     for (auto _ : state) world->Step(kStep);
-    if (!game::Player::instance || game::Player::instance->ragdollController->RagdollJoints.size() < static_cast<size_t>(segments))
+    if (!game::Player::instance ||
+        game::Player::instance->ragdollController->RagdollJoints.size() < static_cast<size_t>(segments))
         state.SkipWithError("the body did not keep its segments");
     state.counters["us_per_segment"] = benchmark::Counter(static_cast<double>(state.iterations()) * segments * 1e-6,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

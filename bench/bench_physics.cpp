@@ -84,7 +84,8 @@ struct RawWorld {
         auto body = std::make_unique<btRigidBody>(info);
         body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body->setActivationState(DISABLE_DEACTIVATION);
-        int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        int flags =
+            body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (kinematic) {
             body->setMassProps(0, btVector3(0, 0, 0));
             body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -104,8 +105,8 @@ struct RawWorld {
     }
 
     // `own` hangs on `other` at `anchor` (own's frame); the rest rotation is the one they have now.
-    void Joint(btRigidBody& own, btRigidBody& other, btVector3 anchor, const engine::JointLayout& layout, float distance,
-               float angle, const engine::JointDrive* drive) {
+    void Joint(btRigidBody& own, btRigidBody& other, btVector3 anchor, const engine::JointLayout& layout,
+               float distance, float angle, const engine::JointDrive* drive) {
         btTransform ownT = own.getCenterOfMassTransform(), otherT = other.getCenterOfMassTransform();
         btTransform frameA(btQuaternion::getIdentity(), anchor);
         btTransform frameB(otherT.getRotation().inverse() * ownT.getRotation(), otherT.inverse() * (ownT * anchor));
@@ -150,9 +151,9 @@ struct RawWorld {
         btRigidBody* previous = spine;
         for (int i = 1; i <= segments + 1; ++i) {
             bool tail = i == segments + 1;
-            btRigidBody* part = Body(BodyRig::kSegmentRadius, BodyRig::kSegmentHeight,
-                                     tail ? BodyRig::kTailMass : BodyRig::kSegmentMass,
-                                     btTransform(turn, btVector3(0, top - BodyRig::kSpacing * static_cast<float>(i), 0)));
+            btRigidBody* part = Body(
+                BodyRig::kSegmentRadius, BodyRig::kSegmentHeight, tail ? BodyRig::kTailMass : BodyRig::kSegmentMass,
+                btTransform(turn, btVector3(0, top - BodyRig::kSpacing * static_cast<float>(i), 0)));
             Joint(*part, *previous, btVector3(0, 0, BodyRig::kSpacing * 0.5f), segment, 0.01f, 180.0f, &drive);
             previous = part;
         }
@@ -172,7 +173,8 @@ struct RawWorld {
             if (l.constraint->hasDrives()) l.constraint->ApplyDrives(kStep);
         world.stepSimulation(kStep, 0, kStep);
         for (size_t i = 0; i < links.size(); ++i)
-            engine::ProjectJointPosition(*links[i].constraint, i > 0, links[i].layout, links[i].distance, links[i].angle);
+            engine::ProjectJointPosition(*links[i].constraint, i > 0, links[i].layout, links[i].distance,
+                                         links[i].angle);
         ProjectVelocities();
     }
 

@@ -42,7 +42,8 @@ void BM_TenMinuteSession(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const auto folder = std::filesystem::temp_directory_path() / ("skyworm-bench-simulate-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("skyworm-bench-simulate-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "scenarios");
     app::simulate::SessionRunner runner(*cohort, folder, folder / "data", steps, game, *build);
     int player = 0;
@@ -56,7 +57,8 @@ void BM_TenMinuteSession(benchmark::State& state) {
         simulated += result->seconds;
     }
     std::filesystem::remove_all(folder);
-    state.counters["sessions_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["sessions_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["x_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TenMinuteSession)->Unit(benchmark::kSecond)->Iterations(8)->UseRealTime();

@@ -45,5 +45,8 @@ public:
 template <>
 struct engine::EnumNames<services::AdValuePrecision> {
     static constexpr std::array<std::pair<services::AdValuePrecision, std::string_view>, 4> values{
-        {{services::AdValuePrecision::Unknown, "Unknown"}, {services::AdValuePrecision::Estimated, "Estimated"}, {services::AdValuePrecision::PublisherProvided, "PublisherProvided"}, {services::AdValuePrecision::Precise, "Precise"}}};
+        {{services::AdValuePrecision::Unknown, "Unknown"},
+         {services::AdValuePrecision::Estimated, "Estimated"},
+         {services::AdValuePrecision::PublisherProvided, "PublisherProvided"},
+         {services::AdValuePrecision::Precise, "Precise"}}};
 };

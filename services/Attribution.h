@@ -33,5 +33,6 @@ public:
 template <>
 struct engine::EnumNames<services::AdRevenueSource> {
     static constexpr std::array<std::pair<services::AdRevenueSource, std::string_view>, 2> values{
-        {{services::AdRevenueSource::MobileAds, "mobile_ads"}, {services::AdRevenueSource::AdMediation, "ad_mediation"}}};
+        {{services::AdRevenueSource::MobileAds, "mobile_ads"},
+         {services::AdRevenueSource::AdMediation, "ad_mediation"}}};
 };

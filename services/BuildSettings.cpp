@@ -3,7 +3,6 @@
 #include "engine/core/ContentFolder.h"
 #include "engine/core/Json.h"
 
-
 namespace services {
 
 namespace {

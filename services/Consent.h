@@ -45,11 +45,16 @@ public:
 template <>
 struct engine::EnumNames<services::ConsentStatus> {
     static constexpr std::array<std::pair<services::ConsentStatus, std::string_view>, 4> values{
-        {{services::ConsentStatus::Unknown, "Unknown"}, {services::ConsentStatus::NotRequired, "NotRequired"}, {services::ConsentStatus::Required, "Required"}, {services::ConsentStatus::Obtained, "Obtained"}}};
+        {{services::ConsentStatus::Unknown, "Unknown"},
+         {services::ConsentStatus::NotRequired, "NotRequired"},
+         {services::ConsentStatus::Required, "Required"},
+         {services::ConsentStatus::Obtained, "Obtained"}}};
 };
 
 template <>
 struct engine::EnumNames<services::DebugGeography> {
     static constexpr std::array<std::pair<services::DebugGeography, std::string_view>, 3> values{
-        {{services::DebugGeography::Disabled, "Disabled"}, {services::DebugGeography::Eea, "EEA"}, {services::DebugGeography::NotEea, "NotEEA"}}};
+        {{services::DebugGeography::Disabled, "Disabled"},
+         {services::DebugGeography::Eea, "EEA"},
+         {services::DebugGeography::NotEea, "NotEEA"}}};
 };

@@ -33,5 +33,8 @@ public:
 template <>
 struct engine::EnumNames<services::ScreenOrientation> {
     static constexpr std::array<std::pair<services::ScreenOrientation, std::string_view>, 4> values{
-        {{services::ScreenOrientation::Portrait, "portrait"}, {services::ScreenOrientation::PortraitUpsideDown, "portraitUpsideDown"}, {services::ScreenOrientation::LandscapeLeft, "landscapeLeft"}, {services::ScreenOrientation::LandscapeRight, "landscapeRight"}}};
+        {{services::ScreenOrientation::Portrait, "portrait"},
+         {services::ScreenOrientation::PortraitUpsideDown, "portraitUpsideDown"},
+         {services::ScreenOrientation::LandscapeLeft, "landscapeLeft"},
+         {services::ScreenOrientation::LandscapeRight, "landscapeRight"}}};
 };

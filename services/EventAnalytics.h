@@ -50,11 +50,18 @@ public:
 template <>
 struct engine::EnumNames<services::AnalyticsConsentType> {
     static constexpr std::array<std::pair<services::AnalyticsConsentType, std::string_view>, 4> values{
-        {{services::AnalyticsConsentType::AdStorage, "AdStorage"}, {services::AnalyticsConsentType::AnalyticsStorage, "AnalyticsStorage"}, {services::AnalyticsConsentType::AdUserData, "AdUserData"}, {services::AnalyticsConsentType::AdPersonalization, "AdPersonalization"}}};
+        {{services::AnalyticsConsentType::AdStorage, "AdStorage"},
+         {services::AnalyticsConsentType::AnalyticsStorage, "AnalyticsStorage"},
+         {services::AnalyticsConsentType::AdUserData, "AdUserData"},
+         {services::AnalyticsConsentType::AdPersonalization, "AdPersonalization"}}};
 };
 
 template <>
 struct engine::EnumNames<services::DependencyStatus> {
     static constexpr std::array<std::pair<services::DependencyStatus, std::string_view>, 5> values{
-        {{services::DependencyStatus::Available, "Available"}, {services::DependencyStatus::UnavailableDisabled, "UnavailableDisabled"}, {services::DependencyStatus::UnavailableMissing, "UnavailableMissing"}, {services::DependencyStatus::UnavailableUpdating, "UnavailableUpdating"}, {services::DependencyStatus::UnavailableOther, "UnavailableOther"}}};
+        {{services::DependencyStatus::Available, "Available"},
+         {services::DependencyStatus::UnavailableDisabled, "UnavailableDisabled"},
+         {services::DependencyStatus::UnavailableMissing, "UnavailableMissing"},
+         {services::DependencyStatus::UnavailableUpdating, "UnavailableUpdating"},
+         {services::DependencyStatus::UnavailableOther, "UnavailableOther"}}};
 };

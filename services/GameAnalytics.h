@@ -42,11 +42,15 @@ public:
 template <>
 struct engine::EnumNames<services::ProgressionStatus> {
     static constexpr std::array<std::pair<services::ProgressionStatus, std::string_view>, 3> values{
-        {{services::ProgressionStatus::Started, "Started"}, {services::ProgressionStatus::Completed, "Completed"}, {services::ProgressionStatus::Failed, "Failed"}}};
+        {{services::ProgressionStatus::Started, "Started"},
+         {services::ProgressionStatus::Completed, "Completed"},
+         {services::ProgressionStatus::Failed, "Failed"}}};
 };
 
 template <>
 struct engine::EnumNames<services::GameAdKind> {
     static constexpr std::array<std::pair<services::GameAdKind, std::string_view>, 3> values{
-        {{services::GameAdKind::Interstitial, "Interstitial"}, {services::GameAdKind::Reward, "RewardedVideo"}, {services::GameAdKind::Banner, "Banner"}}};
+        {{services::GameAdKind::Interstitial, "Interstitial"},
+         {services::GameAdKind::Reward, "RewardedVideo"},
+         {services::GameAdKind::Banner, "Banner"}}};
 };

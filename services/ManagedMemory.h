@@ -26,5 +26,7 @@ public:
 template <>
 struct engine::EnumNames<services::CollectorMode> {
     static constexpr std::array<std::pair<services::CollectorMode, std::string_view>, 3> values{
-        {{services::CollectorMode::Disabled, "Disabled"}, {services::CollectorMode::Enabled, "Enabled"}, {services::CollectorMode::Manual, "Manual"}}};
+        {{services::CollectorMode::Disabled, "Disabled"},
+         {services::CollectorMode::Enabled, "Enabled"},
+         {services::CollectorMode::Manual, "Manual"}}};
 };

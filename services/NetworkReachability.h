@@ -17,5 +17,7 @@ public:
 template <>
 struct engine::EnumNames<services::Reachability> {
     static constexpr std::array<std::pair<services::Reachability, std::string_view>, 3> values{
-        {{services::Reachability::ViaLocalNetwork, "wifi"}, {services::Reachability::ViaCarrierData, "carrier"}, {services::Reachability::NotReachable, "none"}}};
+        {{services::Reachability::ViaLocalNetwork, "wifi"},
+         {services::Reachability::ViaCarrierData, "carrier"},
+         {services::Reachability::NotReachable, "none"}}};
 };

@@ -42,17 +42,23 @@ public:
 template <>
 struct engine::EnumNames<services::FetchOutcome> {
     static constexpr std::array<std::pair<services::FetchOutcome, std::string_view>, 3> values{
-        {{services::FetchOutcome::Completed, "Completed"}, {services::FetchOutcome::Cancelled, "Cancelled"}, {services::FetchOutcome::Faulted, "Faulted"}}};
+        {{services::FetchOutcome::Completed, "Completed"},
+         {services::FetchOutcome::Cancelled, "Cancelled"},
+         {services::FetchOutcome::Faulted, "Faulted"}}};
 };
 
 template <>
 struct engine::EnumNames<services::LastFetchStatus> {
     static constexpr std::array<std::pair<services::LastFetchStatus, std::string_view>, 3> values{
-        {{services::LastFetchStatus::Success, "Success"}, {services::LastFetchStatus::Failure, "Failure"}, {services::LastFetchStatus::Pending, "Pending"}}};
+        {{services::LastFetchStatus::Success, "Success"},
+         {services::LastFetchStatus::Failure, "Failure"},
+         {services::LastFetchStatus::Pending, "Pending"}}};
 };
 
 template <>
 struct engine::EnumNames<services::FetchFailureReason> {
     static constexpr std::array<std::pair<services::FetchFailureReason, std::string_view>, 3> values{
-        {{services::FetchFailureReason::None, "None"}, {services::FetchFailureReason::Throttled, "Throttled"}, {services::FetchFailureReason::Error, "Error"}}};
+        {{services::FetchFailureReason::None, "None"},
+         {services::FetchFailureReason::Throttled, "Throttled"},
+         {services::FetchFailureReason::Error, "Error"}}};
 };

@@ -122,7 +122,9 @@ void AdConstants::userHasRatedApp() {
 int AdConstants::getGameSession() { return Prefs().GetInt(kGameSessionKey, 0); }
 
 // Counted once per start-up; the store's own schedule makes it durable.
-void AdConstants::CountGameSession() { Prefs().SetInt(kGameSessionKey, engine::math::SaturatingAdd(getGameSession(), 1)); }
+void AdConstants::CountGameSession() {
+    Prefs().SetInt(kGameSessionKey, engine::math::SaturatingAdd(getGameSession(), 1));
+}
 
 bool AdConstants::CanShowFirstAppOpen() {
     // A zero divisor can only come from code that changed the switch; treat it as "every session".

@@ -37,8 +37,8 @@ public:
     static bool& showRewardedInterstitialAd;
     static bool& showApplovinAppOpen;
     static bool& showAdmobAppOpen;
-    static int& adDelay;         // seconds
-    static int& AdDelayReward;   // seconds
+    static int& adDelay;        // seconds
+    static int& AdDelayReward;  // seconds
     static bool& sawRewarded;
     static bool& resumeFromAds;
     static bool& IsAdWasShowing;

@@ -38,7 +38,8 @@ engine::StaticCallbackList<const AdController::RemoteValues&> AdController::onFi
 engine::StaticCallbackList<bool> AdController::updateGameSoundMethod;
 
 AdController* AdController::Instance() {
-    if (!instance) Log::Error("AdController instance is null. Make sure the instance is initialized before accessing it.");
+    if (!instance)
+        Log::Error("AdController instance is null. Make sure the instance is initialized before accessing it.");
     return instance;
 }
 
@@ -129,7 +130,9 @@ void AdController::SdkInitializationCompletedEvent() {
 
 // ---------------------------------------------------------------- banners
 
-bool AdController::IsBannerAdReadyToLoad() const { return AdConstants::shouldDisplayAds() && AdConstants::showBannerAd; }
+bool AdController::IsBannerAdReadyToLoad() const {
+    return AdConstants::shouldDisplayAds() && AdConstants::showBannerAd;
+}
 
 bool AdController::IsBannerAdAvailable() const { return IsBannerAdReadyToLoad() && !isBannerAdisbeingLoaded; }
 
@@ -243,7 +246,9 @@ void AdController::UpdateGameSound(bool status) {
     updateGameSoundMethod.Raise(status);
 }
 
-void AdController::OnFirebaseCompleteFetching(const RemoteValues& values) { onFirebaseRemoteConfigSuccess.Raise(values); }
+void AdController::OnFirebaseCompleteFetching(const RemoteValues& values) {
+    onFirebaseRemoteConfigSuccess.Raise(values);
+}
 
 void AdController::ConsentViewDidAcceptEvent() {
     if (services::AdMediation* sdk = Sdk()) sdk->ShowConsentView("pre");

@@ -71,7 +71,7 @@ public:
     static engine::StaticCallbackList<> reviewDialogMethod;      // never raised
     static engine::StaticCallbackList<> noRewardedVideoMethod;   // asked for a rewarded one, none could be shown
     static engine::StaticCallbackList<> cancelRewardedAdMethod;  // a rewarded advertisement closed without its reward
-    static engine::StaticCallbackList<> rewardedAdLoadMethod;           // never raised
+    static engine::StaticCallbackList<> rewardedAdLoadMethod;    // never raised
     static engine::StaticCallbackList<> rewardedAdLoadFailedMethod;     // never raised
     static engine::StaticCallbackList<> rewardedAdShowingMethod;        // never raised
     static engine::StaticCallbackList<> rewardedAdShowingFailedMethod;  // never raised
@@ -103,7 +103,7 @@ public:
     bool isInterstitialAdisbeingLoaded = false;
     bool isRewardedAdisbeingLoaded = false;
     engine::Ref<InappReviewManager> iapInstance;
-    services::WallTime currentTime_Interstitial{};                           // start of the cooldown
+    services::WallTime currentTime_Interstitial{};                        // start of the cooldown
     services::WallTime currentTime_Rewarded = services::WallTime::min();  // last rewarded close
     engine::Ref<AdsAnalysisManager> adsAnalysisManager;
 

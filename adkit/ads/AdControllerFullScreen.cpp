@@ -35,20 +35,20 @@ void AdController::LoadAd(AdType type) {
 
 void AdController::ShowAd(AdType type) {
     switch (type) {
-        case AdType::STATIC:
-        case AdType::INTERSTITIAL:
-            if (AdConstants::shouldDisplayAds()) ShowInterstitial();
-            break;
-        case AdType::REWARDED:
-        case AdType::REWARDED_INTERSTITIAL:
-            // Rewarded advertisements are the player's choice, so removing advertisements keeps them.
-            ShowRewardedAd();
-            break;
-        case AdType::NO_AD:
-        case AdType::OPEN_AD:
-        case AdType::OPEN_AD_MAX:
-        case AdType::INTERSTITIAL_LIMITED:
-            break;
+    case AdType::STATIC:
+    case AdType::INTERSTITIAL:
+        if (AdConstants::shouldDisplayAds()) ShowInterstitial();
+        break;
+    case AdType::REWARDED:
+    case AdType::REWARDED_INTERSTITIAL:
+        // Rewarded advertisements are the player's choice, so removing advertisements keeps them.
+        ShowRewardedAd();
+        break;
+    case AdType::NO_AD:
+    case AdType::OPEN_AD:
+    case AdType::OPEN_AD_MAX:
+    case AdType::INTERSTITIAL_LIMITED:
+        break;
     }
 }
 
@@ -84,7 +84,8 @@ void AdController::ShowInterstitial() {
     if (adsAnalysisManager) adsAnalysisManager->intersititalAnalysis(State::SHOWCALL, "call from adcontroller");
     services::AdMediation* sdk = Sdk();
     if (!sdk || !sdk->IsInterstitialReady()) {
-        if (adsAnalysisManager) adsAnalysisManager->intersititalAnalysis(State::FAIL, "ad not ready yet return adcontroller");
+        if (adsAnalysisManager)
+            adsAnalysisManager->intersititalAnalysis(State::FAIL, "ad not ready yet return adcontroller");
         Log::Info("-------- Interstitial Ad is not ready yet --------");
         LoadInterstitial();
         return;

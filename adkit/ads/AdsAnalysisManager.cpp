@@ -19,9 +19,12 @@ std::string Lower(std::string text) {
 // The states' names as declared, "SUCESS" with its one c.
 const char* StateName(AdsAnalysisManager::AdState state) {
     switch (state) {
-        case AdsAnalysisManager::AdState::SHOWCALL: return "showcall";
-        case AdsAnalysisManager::AdState::SUCESS: return "sucess";
-        case AdsAnalysisManager::AdState::FAIL: return "fail";
+    case AdsAnalysisManager::AdState::SHOWCALL:
+        return "showcall";
+    case AdsAnalysisManager::AdState::SUCESS:
+        return "sucess";
+    case AdsAnalysisManager::AdState::FAIL:
+        return "fail";
     }
     return "unknown";
 }

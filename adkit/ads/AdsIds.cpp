@@ -38,8 +38,7 @@ bool AdsIds::Load(const std::filesystem::path& file) {
     if (!settings) {
         // The reader names the file and the key with the form it expects, never the value.
         std::string error = settings.error();
-        if (!std::filesystem::exists(file))
-            error += " (it holds mediationAppKey and appOpenAdUnits.tier1 to tier3)";
+        if (!std::filesystem::exists(file)) error += " (it holds mediationAppKey and appOpenAdUnits.tier1 to tier3)";
         engine::Log::Error("Ad identifiers unavailable, start-up cannot go on: " + error);
         return false;
     }

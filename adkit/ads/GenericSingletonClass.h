@@ -45,8 +45,8 @@ public:
     // The unqualified class name, "RewardedInterstitialManager".
     static std::string TypeName() {
         int status = 0;
-        std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                                         std::free);
+        std::unique_ptr<char, void (*)(void*)> demangled(
+            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
         std::string name = status == 0 && demangled ? demangled.get() : typeid(T).name();
         if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
         return name;

@@ -18,7 +18,8 @@ PluginCallbacksTest* PluginCallbacksTest::instance = nullptr;
 static engine::AtWorldReset resetInstance{[] { PluginCallbacksTest::instance = nullptr; }};
 
 PluginCallbacksTest* PluginCallbacksTest::Instance() {
-    if (!instance) Log::Error("PluginCallbacksTest instance is null. Make sure the instance is initialized before accessing it.");
+    if (!instance)
+        Log::Error("PluginCallbacksTest instance is null. Make sure the instance is initialized before accessing it.");
     return instance;
 }
 

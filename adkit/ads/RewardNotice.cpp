@@ -67,7 +67,8 @@ engine::TemplateRef RewardNotice::NoVideoAvailable() {
 }
 
 void RewardNotice::Register() {
-    if (!engine::Resources::Load(kRewardCancelledPath)) engine::Resources::Register(kRewardCancelledPath, RewardCancelled());
+    if (!engine::Resources::Load(kRewardCancelledPath))
+        engine::Resources::Register(kRewardCancelledPath, RewardCancelled());
     if (!engine::Resources::Load(kNoVideoAvailablePath))
         engine::Resources::Register(kNoVideoAvailablePath, NoVideoAvailable());
 }

@@ -14,12 +14,12 @@ using Kind = AdController::AdType;
 void TestingAds::OnEnable() {
     mainThread_ = std::this_thread::get_id();
     engine::Ref<TestingAds> self(this);
-    logListener_ = Log::AddListener([self, main = mainThread_](std::string_view text, std::string_view stack,
-                                                                engine::LogKind kind) {
-        // The label belongs to the main thread; lines logged elsewhere are not shown.
-        if (std::this_thread::get_id() != main) return;
-        if (TestingAds* screen = self.get()) screen->ShowLogsOnText(text, stack, kind);
-    });
+    logListener_ = Log::AddListener(
+        [self, main = mainThread_](std::string_view text, std::string_view stack, engine::LogKind kind) {
+            // The label belongs to the main thread; lines logged elsewhere are not shown.
+            if (std::this_thread::get_id() != main) return;
+            if (TestingAds* screen = self.get()) screen->ShowLogsOnText(text, stack, kind);
+        });
 }
 
 void TestingAds::OnDisable() {
@@ -28,7 +28,8 @@ void TestingAds::OnDisable() {
 }
 
 void TestingAds::ShowLogsOnText(std::string_view logString, std::string_view, engine::LogKind) {
-    if (engine::Text* label = debugText.get()) label->text = "\n" + std::string(38, '=') + "\n" + std::string(logString);
+    if (engine::Text* label = debugText.get())
+        label->text = "\n" + std::string(38, '=') + "\n" + std::string(logString);
 }
 
 void TestingAds::ShowBanner() {
@@ -77,7 +78,7 @@ void TestingAds::ShowRateUs() {
 void TestingAds::CheckAndShowRewardedAd() {
     if (!AdController::instance) return;
     Log::Info(AdController::instance->IsRewardedAdAvailable() ? "========== Rewarded Ad Available =========="
-                                                               : "========== No Rewarded Ad Available ==========");
+                                                              : "========== No Rewarded Ad Available ==========");
 }
 
 }  // namespace adkit

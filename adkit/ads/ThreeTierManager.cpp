@@ -19,11 +19,16 @@ void ThreeTierManager::OnDestroy() {
 
 const char* ThreeTierManager::Name(ThreeTierAd ad) {
     switch (ad) {
-        case ThreeTierAd::STATIC: return "STATIC";
-        case ThreeTierAd::INTERSTITIAL: return "INTERSTITIAL";
-        case ThreeTierAd::REWARDED: return "REWARDED";
-        case ThreeTierAd::REWARDED_INTERSTITIAL: return "REWARDED_INTERSTITIAL";
-        case ThreeTierAd::OPEN_AD: return "OPEN_AD";
+    case ThreeTierAd::STATIC:
+        return "STATIC";
+    case ThreeTierAd::INTERSTITIAL:
+        return "INTERSTITIAL";
+    case ThreeTierAd::REWARDED:
+        return "REWARDED";
+    case ThreeTierAd::REWARDED_INTERSTITIAL:
+        return "REWARDED_INTERSTITIAL";
+    case ThreeTierAd::OPEN_AD:
+        return "OPEN_AD";
     }
     return "UNKNOWN";
 }

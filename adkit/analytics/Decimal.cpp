@@ -82,8 +82,10 @@ std::optional<Decimal> Decimal::Parse(std::string_view text) {
             if (d.scale_ - kMaxScale > 38) return Decimal();
             const __int128 div = Pow10(d.scale_ - kMaxScale);
             __int128 q = d.mantissa_ / div, r = d.mantissa_ % div;
-            if (r * 2 >= div) ++q;
-            else if (r * 2 <= -div) --q;
+            if (r * 2 >= div)
+                ++q;
+            else if (r * 2 <= -div)
+                --q;
             d = Decimal(q, kMaxScale);
         }
     }
@@ -135,7 +137,8 @@ std::string Decimal::ToString() const {
         digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
         m /= 10;
     } while (m != 0);
-    if (static_cast<int>(digits.size()) <= scale_) digits.insert(0, static_cast<size_t>(scale_ + 1) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) <= scale_)
+        digits.insert(0, static_cast<size_t>(scale_ + 1) - digits.size(), '0');
     if (scale_ > 0) digits.insert(digits.size() - static_cast<size_t>(scale_), 1, '.');
     return (mantissa_ < 0 ? "-" : "") + digits;
 }

@@ -110,14 +110,12 @@ engine::Routine KeshAnalysisManager::firebaseAnalysis() {
 void KeshAnalysisManager::SetupPluginRemoteData() {
     auto* settings = GetComponent<DeviceSettingsManager>();
     if (!settings || !settings->_adsSettings) return;
-    remote_adsSettings =
-        RegisterJsonEntry("Device_Settings", engine::ToJsonText(settings->_adsSettings->deviceSettings),
-                          &KeshAnalysisManager::OnFetchAdsSettings, "Json Devices Formatting Failed",
-                          "Defaul Device Json Settings ");
-    remote_LowEndDevices =
-        RegisterJsonEntry("LowEndDevices", engine::ToJsonText(settings->_adsSettings->lowEndDevices),
-                          &KeshAnalysisManager::OnFetchLowEndDevicesSettings, "Json Low End Formatting Failed",
-                          "Defaul Low End Json Settings ");
+    remote_adsSettings = RegisterJsonEntry(
+        "Device_Settings", engine::ToJsonText(settings->_adsSettings->deviceSettings),
+        &KeshAnalysisManager::OnFetchAdsSettings, "Json Devices Formatting Failed", "Defaul Device Json Settings ");
+    remote_LowEndDevices = RegisterJsonEntry("LowEndDevices", engine::ToJsonText(settings->_adsSettings->lowEndDevices),
+                                             &KeshAnalysisManager::OnFetchLowEndDevicesSettings,
+                                             "Json Low End Formatting Failed", "Defaul Low End Json Settings ");
 }
 
 std::optional<size_t> KeshAnalysisManager::RegisterJsonEntry(const char* name, std::string json,
@@ -174,33 +172,41 @@ engine::Future<services::FetchOutcome> KeshAnalysisManager::FetchDataAsync() {
 void KeshAnalysisManager::FetchComplete(services::FetchOutcome outcome) {
     try {
         switch (outcome) {
-            case services::FetchOutcome::Cancelled: Log::Info("Fetch canceled."); break;
-            case services::FetchOutcome::Faulted: Log::Info("Fetch encountered an error."); break;
-            case services::FetchOutcome::Completed: Log::Info("Fetch completed successfully!"); break;
+        case services::FetchOutcome::Cancelled:
+            Log::Info("Fetch canceled.");
+            break;
+        case services::FetchOutcome::Faulted:
+            Log::Info("Fetch encountered an error.");
+            break;
+        case services::FetchOutcome::Completed:
+            Log::Info("Fetch completed successfully!");
+            break;
         }
         auto* remote = world().GetService<services::RemoteConfig>();
         if (!remote) return;
         const services::FetchInfo info = remote->Info();
         switch (info.lastFetchStatus) {
-            case services::LastFetchStatus::Success: {
-                engine::Ref<KeshAnalysisManager> self(this);
-                remote->Activate().Then([self, remote](const bool&) {
-                    if (!self) return;
-                    Log::Info("Remote data loaded and ready (last fetch time " + UtcText(remote->Info().fetchTime) + ").");
-                });
-                OnRemoteDataFetched();
-                OnRemoteConfigInitialized.Invoke();
-                break;
-            }
-            case services::LastFetchStatus::Failure:
-                Log::Info(RedBold(kDefaultsStay));
-                OnRemoteConfigInitialized.Invoke();
-                if (info.failureReason == services::FetchFailureReason::Throttled)
-                    Log::Info("Fetch throttled until " + UtcText(info.throttledEnd));
-                else if (info.failureReason == services::FetchFailureReason::Error)
-                    Log::Info("Fetch failed for unknown reason");
-                break;
-            case services::LastFetchStatus::Pending: Log::Info("Latest Fetch call still pending."); break;
+        case services::LastFetchStatus::Success: {
+            engine::Ref<KeshAnalysisManager> self(this);
+            remote->Activate().Then([self, remote](const bool&) {
+                if (!self) return;
+                Log::Info("Remote data loaded and ready (last fetch time " + UtcText(remote->Info().fetchTime) + ").");
+            });
+            OnRemoteDataFetched();
+            OnRemoteConfigInitialized.Invoke();
+            break;
+        }
+        case services::LastFetchStatus::Failure:
+            Log::Info(RedBold(kDefaultsStay));
+            OnRemoteConfigInitialized.Invoke();
+            if (info.failureReason == services::FetchFailureReason::Throttled)
+                Log::Info("Fetch throttled until " + UtcText(info.throttledEnd));
+            else if (info.failureReason == services::FetchFailureReason::Error)
+                Log::Info("Fetch failed for unknown reason");
+            break;
+        case services::LastFetchStatus::Pending:
+            Log::Info("Latest Fetch call still pending.");
+            break;
         }
     } catch (const std::exception& e) {
         Log::Error(e.what());
@@ -218,22 +224,28 @@ void KeshAnalysisManager::OnRemoteDataFetched() {
                 if (remote_Data[i].name.find(key) == std::string::npos) continue;
                 RemoteConfigEntry& entry = remote_Data[i];
                 switch (entry.type) {
-                    case DataType::NUMBER: {
-                        const double number = std::trunc(value.AsNumber());
-                        // Out of range would be undefined as an int; such a value is the server's mistake.
-                        if (!std::isfinite(number) || number < std::numeric_limits<int32_t>::min() ||
-                            number > std::numeric_limits<int32_t>::max()) {
-                            Log::Error("Remote value '" + key + "' = " + value.AsString() +
-                                       " does not fit a whole number; '" + entry.name + "' keeps " +
-                                       std::to_string(entry.DefaultValue_Number));
-                            continue;
-                        }
-                        entry.DefaultValue_Number = static_cast<int32_t>(number);
-                        break;
+                case DataType::NUMBER: {
+                    const double number = std::trunc(value.AsNumber());
+                    // Out of range would be undefined as an int; such a value is the server's mistake.
+                    if (!std::isfinite(number) || number < std::numeric_limits<int32_t>::min() ||
+                        number > std::numeric_limits<int32_t>::max()) {
+                        Log::Error("Remote value '" + key + "' = " + value.AsString() +
+                                   " does not fit a whole number; '" + entry.name + "' keeps " +
+                                   std::to_string(entry.DefaultValue_Number));
+                        continue;
                     }
-                    case DataType::STRING: entry.DefaultValue_String = value.AsString(); break;
-                    case DataType::BOOLEAN: entry.DefaultValue_Boolean = value.AsBool(); break;
-                    case DataType::JSON: entry.DefaultValue_Json = value.AsString(); break;
+                    entry.DefaultValue_Number = static_cast<int32_t>(number);
+                    break;
+                }
+                case DataType::STRING:
+                    entry.DefaultValue_String = value.AsString();
+                    break;
+                case DataType::BOOLEAN:
+                    entry.DefaultValue_Boolean = value.AsBool();
+                    break;
+                case DataType::JSON:
+                    entry.DefaultValue_Json = value.AsString();
+                    break;
                 }
                 entry.onFetched.Invoke(entry);
             }
@@ -256,14 +268,30 @@ void KeshAnalysisManager::AdAnalysis(AdController::AdType type) {
     using T = AdController::AdType;
     const char* name = nullptr;
     switch (type) {
-        case T::STATIC: name = "ad_static"; break;
-        case T::INTERSTITIAL: name = "ad_interstitial"; break;
-        case T::REWARDED: name = "ad_rewarded"; break;
-        case T::REWARDED_INTERSTITIAL: name = "ad_rewarded_interstitial"; break;
-        case T::NO_AD: name = "ad_no_reward"; break;
-        case T::OPEN_AD: name = "ad_app_open"; break;
-        case T::OPEN_AD_MAX: name = "ad_app_open_max"; break;
-        case T::INTERSTITIAL_LIMITED: name = "ad_limited_interstitial"; break;
+    case T::STATIC:
+        name = "ad_static";
+        break;
+    case T::INTERSTITIAL:
+        name = "ad_interstitial";
+        break;
+    case T::REWARDED:
+        name = "ad_rewarded";
+        break;
+    case T::REWARDED_INTERSTITIAL:
+        name = "ad_rewarded_interstitial";
+        break;
+    case T::NO_AD:
+        name = "ad_no_reward";
+        break;
+    case T::OPEN_AD:
+        name = "ad_app_open";
+        break;
+    case T::OPEN_AD_MAX:
+        name = "ad_app_open_max";
+        break;
+    case T::INTERSTITIAL_LIMITED:
+        name = "ad_limited_interstitial";
+        break;
     }
     if (name && sendAnalytics) AdAnalysis(std::string(name));
 }
@@ -272,10 +300,17 @@ void KeshAnalysisManager::AdAnalysis(AdController::BannerAdTypes type) {
     using B = AdController::BannerAdTypes;
     const char* name = nullptr;
     switch (type) {
-        case B::BANNER: name = "ad_banner"; break;
-        case B::ADAPTIVE: name = "ad_adaptive_banner"; break;
-        case B::NATIVE: name = "ad_native"; break;
-        case B::IDLE_NATIVE: break;
+    case B::BANNER:
+        name = "ad_banner";
+        break;
+    case B::ADAPTIVE:
+        name = "ad_adaptive_banner";
+        break;
+    case B::NATIVE:
+        name = "ad_native";
+        break;
+    case B::IDLE_NATIVE:
+        break;
     }
     if (name && sendAnalytics) AdAnalysis(std::string(name));
 }

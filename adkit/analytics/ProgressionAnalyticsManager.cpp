@@ -26,8 +26,10 @@ services::WallTime LocalNow(engine::World& world) {
 }  // namespace
 
 void ProgressionAnalyticsManager::Awake() {
-    if (instance && instance != this) world().Destroy(&gameObject());
-    else instance = this;
+    if (instance && instance != this)
+        world().Destroy(&gameObject());
+    else
+        instance = this;
     updateByteBrewConstant();
     if (shouldDoInitilization)
         if (auto* service = world().GetService<services::GameAnalytics>()) service->Start();

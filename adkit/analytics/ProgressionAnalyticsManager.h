@@ -27,8 +27,10 @@ public:
     void adAnalysis(AdKind kind);
     void adAnalysis(AdKind kind, const std::string& placement);
     void adAnalysis(AdKind kind, const std::string& placement, const std::string& adId);
-    void adAnalysis(AdKind kind, const std::string& placement, const std::string& adId, const std::string& mediationName);
-    void onInappEvent(const std::string& currency, float amount, const std::string& itemName, const std::string& category);
+    void adAnalysis(AdKind kind, const std::string& placement, const std::string& adId,
+                    const std::string& mediationName);
+    void onInappEvent(const std::string& currency, float amount, const std::string& itemName,
+                      const std::string& category);
     void firstJourneyAnalytics(const std::string& state);
     void updateByteBrewConstant();
     bool isFirstSession();

@@ -57,8 +57,9 @@ void AppOpenAdManager::LoadAOA() {
         return;
     }
     const int tier = tierIndex;
-    const std::string& adUnitId =
-        tier == 3 ? AdsIds::AppOpenAdTier3() : tier == 2 ? AdsIds::AppOpenAdTier2() : AdsIds::AppOpenAdTier1();
+    const std::string& adUnitId = tier == 3   ? AdsIds::AppOpenAdTier3()
+                                  : tier == 2 ? AdsIds::AppOpenAdTier2()
+                                              : AdsIds::AppOpenAdTier1();
     std::weak_ptr<char> alive = alive_;
     network->LoadAppOpen(adUnitId, [this, alive, tier, adUnitId](const services::AppOpenLoadResult& result) {
         if (!alive.expired()) OnLoaded(tier, adUnitId, result);

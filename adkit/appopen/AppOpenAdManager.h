@@ -21,8 +21,8 @@ public:
     std::shared_ptr<services::AppOpenAd> ad;
     services::WallTime loadTime{};  // UTC, when `ad` finished loading
     bool isShowingAd = false;
-    static bool ConfigOpenApp;      // allows the start-up show
-    int tierIndex = 1;              // the tier of the next load: 1, 2 or 3
+    static bool ConfigOpenApp;  // allows the start-up show
+    int tierIndex = 1;          // the tier of the next load: 1, 2 or 3
 
     bool IsAdAvailable() const;
 

@@ -17,8 +17,10 @@ void MobileAdsInitializationManager::Start() {
 
 engine::Routine MobileAdsInitializationManager::StartUp() {
     // A paused game (time scale 0) would never get through a wait on game time.
-    if (world().timeScale() != 0.0f) co_await engine::WaitForSeconds(1.0);
-    else co_await engine::WaitForSecondsRealtime(2.0);
+    if (world().timeScale() != 0.0f)
+        co_await engine::WaitForSeconds(1.0);
+    else
+        co_await engine::WaitForSecondsRealtime(2.0);
     try {
         if (auto* ads = world().GetService<services::MobileAds>()) {
             ads->SetPauseAppWhileFullScreen(true);

@@ -7,8 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 
-
-
 namespace adkit {
 
 std::string AdsSettings::SaveJson(const DeviceSettings& settings) {
@@ -18,12 +16,12 @@ std::string AdsSettings::SaveJson(const DeviceSettings& settings) {
 }
 
 engine::TemplateRef AdsSettings::MakeTemplate(DeviceSettings settings, LowEndDevicesRoot lowEnd) {
-    return engine::MakeTemplate("AdsSettings", [settings = std::move(settings), lowEnd = std::move(lowEnd)](
-                                                   engine::GameObject& root) {
-        auto& component = root.AddComponent<AdsSettings>();
-        component.deviceSettings = settings;
-        component.lowEndDevices = lowEnd;
-    });
+    return engine::MakeTemplate("AdsSettings",
+                                [settings = std::move(settings), lowEnd = std::move(lowEnd)](engine::GameObject& root) {
+                                    auto& component = root.AddComponent<AdsSettings>();
+                                    component.deviceSettings = settings;
+                                    component.lowEndDevices = lowEnd;
+                                });
 }
 
 engine::Result<engine::TemplateRef> AdsSettings::LoadTemplate(const std::filesystem::path& settingsFile,

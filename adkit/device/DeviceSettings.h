@@ -53,11 +53,11 @@ struct DeviceLowMemorySettings {
 
 // Thresholds are inclusive: a device at the threshold counts as low.
 struct DeviceHardwareSettings {
-    int32_t threshold_SystemMemory = 2048;    // MB
+    int32_t threshold_SystemMemory = 2048;  // MB
     DeviceLowMemorySettings onLowMemorySettings;
-    int32_t threshold_GraphicsMemory = 512;   // MB
+    int32_t threshold_GraphicsMemory = 512;  // MB
     DeviceLowMemorySettings onlowGraphicsMemorySettings;
-    int32_t threshold_BatteryLevel = 0;       // percent
+    int32_t threshold_BatteryLevel = 0;  // percent
     DeviceLowMemorySettings onLowBatterySettings;
 
     template <class V>

@@ -74,8 +74,8 @@ engine::Result<DeviceSettingsJson> DeviceSettingsJson::Read(std::string_view tex
 engine::Result<DeviceSettings> DeviceSettingsJson::Import(DeviceSettings result) const {
     if (!ParseEnumText(platform, result.platform))
         return engine::Failure{"platform: \"" + platform + "\" is no platform name or number"};
-    if (engine::Status read = ImportEntries<AndroidDevice, AndroidOS>(androidSettings, result.androidSettings,
-                                                                      "androidSettings");
+    if (engine::Status read =
+            ImportEntries<AndroidDevice, AndroidOS>(androidSettings, result.androidSettings, "androidSettings");
         !read)
         return engine::Failure{read.error()};
     if (engine::Status read = ImportEntries<IOSDevice, IOSOS>(iosSettings, result.iosSettings, "iosSettings"); !read)

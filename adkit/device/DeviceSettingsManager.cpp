@@ -41,8 +41,18 @@ void CopyIntoFlags(const AdsControl& c, bool full) {
 }
 
 constexpr const char* kAndroidNames[] = {
-    "",           "Android OS 5.0", "Android OS 5.1", "Android OS 6.0", "Android OS 7.0", "Android OS 7.1",
-    "Android OS 8.0", "Android OS 8.1", "Android OS 9.0", "Android OS 10", "Android OS 11", "Android OS 12",
+    "",
+    "Android OS 5.0",
+    "Android OS 5.1",
+    "Android OS 6.0",
+    "Android OS 7.0",
+    "Android OS 7.1",
+    "Android OS 8.0",
+    "Android OS 8.1",
+    "Android OS 9.0",
+    "Android OS 10",
+    "Android OS 11",
+    "Android OS 12",
 };
 
 }  // namespace
@@ -83,7 +93,8 @@ void DeviceSettingsManager::GetJsonText(const std::string& text) {
     }
     if (!ReadIntoWorkingCopy(text)) return;
     const auto& android = _adsSettings->deviceSettings.androidSettings;
-    Log::Info("Device settings are: " + (android.empty() ? std::string("no Android entries") : EnumText(android[0].os)));
+    Log::Info("Device settings are: " +
+              (android.empty() ? std::string("no Android entries") : EnumText(android[0].os)));
 }
 
 void DeviceSettingsManager::CheckDevice() {
@@ -187,16 +198,16 @@ void DeviceSettingsManager::ApplyDeviceModelSettings(const std::string& json) {
 
     std::string compared;
     switch (_adsSettings->deviceSettings.platform) {
-        case DeviceType::Ios:
-            compared = device->OperatingSystem();
-            Line("Current Device: " + compared + json);
-            break;
-        case DeviceType::Android:
-            compared = device->Model();
-            Line("Current Device: " + compared + json);
-            break;
-        default:
-            return;
+    case DeviceType::Ios:
+        compared = device->OperatingSystem();
+        Line("Current Device: " + compared + json);
+        break;
+    case DeviceType::Android:
+        compared = device->Model();
+        Line("Current Device: " + compared + json);
+        break;
+    default:
+        return;
     }
     compared = Lower(compared);
     for (const std::string& model : lowendDevices.Devices) {

@@ -15,9 +15,9 @@ namespace adkit {
 // record of switches is copied over. The ad controller runs it once at its creation.
 class DeviceSettingsManager : public engine::Component {
 public:
-    engine::TemplateRef _adsSettingsPrefab;   // designer: a template whose root carries AdsSettings
-    engine::Ref<AdsSettings> _adsSettings;    // the working copy, under this object
-    std::string deviceSettingsJson;           // exchange text to apply; empty: the template's values
+    engine::TemplateRef _adsSettingsPrefab;  // designer: a template whose root carries AdsSettings
+    engine::Ref<AdsSettings> _adsSettings;   // the working copy, under this object
+    std::string deviceSettingsJson;          // exchange text to apply; empty: the template's values
 
     // Mirrors of the switches for display; nothing reads them.
     bool lowEndDeviceSettings = false;

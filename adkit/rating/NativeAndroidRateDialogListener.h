@@ -14,11 +14,11 @@ namespace adkit {
 // "rate" start the store's review and mark the app as rated, anything else just closes it.
 class NativeAndroidRateDialogListener : public engine::Component {
 public:
-    std::string passiveStar;                      // sprite of an unselected star
-    std::string activeStar;                       // sprite of a selected star
+    std::string passiveStar;  // sprite of an unselected star
+    std::string activeStar;   // sprite of a selected star
     engine::Ref<engine::Text> title;
     std::vector<engine::Ref<engine::Image>> stars;  // in display order
-    engine::Ref<engine::GameObject> finalPanel;   // shown from four stars up
+    engine::Ref<engine::GameObject> finalPanel;     // shown from four stars up
     engine::Ref<engine::Button> rateButton;
     engine::Ref<engine::Button> exitButton;
 

@@ -50,7 +50,8 @@ engine::RectTransform& Stretch(GameObject& o) {
     return rect;
 }
 
-engine::Text& Label(GameObject& o, const std::string& text, int fontSize, vec4 color = vec4(0.196f, 0.196f, 0.196f, 1.0f)) {
+engine::Text& Label(GameObject& o, const std::string& text, int fontSize,
+                    vec4 color = vec4(0.196f, 0.196f, 0.196f, 1.0f)) {
     auto& label = o.AddComponent<engine::Text>();
     label.text = text;
     label.fontSize = fontSize;
@@ -112,8 +113,8 @@ void BuildRateDialog(GameObject& root, const DialogLayout& layout) {
     }
 
     const float buttonsY = 30.0f + layout.button.y * 0.5f;
-    auto& rate = TextButton(panel, "RateButton", "RATE", vec2(layout.button.x * 0.5f + 15.0f, buttonsY), layout.button,
-                            kAccent);
+    auto& rate =
+        TextButton(panel, "RateButton", "RATE", vec2(layout.button.x * 0.5f + 15.0f, buttonsY), layout.button, kAccent);
     auto& later = TextButton(panel, "LaterButton", "LATER", vec2(-layout.button.x * 0.5f - 15.0f, buttonsY),
                              layout.button, kMuted);
     rate.onClick.AddListener([owner] {

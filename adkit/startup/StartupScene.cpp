@@ -49,8 +49,9 @@ void StartupScene::Build(engine::World& world, const Options& options) {
     auto& watcher = world.CreateObject("InternetCheck").AddComponent<InternetCheckScript>();
     StartupUi::NoConnectionPanel(watcher);
 
-    world.CreateObject("ProgressionAnalyticsManager").AddComponent<ProgressionAnalyticsManager>().shouldDoInitilization =
-        true;
+    world.CreateObject("ProgressionAnalyticsManager")
+        .AddComponent<ProgressionAnalyticsManager>()
+        .shouldDoInitilization = true;
 
     // Session length counts from here and memory is paced for the whole run, so both stay loaded.
     engine::GameObject& session = world.CreateObject("KeshSessionAnalyticsManager");

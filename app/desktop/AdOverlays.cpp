@@ -47,7 +47,8 @@ void AdOverlays::DrawBanner(services::SandboxServices& sandbox, const ScreenMapp
     if (ImGui::Begin("##banner", nullptr, kOverlay)) {
         ImDrawList* list = ImGui::GetWindowDrawList();
         const ImVec2 max(at.x + width, at.y + height);
-        list->AddRectFilled(ImVec2(at.x + 4, at.y + 4), ImVec2(at.x + height - 4, max.y - 4), IM_COL32(66, 133, 244, 255), 6.0f);
+        list->AddRectFilled(ImVec2(at.x + 4, at.y + 4), ImVec2(at.x + height - 4, max.y - 4),
+                            IM_COL32(66, 133, 244, 255), 6.0f);
         char label[96];
         std::snprintf(label, sizeof label, "Test Ad  %s %.0fx%.0f", size.adaptive ? "adaptive banner" : "banner",
                       size.width, size.height);
@@ -60,7 +61,8 @@ void AdOverlays::DrawBanner(services::SandboxServices& sandbox, const ScreenMapp
     ImGui::PopStyleVar(3);
 }
 
-void AdOverlays::Draw(services::SandboxServices& sandbox, double realTime, const ScreenMapping& mapping, UiPainter& ui) {
+void AdOverlays::Draw(services::SandboxServices& sandbox, double realTime, const ScreenMapping& mapping,
+                      UiPainter& ui) {
     DrawBanner(sandbox, mapping, ui);
 
     const auto& showing = sandbox.adMediation().showing();
@@ -93,29 +95,34 @@ void AdOverlays::Draw(services::SandboxServices& sandbox, double realTime, const
         TextPainter& text = ui.text();
         const glm::vec2 centre(mapping.window.x * 0.5f, mapping.window.y * 0.5f);
         const float w = mapping.window.x * 0.84f, h = 520.0f * s;
-        const UiPainter::Box card{{centre.x - w * 0.5f, centre.y - h * 0.55f}, {centre.x + w * 0.5f, centre.y + h * 0.45f}};
+        const UiPainter::Box card{{centre.x - w * 0.5f, centre.y - h * 0.55f},
+                                  {centre.x + w * 0.5f, centre.y + h * 0.45f}};
         ui.Card(list, card, Rgba(accent), 28.0f * s, s);
         // The advertiser's "product": a big play mark in a disc.
         const glm::vec2 disc(centre.x, card.min.y + 150.0f * s);
         list->AddCircleFilled(ImVec2(disc.x, disc.y), 82.0f * s, IM_COL32(255, 255, 255, 60), 48);
         ui.IconShape(list, UiPainter::Icon::Play, disc, 90.0f * s, IM_COL32(255, 255, 255, 235));
-        text.DrawCentred(list, FontStyle::Bold, 40.0f * s, {centre.x, card.min.y + 290.0f * s}, IM_COL32(255, 255, 255, 255),
-                         "Test Advertisement", TextEffect::OverScene(40.0f * s));
-        text.DrawCentred(list, FontStyle::Regular, 28.0f * s, {centre.x, card.min.y + 342.0f * s}, IM_COL32(255, 255, 255, 230), title);
+        text.DrawCentred(list, FontStyle::Bold, 40.0f * s, {centre.x, card.min.y + 290.0f * s},
+                         IM_COL32(255, 255, 255, 255), "Test Advertisement", TextEffect::OverScene(40.0f * s));
+        text.DrawCentred(list, FontStyle::Regular, 28.0f * s, {centre.x, card.min.y + 342.0f * s},
+                         IM_COL32(255, 255, 255, 230), title);
         char line[96];
         if (left > 0.0) {
-            std::snprintf(line, sizeof line, rewarded ? "Reward in %d s" : "Closes in %d s", static_cast<int>(std::ceil(left)));
+            std::snprintf(line, sizeof line, rewarded ? "Reward in %d s" : "Closes in %d s",
+                          static_cast<int>(std::ceil(left)));
         } else {
             std::snprintf(line, sizeof line, "%s", rewarded ? "Reward earned" : "Closing");
         }
         // The countdown as a bar that empties.
         const float share = viewSeconds > 0.0 ? static_cast<float>(left / viewSeconds) : 0.0f;
-        ui.ProgressBar(list, {{card.min.x + 40.0f * s, card.max.y - 110.0f * s}, {card.max.x - 40.0f * s, card.max.y - 86.0f * s}},
-                       share, {1.0f, 1.0f, 1.0f, 0.95f}, s);
-        text.DrawCentred(list, FontStyle::Bold, 28.0f * s, {centre.x, card.max.y - 50.0f * s}, IM_COL32(255, 255, 255, 255), line);
+        ui.ProgressBar(
+            list, {{card.min.x + 40.0f * s, card.max.y - 110.0f * s}, {card.max.x - 40.0f * s, card.max.y - 86.0f * s}},
+            share, {1.0f, 1.0f, 1.0f, 0.95f}, s);
+        text.DrawCentred(list, FontStyle::Bold, 28.0f * s, {centre.x, card.max.y - 50.0f * s},
+                         IM_COL32(255, 255, 255, 255), line);
         if (rewarded && left > 0.0)
-            text.DrawCentred(list, FontStyle::Regular, 22.0f * s, {centre.x, card.max.y + 40.0f * s}, IM_COL32(200, 200, 200, 255),
-                             "Closing now gives no reward");
+            text.DrawCentred(list, FontStyle::Regular, 22.0f * s, {centre.x, card.max.y + 40.0f * s},
+                             IM_COL32(200, 200, 200, 255), "Closing now gives no reward");
 
         // The close button, top right, as the networks place it.
         const glm::vec2 size(140.0f * s, 64.0f * s);

@@ -52,8 +52,7 @@ void AudioOutput::Submit(const std::vector<engine::AudioMixer::Voice>& voices, f
     for (const auto& v : voices) {
         if (!v.clip || !v.clip->hasSamples()) continue;
         auto it = std::find_if(channels_.begin(), channels_.end(), [&](const Channel& c) { return c.id == v.id; });
-        Channel c = it != channels_.end() ? *it
-                                          : Channel{v.id, v.clip, v.time, v.volume, v.volume, 0.0f, v.loop};
+        Channel c = it != channels_.end() ? *it : Channel{v.id, v.clip, v.time, v.volume, v.volume, 0.0f, v.loop};
         c.volume = v.volume;
         c.rate = v.pitch * timeScale;
         c.loop = v.loop;
@@ -110,7 +109,8 @@ void AudioOutput::Mix(float* out, int frames) {
     for (Channel& c : cues_) MixChannel(c, out, frames);
     cues_.erase(std::remove_if(cues_.begin(), cues_.end(),
                                [](const Channel& c) {
-                                   return c.position * c.clip->sampleRate() >= static_cast<double>(c.clip->samples().size());
+                                   return c.position * c.clip->sampleRate() >=
+                                          static_cast<double>(c.clip->samples().size());
                                }),
                 cues_.end());
     // A peak limiter: the envelope jumps to any sample above it and falls back over about 80 ms;

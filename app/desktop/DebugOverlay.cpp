@@ -38,7 +38,8 @@ void DebugOverlay::SyncTestScreen(engine::World& world) {
         });
         world.DontDestroyOnLoad(&testScreen_->gameObject());
     }
-    if (testScreen_ && testScreen_->gameObject().activeSelf() != visible_) testScreen_->gameObject().SetActive(visible_);
+    if (testScreen_ && testScreen_->gameObject().activeSelf() != visible_)
+        testScreen_->gameObject().SetActive(visible_);
 }
 
 void DebugOverlay::DrawTestScreen() {
@@ -86,8 +87,8 @@ void DebugOverlay::Draw(engine::World& world, services::SandboxServices& sandbox
         return;
     }
     const auto& stats = renderer.lastStats();
-    ImGui::Text("%.1f ms  |  %d shapes, %d line pieces, %d particles", frameSeconds * 1000.0f, stats.meshes, stats.lines,
-                stats.particles);
+    ImGui::Text("%.1f ms  |  %d shapes, %d line pieces, %d particles", frameSeconds * 1000.0f, stats.meshes,
+                stats.lines, stats.particles);
     ImGui::Text("time %.1f s  real %.1f s  scale %.2f  frame %llu", world.time(), world.realtimeSinceStartup(),
                 world.timeScale(), static_cast<unsigned long long>(world.frameCount()));
 

@@ -37,7 +37,8 @@ public:
     bool visible() const { return visible_; }
     std::vector<std::string> lastLines() const;
 
-    void Draw(engine::World& world, services::SandboxServices& sandbox, const SceneRenderer& renderer, float frameSeconds);
+    void Draw(engine::World& world, services::SandboxServices& sandbox, const SceneRenderer& renderer,
+              float frameSeconds);
 
 private:
     void SyncTestScreen(engine::World& world);

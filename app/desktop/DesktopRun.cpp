@@ -152,36 +152,50 @@ void DesktopRun::HandleEvents() {
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         switch (e.type) {
-            case SDL_QUIT: closing_ = true; break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: ApplyWindowSize(); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: PointerUp(mapping_.ToWindow(pointer_)); break;  // the finger left
-                    default: break;
-                }
+        case SDL_QUIT:
+            closing_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                ApplyWindowSize();
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) PointerDown({e.button.x, e.button.y});
+            case SDL_WINDOWEVENT_MINIMIZED:
+                minimized_ = true;
                 break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) PointerUp({e.button.x, e.button.y});
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
+                minimized_ = false;
                 break;
-            case SDL_MOUSEMOTION: PointerMove({e.motion.x, e.motion.y}); break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_F1) {
-                    if (e.type == SDL_KEYDOWN) ToggleDebugOverlay();
-                    break;
-                }
-                if (ImGui::GetIO().WantTextInput) break;
-                world().System<engine::InputSystem>().FeedKey(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                PointerUp(mapping_.ToWindow(pointer_));
+                break;  // the finger left
+            default:
                 break;
-            default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) PointerDown({e.button.x, e.button.y});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) PointerUp({e.button.x, e.button.y});
+            break;
+        case SDL_MOUSEMOTION:
+            PointerMove({e.motion.x, e.motion.y});
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F1) {
+                if (e.type == SDL_KEYDOWN) ToggleDebugOverlay();
+                break;
+            }
+            if (ImGui::GetIO().WantTextInput) break;
+            world().System<engine::InputSystem>().FeedKey(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -220,7 +234,8 @@ void DesktopRun::Frame(float seconds, bool draw) {
     const std::vector<FeedbackCues::Cue> cues = cues_->Take();
     if (audio_) {
         audio_->Submit(world().System<engine::AudioMixer>().activeVoices(), world().timeScale());
-        for (const FeedbackCues::Cue& cue : cues) audio_->Play(engine::AudioClips::Find(cue.clip), cue.volume, cue.rate);
+        for (const FeedbackCues::Cue& cue : cues)
+            audio_->Play(engine::AudioClips::Find(cue.clip), cue.volume, cue.rate);
     }
     if (draw) Draw(seconds);
 }
@@ -263,7 +278,8 @@ void DesktopRun::Draw(float seconds) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         if (!ImGui::GetIO().WantCaptureMouse)
-            hovered = world().System<engine::UiSystem>().HitTest(mapping_.ToScreen({static_cast<float>(x), static_cast<float>(y)}));
+            hovered = world().System<engine::UiSystem>().HitTest(
+                mapping_.ToScreen({static_cast<float>(x), static_cast<float>(y)}));
     }
     window_->BeginImGuiFrame();
     ImDrawList* background = ImGui::GetBackgroundDrawList();
@@ -286,7 +302,8 @@ int DesktopRun::RunInteractive(std::optional<int> maxFrames) {
     double average = 1.0 / 60.0;
     for (int frame = 0; !closing_ && (!maxFrames || frame < *maxFrames); ++frame) {
         const uint64_t now = SDL_GetPerformanceCounter();
-        const float seconds = frame == 0 ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - last) / frequency);
+        const float seconds =
+            frame == 0 ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - last) / frequency);
         last = now;
         average += (seconds - average) * 0.1;
         Frame(seconds);
@@ -381,17 +398,18 @@ std::optional<int> RunDesktop(const AppOptions& options) {
 
     DesktopRun run(std::move(o), game);
     switch (run.Start(&error)) {
-        case DesktopRun::StartResult::NoDisplay:
-            if (screenshot) {
-                std::fprintf(stderr, "skyworm: no display for a screenshot (%s)\n", error.c_str());
-                return 1;
-            }
-            std::fprintf(stderr, "skyworm: no display (%s); running the headless demo instead\n", error.c_str());
-            return std::nullopt;
-        case DesktopRun::StartResult::Failed:
-            std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+    case DesktopRun::StartResult::NoDisplay:
+        if (screenshot) {
+            std::fprintf(stderr, "skyworm: no display for a screenshot (%s)\n", error.c_str());
             return 1;
-        case DesktopRun::StartResult::Ok: break;
+        }
+        std::fprintf(stderr, "skyworm: no display (%s); running the headless demo instead\n", error.c_str());
+        return std::nullopt;
+    case DesktopRun::StartResult::Failed:
+        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+        return 1;
+    case DesktopRun::StartResult::Ok:
+        break;
     }
     if (!screenshot) return run.RunInteractive(options.frames);
 
@@ -399,7 +417,8 @@ std::optional<int> RunDesktop(const AppOptions& options) {
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr double kLongestStartUp = 120.0;
     if (!run.FramesUntilPlaying(kFrame, kLongestStartUp)) {
-        std::fprintf(stderr, "skyworm: the game did not reach its levels within %.0f s; no screenshot\n", kLongestStartUp);
+        std::fprintf(stderr, "skyworm: the game did not reach its levels within %.0f s; no screenshot\n",
+                     kLongestStartUp);
         return 1;
     }
     const int frames = options.frames.value_or(AppOptions::kDefaultScreenshotFrames);

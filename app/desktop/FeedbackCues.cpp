@@ -74,7 +74,8 @@ void FeedbackCues::Observe(engine::World& world, const GameHud& hud, double real
         cues_.push_back({"pickup-bell", 0.55f, Semitones(step)});
     }
     if (strips > strips_) {
-        cues_.push_back({"strip-fanfare", 0.7f, Semitones(kScale[std::min<size_t>(static_cast<size_t>(strips - 1), std::size(kScale) - 1)])});
+        cues_.push_back({"strip-fanfare", 0.7f,
+                         Semitones(kScale[std::min<size_t>(static_cast<size_t>(strips - 1), std::size(kScale) - 1)])});
     } else if (segments < segments_ && !hud.winShowing()) {
         // A piece fell off that no strip took: something broke the body.
         cues_.push_back({"break-crunch", 0.8f, 1.0f});

@@ -113,9 +113,9 @@ bool AnyStripLit(engine::World& world) {
 
 const std::vector<std::string>& Gallery::Moments() {
     static const std::vector<std::string> moments{
-        "startup",        "consent_form", "level01_start", "mid_flight",   "pickup_joining", "end_zone",
-        "win_panel",      "hazard_break", "loss_panel",    "interstitial", "rating_dialog",  "review_card",
-        "no_connection",  "f1_panel",     "level20",
+        "startup",       "consent_form", "level01_start", "mid_flight", "pickup_joining",
+        "end_zone",      "win_panel",    "hazard_break",  "loss_panel", "interstitial",
+        "rating_dialog", "review_card",  "no_connection", "f1_panel",   "level20",
     };
     return moments;
 }

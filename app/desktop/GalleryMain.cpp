@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int failed = app::Gallery::Write(argv[1]);
-    if (failed) std::fprintf(stderr, "skyworm_gallery: %d of %zu moments not taken\n", failed, app::Gallery::Moments().size());
+    if (failed)
+        std::fprintf(stderr, "skyworm_gallery: %d of %zu moments not taken\n", failed, app::Gallery::Moments().size());
     return failed ? 1 : 0;
 }

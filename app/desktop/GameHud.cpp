@@ -25,7 +25,7 @@ namespace app {
 namespace {
 
 constexpr float kPanelTitleY = 960.0f * (1.0f - 0.62f);  // where the game puts its panel titles, from the top
-constexpr float kPopSeconds = 0.35;                        // a panel's card grows in over this long
+constexpr float kPopSeconds = 0.35;                      // a panel's card grows in over this long
 
 bool Active(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 
@@ -130,7 +130,8 @@ void GameHud::DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList
         const UiPainter::Box bar{{cx - half, Y(110)}, {cx + half, Y(132)}};
         ui.ProgressBar(list, bar, progress_, {0.35f, 0.85f, 0.35f, 1.0f}, s);
         const glm::vec2 flag(bar.max.x + 18.0f * s, bar.centre().y);
-        list->AddLine(ImVec2(flag.x - 6 * s, flag.y + 14 * s), ImVec2(flag.x - 6 * s, flag.y - 16 * s), PackColor({1, 1, 1, 1}), 2.5f * s);
+        list->AddLine(ImVec2(flag.x - 6 * s, flag.y + 14 * s), ImVec2(flag.x - 6 * s, flag.y - 16 * s),
+                      PackColor({1, 1, 1, 1}), 2.5f * s);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 2; ++j)
                 list->AddRectFilled(ImVec2(flag.x - 5 * s + i * 6 * s, flag.y - 16 * s + j * 6 * s),
@@ -154,8 +155,8 @@ void GameHud::DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList
         const glm::vec4 ribbon = win_ ? glm::vec4(0.36f, 0.18f, 0.72f, 1.0f) : glm::vec4(0.14f, 0.05f, 0.09f, 1.0f);
         if (grow > 0.9f) {
             const float rw = half.x + 24.0f * s;
-            list->AddRectFilled(ImVec2(cx - rw, Y(kPanelTitleY - 40)), ImVec2(cx + rw, Y(kPanelTitleY + 40)), PackColor(ribbon),
-                                14.0f * s);
+            list->AddRectFilled(ImVec2(cx - rw, Y(kPanelTitleY - 40)), ImVec2(cx + rw, Y(kPanelTitleY + 40)),
+                                PackColor(ribbon), 14.0f * s);
             list->AddRectFilled(ImVec2(cx - rw, Y(kPanelTitleY + 28)), ImVec2(cx + rw, Y(kPanelTitleY + 40)),
                                 PackColor({ribbon.r * 0.7f, ribbon.g * 0.7f, ribbon.b * 0.7f, 1.0f}), 14.0f * s,
                                 ImDrawFlags_RoundCornersBottom);
@@ -179,8 +180,8 @@ void GameHud::DrawFront(const ScreenMapping& mapping, UiPainter& ui, ImDrawList*
         list->AddCircleFilled(ImVec2(finger.x, finger.y), 15.0f * s, PackColor({1, 1, 1, 0.95f}), 32);
         list->AddCircle(ImVec2(finger.x, finger.y), 15.0f * s, PackColor({0.1f, 0.12f, 0.2f, 0.8f}), 32, 2.5f * s);
         const float pulse = 1.0f + 0.04f * std::sin(static_cast<float>(realTime) * 5.0f);
-        text.DrawCentred(list, FontStyle::Bold, 34.0f * s * pulse, {cx, Y(840)}, PackColor({1, 1, 1, 1}), "HOLD AND DRAG TO FLY",
-                         TextEffect::OverScene(34.0f * s));
+        text.DrawCentred(list, FontStyle::Bold, 34.0f * s * pulse, {cx, Y(840)}, PackColor({1, 1, 1, 1}),
+                         "HOLD AND DRAG TO FLY", TextEffect::OverScene(34.0f * s));
     }
 
     if (win_ && t > kPopSeconds * 0.8f) {
@@ -203,7 +204,8 @@ void GameHud::DrawFront(const ScreenMapping& mapping, UiPainter& ui, ImDrawList*
         }
         std::snprintf(line, sizeof line, result_.segments == 1 ? "%d SEGMENT BROUGHT HOME" : "%d SEGMENTS BROUGHT HOME",
                       result_.segments);
-        text.DrawCentred(list, FontStyle::Bold, 26.0f * s, {cx, Y(630)}, alpha | 0x00FFFFFFu, line, TextEffect::OverScene(26.0f * s));
+        text.DrawCentred(list, FontStyle::Bold, 26.0f * s, {cx, Y(630)}, alpha | 0x00FFFFFFu, line,
+                         TextEffect::OverScene(26.0f * s));
         text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(664)}, alpha | 0x00D8D8E8u,
                          "Each pickup adds a segment:", TextEffect::None());
         text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(690)}, alpha | 0x00D8D8E8u,
@@ -213,10 +215,10 @@ void GameHud::DrawFront(const ScreenMapping& mapping, UiPainter& ui, ImDrawList*
         const float in = std::clamp((t - kPopSeconds * 0.8f) / 0.25f, 0.0f, 1.0f);
         const unsigned alpha = static_cast<unsigned>(255.0f * in) << 24;
         ui.IconShape(list, UiPainter::Icon::Restart, {cx, Y(475)}, 70.0f * s, alpha | 0x00FFFFFFu);
-        text.DrawCentred(list, FontStyle::Bold, 23.0f * s, {cx, Y(540)}, alpha | 0x00FFFFFFu, "STEER CLEAR OF THE HAZARDS",
-                         TextEffect::OverScene(23.0f * s));
-        text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(570)}, alpha | 0x00E0D0D0u, "The level starts again",
-                         TextEffect::None());
+        text.DrawCentred(list, FontStyle::Bold, 23.0f * s, {cx, Y(540)}, alpha | 0x00FFFFFFu,
+                         "STEER CLEAR OF THE HAZARDS", TextEffect::OverScene(23.0f * s));
+        text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(570)}, alpha | 0x00E0D0D0u,
+                         "The level starts again", TextEffect::None());
     }
 }
 

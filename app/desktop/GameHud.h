@@ -24,7 +24,8 @@ class GameHud {
 public:
     // The panels' cards sit under the game's canvas (its titles go on them); the rest over it.
     enum class Layer { BehindCanvas, OverCanvas };
-    void Draw(engine::World& world, const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime, Layer layer);
+    void Draw(engine::World& world, const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime,
+              Layer layer);
 
     // What the panels show, for tests and the gallery.
     struct Result {

@@ -20,7 +20,7 @@ constexpr int kGap = 4;  // texels between glyphs: room for a few mip levels
 struct GlyphAtlas::Font {
     FT_Face face = nullptr;
     FontMetrics metrics;
-    float scale = 1.0f;  // a fixed-size colour strike drawn at the asked size
+    float scale = 1.0f;                // a fixed-size colour strike drawn at the asked size
     std::map<uint64_t, Glyph> glyphs;  // by code point, and outline width above bit 32
     std::map<uint64_t, bool> missing;
     ~Font() {
@@ -52,7 +52,8 @@ int GlyphAtlas::LoadFont(const std::filesystem::path& file, int pixelSize, std::
         // A bitmap colour font: pick the strike nearest the asked size and scale its metrics.
         int best = 0;
         for (int i = 1; i < face->num_fixed_sizes; ++i)
-            if (std::abs(face->available_sizes[i].height - pixelSize) < std::abs(face->available_sizes[best].height - pixelSize))
+            if (std::abs(face->available_sizes[i].height - pixelSize) <
+                std::abs(face->available_sizes[best].height - pixelSize))
                 best = i;
         if (FT_Select_Size(face, best) != 0) return fail("no usable size");
     } else if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
@@ -105,8 +106,9 @@ const GlyphAtlas::Glyph* GlyphAtlas::Get(int font, char32_t codepoint, int outli
     const FT_GlyphSlot slot = face->glyph;
     const float advance = static_cast<float>(slot->advance.x) / 64.0f;
     if (!stroked) {
-        const Glyph* g = Store(f.glyphs, key, &slot->bitmap,
-                               glm::vec2(static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top)), advance);
+        const Glyph* g =
+            Store(f.glyphs, key, &slot->bitmap,
+                  glm::vec2(static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top)), advance);
         if (!g) f.missing[key] = true;
         return g;
     }
@@ -116,7 +118,8 @@ const GlyphAtlas::Glyph* GlyphAtlas::Get(int font, char32_t codepoint, int outli
     const Glyph* g = nullptr;
     if (FT_Get_Glyph(slot, &image) == 0 && FT_Stroker_New(static_cast<FT_Library>(library_), &stroker) == 0) {
         FT_Stroker_Set(stroker, outline * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
-        if (FT_Glyph_StrokeBorder(&image, stroker, false, true) == 0 && FT_Glyph_To_Bitmap(&image, FT_RENDER_MODE_NORMAL, nullptr, true) == 0) {
+        if (FT_Glyph_StrokeBorder(&image, stroker, false, true) == 0 &&
+            FT_Glyph_To_Bitmap(&image, FT_RENDER_MODE_NORMAL, nullptr, true) == 0) {
             const auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(image);
             g = Store(f.glyphs, key, &bitmap->bitmap,
                       glm::vec2(static_cast<float>(bitmap->left), static_cast<float>(bitmap->top)), advance);
@@ -128,8 +131,8 @@ const GlyphAtlas::Glyph* GlyphAtlas::Get(int font, char32_t codepoint, int outli
     return g;
 }
 
-const GlyphAtlas::Glyph* GlyphAtlas::Store(std::map<uint64_t, Glyph>& into, uint64_t key, const void* source, glm::vec2 bearing,
-                                           float advance) {
+const GlyphAtlas::Glyph* GlyphAtlas::Store(std::map<uint64_t, Glyph>& into, uint64_t key, const void* source,
+                                           glm::vec2 bearing, float advance) {
     const FT_Bitmap& bitmap = *static_cast<const FT_Bitmap*>(source);
     const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
     int x = 0, y = 0;

@@ -19,13 +19,13 @@ class GlyphAtlas {
 public:
     struct Glyph {
         glm::vec2 uvMin{0.0f}, uvMax{0.0f};  // in the picture, 0..1, v down from the top row
-        glm::vec2 size{0.0f};                 // the bitmap, pixels at the font's loaded size
-        glm::vec2 bearing{0.0f};              // pen to the bitmap's top-left corner, pixels, y up
-        float advance = 0.0f;                 // pixels
+        glm::vec2 size{0.0f};                // the bitmap, pixels at the font's loaded size
+        glm::vec2 bearing{0.0f};             // pen to the bitmap's top-left corner, pixels, y up
+        float advance = 0.0f;                // pixels
         bool color = false;
     };
     struct FontMetrics {
-        float pixelSize = 0.0f;  // the size the glyphs are rasterised at
+        float pixelSize = 0.0f;                                      // the size the glyphs are rasterised at
         float ascender = 0.0f, descender = 0.0f, lineHeight = 0.0f;  // pixels
     };
 
@@ -59,7 +59,8 @@ private:
     struct Font;
     bool Place(int width, int height, int& x, int& y);
     // Copies a rendered bitmap (FT_Bitmap) into the picture; null when it does not fit.
-    const Glyph* Store(std::map<uint64_t, Glyph>& into, uint64_t key, const void* bitmap, glm::vec2 bearing, float advance);
+    const Glyph* Store(std::map<uint64_t, Glyph>& into, uint64_t key, const void* bitmap, glm::vec2 bearing,
+                       float advance);
 
     int side_;
     std::vector<uint8_t> rgba_;

@@ -23,7 +23,8 @@ public:
 
 private:
     void DrawConsentForm(services::SandboxServices& sandbox, const ScreenMapping& mapping, UiPainter& ui);
-    void DrawReviewCard(services::SandboxServices& sandbox, const ScreenMapping& mapping, UiPainter& ui, double realTime);
+    void DrawReviewCard(services::SandboxServices& sandbox, const ScreenMapping& mapping, UiPainter& ui,
+                        double realTime);
 
     int stars_ = 0;  // the user's choice on the review card
     double cardSince_ = -1.0;

@@ -35,7 +35,8 @@ void Sphere(PrimitiveMesh& m, bool capsule) {
         const float polar = kPi * static_cast<float>(stack) / static_cast<float>(kStacks * 2);  // 0 at the top
         for (int s = 0; s <= kSlices; ++s) {
             const float azimuth = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(kSlices);
-            const glm::vec3 n(std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth));
+            const glm::vec3 n(std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                              std::sin(polar) * std::sin(azimuth));
             m.vertices.push_back({n * 0.5f, n, cap});
         }
     }
@@ -82,25 +83,31 @@ PrimitiveMesh PrimitiveMesh::Make(engine::PrimitiveShape shape) {
     PrimitiveMesh m;
     using engine::PrimitiveShape;
     switch (shape) {
-        case PrimitiveShape::Box:
-            Quad(m, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
-            Quad(m, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0});
-            Quad(m, {0, 1, 0}, {1, 0, 0}, {0, 0, 1});
-            Quad(m, {0, -1, 0}, {1, 0, 0}, {0, 0, -1});
-            Quad(m, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0});
-            Quad(m, {0, 0, -1}, {1, 0, 0}, {0, 1, 0});
-            break;
-        case PrimitiveShape::Sphere: Sphere(m, false); break;
-        case PrimitiveShape::Capsule: Sphere(m, true); break;
-        case PrimitiveShape::Cylinder: Cylinder(m); break;
-        case PrimitiveShape::Plane:
-            // Two-sided by the shader; the plane sits at y = 0, its extents in x and z.
-            m.vertices = {{{-0.5f, 0, -0.5f}, {0, 1, 0}},
-                          {{0.5f, 0, -0.5f}, {0, 1, 0}},
-                          {{0.5f, 0, 0.5f}, {0, 1, 0}},
-                          {{-0.5f, 0, 0.5f}, {0, 1, 0}}};
-            m.indices = {0, 1, 2, 0, 2, 3};
-            break;
+    case PrimitiveShape::Box:
+        Quad(m, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+        Quad(m, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0});
+        Quad(m, {0, 1, 0}, {1, 0, 0}, {0, 0, 1});
+        Quad(m, {0, -1, 0}, {1, 0, 0}, {0, 0, -1});
+        Quad(m, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0});
+        Quad(m, {0, 0, -1}, {1, 0, 0}, {0, 1, 0});
+        break;
+    case PrimitiveShape::Sphere:
+        Sphere(m, false);
+        break;
+    case PrimitiveShape::Capsule:
+        Sphere(m, true);
+        break;
+    case PrimitiveShape::Cylinder:
+        Cylinder(m);
+        break;
+    case PrimitiveShape::Plane:
+        // Two-sided by the shader; the plane sits at y = 0, its extents in x and z.
+        m.vertices = {{{-0.5f, 0, -0.5f}, {0, 1, 0}},
+                      {{0.5f, 0, -0.5f}, {0, 1, 0}},
+                      {{0.5f, 0, 0.5f}, {0, 1, 0}},
+                      {{-0.5f, 0, 0.5f}, {0, 1, 0}}};
+        m.indices = {0, 1, 2, 0, 2, 3};
+        break;
     }
     return m;
 }

@@ -24,9 +24,12 @@ std::optional<RenderQuality> ParseRenderQuality(std::string_view text) {
 
 const char* RenderQualityName(RenderQuality quality) {
     switch (quality) {
-        case RenderQuality::Low: return "low";
-        case RenderQuality::High: return "high";
-        case RenderQuality::Auto: break;
+    case RenderQuality::Low:
+        return "low";
+    case RenderQuality::High:
+        return "high";
+    case RenderQuality::Auto:
+        break;
     }
     return "auto";
 }

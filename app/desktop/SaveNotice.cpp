@@ -17,7 +17,8 @@ void DrawSaveNotice(const std::string& reason, TextPainter& text, ImDrawList* li
     const char* title = "Progress will not be saved";
     // The title says what the reason's first words say.
     std::string detail = reason;
-    if (const size_t colon = detail.find(": "); detail.starts_with("progress cannot be saved") && colon != std::string::npos)
+    if (const size_t colon = detail.find(": ");
+        detail.starts_with("progress cannot be saved") && colon != std::string::npos)
         detail = detail.substr(colon + 2);
     if (!detail.empty()) detail[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(detail[0])));
     const float titleSize = 26.0f * scale;

@@ -51,7 +51,8 @@ void SceneEffects::FollowFlames(const engine::World& world, double now) {
     std::erase_if(flames_, [](const Flame& f) { return !f.system; });
     for (engine::ParticleSystem* system : world.FindObjectsOfType<engine::ParticleSystem>()) {
         if (!system->looping || system->worldSpace) continue;
-        auto it = std::find_if(flames_.begin(), flames_.end(), [&](const Flame& f) { return f.system.get() == system; });
+        auto it =
+            std::find_if(flames_.begin(), flames_.end(), [&](const Flame& f) { return f.system.get() == system; });
         if (it == flames_.end()) {
             flames_.push_back({});
             it = flames_.end() - 1;
@@ -62,7 +63,8 @@ void SceneEffects::FollowFlames(const engine::World& world, double now) {
         it->direction = t.forward();
         it->power = t.lossyScale().x;
         it->burning = system->isEmitting() && system->gameObject().activeInHierarchy();
-        if (it->burning) it->trail.push_front({it->nozzle + it->direction * (kFlameLength * it->power * 0.6f), it->power, now});
+        if (it->burning)
+            it->trail.push_front({it->nozzle + it->direction * (kFlameLength * it->power * 0.6f), it->power, now});
         while (!it->trail.empty() && now - it->trail.back().time > kTrailSeconds) it->trail.pop_back();
     }
 }
@@ -101,7 +103,8 @@ void SceneEffects::Build(glm::vec3 right, glm::vec3 up, bool trails, std::vector
         if (trails)
             for (const TrailPoint& p : f.trail) {
                 const float k = static_cast<float>((now_ - p.time) / kTrailSeconds);
-                disc(p.position, (0.18f + 0.2f * k) * p.power, glm::vec4(1.0f, 0.55f + 0.3f * k, 0.25f + 0.5f * k, 0.35f * (1.0f - k)), 0.5f);
+                disc(p.position, (0.18f + 0.2f * k) * p.power,
+                     glm::vec4(1.0f, 0.55f + 0.3f * k, 0.25f + 0.5f * k, 0.35f * (1.0f - k)), 0.5f);
             }
         if (!f.burning || f.power <= 0.01f) continue;
         // A quad from the nozzle along the flame's direction, turned to face the camera.

@@ -4,7 +4,6 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
-
 namespace app {
 
 namespace {

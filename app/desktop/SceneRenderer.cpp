@@ -35,11 +35,11 @@ constexpr int kEmojiPixels = 109;  // the colour font's own strike
 constexpr int kLabelPixels = 64;
 constexpr const char* kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 const glm::vec3 kSunDirection = glm::normalize(glm::vec3(0.45f, -1.0f, 0.35f));
-constexpr float kShadowRadius = 22.0f;   // half the side of the sun's square, metres
-constexpr float kShadowAhead = 12.0f;    // its centre, this far along the camera's view
-constexpr float kLabelLift = 0.06f;      // above the labelled object's centre plane
-constexpr float kJointLength = 0.7f;     // a joint's collar, as a share of the gap between centres
-constexpr float kJointWidth = 0.55f;     // its diameter, as a share of the thinner part's
+constexpr float kShadowRadius = 22.0f;  // half the side of the sun's square, metres
+constexpr float kShadowAhead = 12.0f;   // its centre, this far along the camera's view
+constexpr float kLabelLift = 0.06f;     // above the labelled object's centre plane
+constexpr float kJointLength = 0.7f;    // a joint's collar, as a share of the gap between centres
+constexpr float kJointWidth = 0.55f;    // its diameter, as a share of the thinner part's
 
 GLuint Texture(glm::ivec2 size, GLenum internal, GLenum format, GLenum type, GLint filter) {
     GLuint t = 0;
@@ -76,7 +76,9 @@ void InstanceAttributes() {
     attribute(kCapsule, 1, 33);
 }
 
-void Uniform3(const GlProgram& p, const char* name, glm::vec3 v) { glUniform3fv(p.Uniform(name), 1, glm::value_ptr(v)); }
+void Uniform3(const GlProgram& p, const char* name, glm::vec3 v) {
+    glUniform3fv(p.Uniform(name), 1, glm::value_ptr(v));
+}
 
 void PaletteUniforms(const GlProgram& p, const Palette& palette) {
     Uniform3(p, "uSkyTop", palette.skyTop);
@@ -91,11 +93,11 @@ glm::mat4 Between(glm::vec3 a, glm::vec3 b, float length, float width) {
     const glm::vec3 helper = std::abs(y.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     const glm::vec3 x = glm::normalize(glm::cross(helper, y));
     const glm::vec3 z = glm::cross(x, y);
-    return glm::mat4(glm::vec4(x * width, 0), glm::vec4(y * length, 0), glm::vec4(z * width, 0), glm::vec4((a + b) * 0.5f, 1));
+    return glm::mat4(glm::vec4(x * width, 0), glm::vec4(y * length, 0), glm::vec4(z * width, 0),
+                     glm::vec4((a + b) * 0.5f, 1));
 }
 
 }  // namespace
-
 
 SceneRenderer::~SceneRenderer() {
     if (!ready_) return;
@@ -150,8 +152,10 @@ bool SceneRenderer::Init(const std::filesystem::path& contentFolder, RenderQuali
             engine::Log::Warning("Desktop: the emoji font has no glyph for sprite '" + name + "'");
     error.clear();
     textFont_ = atlas_.LoadFont(kLabelFont, kLabelPixels, &error);
-    if (textFont_ < 0) engine::Log::Warning("Desktop: label font " + error + "; labels are not drawn");
-    else atlas_.Prepare(textFont_, "x0123456789");
+    if (textFont_ < 0)
+        engine::Log::Warning("Desktop: label font " + error + "; labels are not drawn");
+    else
+        atlas_.Prepare(textFont_, "x0123456789");
 
     glGenBuffers(1, &instanceVbo_);
     for (int s = 0; s < 5; ++s) {
@@ -165,11 +169,14 @@ bool SceneRenderer::Init(const std::filesystem::path& contentFolder, RenderQuali
                      data.vertices.data(), GL_STATIC_DRAW);
         const GLsizei stride = sizeof(PrimitiveMesh::Vertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(PrimitiveMesh::Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(PrimitiveMesh::Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(PrimitiveMesh::Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(PrimitiveMesh::Vertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(PrimitiveMesh::Vertex, cap)));
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(PrimitiveMesh::Vertex, cap)));
         glGenBuffers(1, &m.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
@@ -185,13 +192,16 @@ bool SceneRenderer::Init(const std::filesystem::path& contentFolder, RenderQuali
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     const GLsizei stride = sizeof(SpriteVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(SpriteVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(SpriteVertex, color)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, color)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(SpriteVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(SpriteVertex, glow)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, glow)));
 
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
@@ -206,7 +216,8 @@ void SceneRenderer::UploadAtlas() {
     atlasRevision_ = atlas_.revision();
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_.side(), atlas_.side(), 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas_.rgba().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_.side(), atlas_.side(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 atlas_.rgba().data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -352,9 +363,11 @@ void SceneRenderer::DrawShadows() {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     auto draw = [&](size_t shape, const std::vector<Instance>& list) {
         if (list.empty()) return;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(),
+                     GL_STREAM_DRAW);
         glBindVertexArray(meshes_[shape].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(list.size()));
     };
     for (size_t i = 0; i < opaque_.size(); ++i) draw(i / 2, opaque_[i]);
     draw(static_cast<size_t>(engine::PrimitiveShape::Sphere), shadowOnly_);
@@ -406,9 +419,11 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPositi
         if (list.empty()) return;
         const size_t shape = bucket / 2;
         Cull(static_cast<int>(shape), bucket % 2 == 1);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(),
+                     GL_STREAM_DRAW);
         glBindVertexArray(meshes_[shape].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(list.size()));
     };
     // Near things first, so the ground's pattern is shaded only where nothing stands in front.
     MeshUniforms(meshProgram_, viewProj, cameraPosition);
@@ -479,8 +494,9 @@ void SceneRenderer::BuildParticles(const engine::World& world, const glm::mat4& 
         system->billboards(billboards);
         for (const auto& b : billboards) {
             const glm::vec3 r = right * (b.size * 0.5f), u = up * (b.size * 0.5f);
-            AppendQuad(particleVertices_, {b.position - r - u, b.color, {-1, -1}, 0.6f}, {b.position + r - u, b.color, {1, -1}, 0.6f},
-                       {b.position + r + u, b.color, {1, 1}, 0.6f}, {b.position - r + u, b.color, {-1, 1}, 0.6f});
+            AppendQuad(particleVertices_, {b.position - r - u, b.color, {-1, -1}, 0.6f},
+                       {b.position + r - u, b.color, {1, -1}, 0.6f}, {b.position + r + u, b.color, {1, 1}, 0.6f},
+                       {b.position - r + u, b.color, {-1, 1}, 0.6f});
             ++stats_.particles;
         }
     }
@@ -503,8 +519,9 @@ void SceneRenderer::BuildSprites(const engine::World& world, const glm::mat4& vi
         const glm::vec3 p = t.position();
         const glm::vec3 r = right * (height * 0.5f * g->size.x / g->size.y), u = up * (height * 0.5f);
         const glm::vec4 c(1.0f);
-        AppendQuad(glyphVertices_, {p - r - u, c, {g->uvMin.x, g->uvMax.y}, 0.0f}, {p + r - u, c, {g->uvMax.x, g->uvMax.y}, 0.0f},
-                   {p + r + u, c, {g->uvMax.x, g->uvMin.y}, 0.0f}, {p - r + u, c, {g->uvMin.x, g->uvMin.y}, 0.0f});
+        AppendQuad(glyphVertices_, {p - r - u, c, {g->uvMin.x, g->uvMax.y}, 0.0f},
+                   {p + r - u, c, {g->uvMax.x, g->uvMax.y}, 0.0f}, {p + r + u, c, {g->uvMax.x, g->uvMin.y}, 0.0f},
+                   {p - r + u, c, {g->uvMin.x, g->uvMin.y}, 0.0f});
         // The sun sees a ball where the face is.
         Instance in{};
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), p), glm::vec3(height * 0.9f));
@@ -577,7 +594,8 @@ void SceneRenderer::Resolve(glm::ivec2 size) {
     for (GLenum i = 0; i < 2; ++i) {
         glReadBuffer(GL_COLOR_ATTACHMENT0 + i);
         const GLenum none = GL_NONE;
-        const GLenum target[2] = {i == 0 ? GLenum(GL_COLOR_ATTACHMENT0) : none, i == 1 ? GLenum(GL_COLOR_ATTACHMENT1) : none};
+        const GLenum target[2] = {i == 0 ? GLenum(GL_COLOR_ATTACHMENT0) : none,
+                                  i == 1 ? GLenum(GL_COLOR_ATTACHMENT1) : none};
         glDrawBuffers(2, target);
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
@@ -594,7 +612,8 @@ void SceneRenderer::Glow(glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
     downsampleProgram_.Use();
     glUniform1i(downsampleProgram_.Uniform("uSource"), 0);
-    glUniform2f(downsampleProgram_.Uniform("uTexel"), 1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y));
+    glUniform2f(downsampleProgram_.Uniform("uTexel"), 1.0f / static_cast<float>(size.x),
+                1.0f / static_cast<float>(size.y));
     glBindTexture(GL_TEXTURE_2D, scene_.resolveGlow);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
@@ -617,7 +636,8 @@ const Palette& SceneRenderer::CurrentPalette(const engine::World& world) const {
     return look_.PaletteFor("");
 }
 
-void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer, glm::ivec2 size, glm::vec3 viewOffset) {
+void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer, glm::ivec2 size,
+                           glm::vec3 viewOffset) {
     if (!ready_ || size.x <= 0 || size.y <= 0) return;
     stats_ = {};
     EnsureTargets(size);

@@ -44,7 +44,8 @@ public:
     // look tables and fonts come from `contentFolder`; a missing one logs a line and draws without.
     bool Init(const std::filesystem::path& contentFolder, RenderQuality quality = RenderQuality::Auto);
     // `viewOffset` moves the camera in its own space (the vibration's shake) for this frame only.
-    void Render(const engine::World& world, GLuint targetFramebuffer, glm::ivec2 size, glm::vec3 viewOffset = glm::vec3(0.0f));
+    void Render(const engine::World& world, GLuint targetFramebuffer, glm::ivec2 size,
+                glm::vec3 viewOffset = glm::vec3(0.0f));
 
     const RenderStats& lastStats() const { return stats_; }
     RenderQuality quality() const { return quality_; }
@@ -81,7 +82,8 @@ private:
     void EnsureTargets(glm::ivec2 size);
     void DestroyTargets();
     void Collect(const engine::World& world, const glm::mat4& view);
-    void AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, bool ground, const glm::mat4& view);
+    void AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, bool ground,
+                     const glm::mat4& view);
     void AddJoints(const engine::World& world, const glm::mat4& view);
     void DrawShadows();
     void DrawSky(const glm::mat4& viewProj, glm::vec3 cameraPosition);
@@ -98,7 +100,8 @@ private:
     void Glow(glm::ivec2 size);
     const Palette& CurrentPalette(const engine::World& world) const;
 
-    GlProgram meshProgram_, groundProgram_, depthProgram_, skyProgram_, downsampleProgram_, blurProgram_, composeProgram_;
+    GlProgram meshProgram_, groundProgram_, depthProgram_, skyProgram_, downsampleProgram_, blurProgram_,
+        composeProgram_;
     std::array<GlProgram, 4> spritePrograms_;  // by shape: band, disc, glyph, flame
     std::array<Mesh, 5> meshes_{};
     GLuint instanceVbo_ = 0;

@@ -3,17 +3,17 @@
 namespace app::shaders {
 
 // A capsule's caps stay round under any height: the straight part takes the stretch.
-#define SKYWORM_INSTANCE_INPUTS                                   \
-    "layout(location = 0) in vec3 aPos;\n"                        \
-    "layout(location = 1) in vec3 aNormal;\n"                     \
-    "layout(location = 2) in float aCap;\n"                       \
-    "layout(location = 3) in mat4 iModel;\n"                      \
-    "layout(location = 12) in float iCapsule;\n"                  \
-    "vec3 CapsulePoint(out float k) {\n"                          \
-    "    vec3 p = aPos;\n"                                        \
-    "    k = clamp(iCapsule, 0.001, 1.0);\n"                      \
+#define SKYWORM_INSTANCE_INPUTS                                         \
+    "layout(location = 0) in vec3 aPos;\n"                              \
+    "layout(location = 1) in vec3 aNormal;\n"                           \
+    "layout(location = 2) in float aCap;\n"                             \
+    "layout(location = 3) in mat4 iModel;\n"                            \
+    "layout(location = 12) in float iCapsule;\n"                        \
+    "vec3 CapsulePoint(out float k) {\n"                                \
+    "    vec3 p = aPos;\n"                                              \
+    "    k = clamp(iCapsule, 0.001, 1.0);\n"                            \
     "    if (aCap != 0.0) p.y = aCap * (0.5 - 0.5 * k) + aPos.y * k;\n" \
-    "    return p;\n"                                             \
+    "    return p;\n"                                                   \
     "}\n"
 
 const char* const kMeshVs = SKYWORM_INSTANCE_INPUTS R"(

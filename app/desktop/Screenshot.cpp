@@ -52,8 +52,8 @@ Screenshot Screenshot::Shrunk(int factor) const {
                 int sum = 0;
                 for (int dy = 0; dy < factor; ++dy)
                     for (int dx = 0; dx < factor; ++dx) sum += Pixel(x * factor + dx, y * factor + dy)[c];
-                out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] =
-                    static_cast<uint8_t>(sum / (factor * factor));
+                out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4 +
+                         static_cast<size_t>(c)] = static_cast<uint8_t>(sum / (factor * factor));
             }
     return out;
 }

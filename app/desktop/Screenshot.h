@@ -20,7 +20,9 @@ struct Screenshot {
     // The picture `factor` times smaller each way, each pixel the average of the block it covers.
     Screenshot Shrunk(int factor) const;
 
-    const uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4]; }
+    const uint8_t* Pixel(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    }
 };
 
 }  // namespace app

@@ -15,8 +15,8 @@ struct SpriteVertex {
 };
 
 // Appends the two triangles of the quad a-b-c-d (corners in order round it).
-inline void AppendQuad(std::vector<SpriteVertex>& out, const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c,
-                       const SpriteVertex& d) {
+inline void AppendQuad(std::vector<SpriteVertex>& out, const SpriteVertex& a, const SpriteVertex& b,
+                       const SpriteVertex& c, const SpriteVertex& d) {
     out.insert(out.end(), {a, b, c, a, c, d});
 }
 

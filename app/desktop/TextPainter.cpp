@@ -72,7 +72,8 @@ float TextPainter::Width(FontStyle style, float size, std::string_view utf8) {
     return width;
 }
 
-void TextPainter::DrawRun(ImDrawList* list, int font, int outline, glm::vec2 pen, unsigned color, const std::u32string& text) {
+void TextPainter::DrawRun(ImDrawList* list, int font, int outline, glm::vec2 pen, unsigned color,
+                          const std::u32string& text) {
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_));
     for (char32_t c : text) {
         const GlyphAtlas::Glyph* plain = atlas_->Get(font, c);
@@ -95,7 +96,8 @@ void TextPainter::Draw(ImDrawList* list, FontStyle style, float size, glm::vec2 
     if (utf8.empty() || (color >> 24) == 0) return;
     const int font = loaded_ ? Font(style, Pixels(size)) : -1;
     if (font < 0) {
-        list->AddText(ImGui::GetFont(), size, ImVec2(topLeft.x, topLeft.y), color, utf8.data(), utf8.data() + utf8.size());
+        list->AddText(ImGui::GetFont(), size, ImVec2(topLeft.x, topLeft.y), color, utf8.data(),
+                      utf8.data() + utf8.size());
         return;
     }
     // The texture exists before the first glyph names it.
@@ -107,7 +109,8 @@ void TextPainter::Draw(ImDrawList* list, FontStyle style, float size, glm::vec2 
         return (c & 0x00FFFFFFu) | (a << 24);
     };
     const int outline = effect.outline > 0.0f ? std::max(1, static_cast<int>(std::lround(effect.outline))) : 0;
-    if (effect.shadow != glm::vec2(0.0f)) DrawRun(list, font, outline, pen + glm::round(effect.shadow), faded(effect.shadowColor), text);
+    if (effect.shadow != glm::vec2(0.0f))
+        DrawRun(list, font, outline, pen + glm::round(effect.shadow), faded(effect.shadowColor), text);
     if (outline > 0) DrawRun(list, font, outline, pen, faded(effect.outlineColor), text);
     DrawRun(list, font, 0, pen, color, text);
 }
@@ -116,7 +119,8 @@ void TextPainter::DrawCentred(ImDrawList* list, FontStyle style, float size, glm
                               std::string_view utf8, const TextEffect& effect) {
     const LineMetrics m = Metrics(style, size);
     const float width = Width(style, size, utf8);
-    Draw(list, style, size, {centre.x - width * 0.5f, centre.y - (m.ascender + m.descender) * 0.5f}, color, utf8, effect);
+    Draw(list, style, size, {centre.x - width * 0.5f, centre.y - (m.ascender + m.descender) * 0.5f}, color, utf8,
+         effect);
 }
 
 std::vector<std::string> TextPainter::Wrap(FontStyle style, float size, float width, std::string_view utf8) {
@@ -151,8 +155,8 @@ float TextPainter::WrappedHeight(FontStyle style, float size, float width, std::
     return static_cast<float>(Wrap(style, size, width, utf8).size()) * size * 1.25f;
 }
 
-float TextPainter::DrawWrapped(ImDrawList* list, FontStyle style, float size, glm::vec2 topLeft, float width, unsigned color,
-                               std::string_view utf8, const TextEffect& effect) {
+float TextPainter::DrawWrapped(ImDrawList* list, FontStyle style, float size, glm::vec2 topLeft, float width,
+                               unsigned color, std::string_view utf8, const TextEffect& effect) {
     const std::vector<std::string> lines = Wrap(style, size, width, utf8);
     for (size_t i = 0; i < lines.size(); ++i)
         Draw(list, style, size, {topLeft.x, topLeft.y + static_cast<float>(i) * size * 1.25f}, color, lines[i], effect);

@@ -20,12 +20,14 @@ enum class FontStyle { Regular, Bold, Italic, BoldItalic };
 struct TextEffect {
     float outline = 0.0f;
     unsigned outlineColor = 0xC8000000u;  // ImGui's packed ABGR
-    glm::vec2 shadow{0.0f};              // offset, y down
+    glm::vec2 shadow{0.0f};               // offset, y down
     unsigned shadowColor = 0x78000000u;
 
     static TextEffect None() { return {}; }
     // For text over the game's picture, which may be any colour.
-    static TextEffect OverScene(float size) { return {std::max(1.5f, size * 0.07f), 0xD0101828u, {0.0f, size * 0.07f}, 0x60000000u}; }
+    static TextEffect OverScene(float size) {
+        return {std::max(1.5f, size * 0.07f), 0xD0101828u, {0.0f, size * 0.07f}, 0x60000000u};
+    }
 };
 
 // Player-facing text: DejaVu Sans (regular, bold, oblique) through FreeType and the glyph atlas,
@@ -48,8 +50,8 @@ public:
     void Draw(ImDrawList* list, FontStyle style, float size, glm::vec2 topLeft, unsigned color, std::string_view utf8,
               const TextEffect& effect = {});
     // Centred on `centre` horizontally and vertically (by the line's box).
-    void DrawCentred(ImDrawList* list, FontStyle style, float size, glm::vec2 centre, unsigned color, std::string_view utf8,
-                     const TextEffect& effect = {});
+    void DrawCentred(ImDrawList* list, FontStyle style, float size, glm::vec2 centre, unsigned color,
+                     std::string_view utf8, const TextEffect& effect = {});
 
     // Words wrapped at `width`, lines `size` x 1.25 apart; returns the height used.
     float DrawWrapped(ImDrawList* list, FontStyle style, float size, glm::vec2 topLeft, float width, unsigned color,
@@ -69,7 +71,7 @@ private:
     void DrawRun(ImDrawList* list, int font, int outline, glm::vec2 pen, unsigned color, const std::u32string& text);
 
     std::unique_ptr<GlyphAtlas> atlas_ = std::make_unique<GlyphAtlas>(kAtlasSide);
-    std::string files_[4];  // empty: the style falls back to another
+    std::string files_[4];                      // empty: the style falls back to another
     std::map<std::pair<int, int>, int> fonts_;  // (style, pixels) -> the atlas's font
     unsigned texture_ = 0;
     uint64_t uploaded_ = 0;

@@ -30,8 +30,8 @@ public:
     // Draws the button's body and returns the box its label and icon go in (it sinks when pressed).
     Box ButtonBody(ImDrawList* list, const Box& box, glm::vec4 color, ButtonState state, float scale) const;
     // A button with its caption (bold, white with a dark outline) and an optional icon before it.
-    void Button(ImDrawList* list, const Box& box, glm::vec4 color, ButtonState state, std::string_view caption, float textSize,
-                float scale, Icon icon = Icon::None);
+    void Button(ImDrawList* list, const Box& box, glm::vec4 color, ButtonState state, std::string_view caption,
+                float textSize, float scale, Icon icon = Icon::None);
     void IconShape(ImDrawList* list, Icon icon, glm::vec2 centre, float size, unsigned color) const;
     void ProgressBar(ImDrawList* list, const Box& box, float fraction, glm::vec4 fill, float scale) const;
     // A five-pointed star, filled or as an outline.
@@ -39,8 +39,8 @@ public:
 
     // An ImGui-driven button in the current window: drawn in this style, true on the frame it is
     // clicked. For the screens that take the pointer away from the game (kit screens, ads).
-    bool ImmediateButton(const char* id, const Box& box, glm::vec4 color, std::string_view caption, float textSize, float scale,
-                         Icon icon = Icon::None);
+    bool ImmediateButton(const char* id, const Box& box, glm::vec4 color, std::string_view caption, float textSize,
+                         float scale, Icon icon = Icon::None);
 
     // How many ImmediateButtons were clicked so far (each gets its click sound).
     int clicks() const { return clicks_; }

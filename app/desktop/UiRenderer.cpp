@@ -92,7 +92,10 @@ void UiRenderer::Draw(const engine::World& world, const ScreenMapping& mapping, 
         if (image && image->enabled()) {
             if (isButton && !ContainsNoCase(image->sprite, "star") && !CoversScreen(e.rect, mapping)) {
                 using S = UiPainter::ButtonState;
-                const S state = !button->interactable ? S::Disabled : button == pressed ? S::Pressed : button == hovered ? S::Hovered : S::Normal;
+                const S state = !button->interactable ? S::Disabled
+                                : button == pressed   ? S::Pressed
+                                : button == hovered   ? S::Hovered
+                                                      : S::Normal;
                 sunk.emplace_back(&o, DrawButton(*image, *button, e.rect, mapping, list, state));
                 buttons.push_back(&o);
             } else {
@@ -129,7 +132,8 @@ float UiRenderer::DrawButton(const engine::Image& image, const engine::Button&, 
     if (ContainsNoCase(sprite, "video")) icon = UiPainter::Icon::Video;
     if (ContainsNoCase(sprite, "retry")) icon = UiPainter::Icon::Restart;
     if (icon != UiPainter::Icon::None)
-        painter_.IconShape(list, icon, {face.min.x + h * 0.5f, face.centre().y}, h * 0.46f, Color({1, 1, 1, state == UiPainter::ButtonState::Disabled ? 0.6f : 1.0f}));
+        painter_.IconShape(list, icon, {face.min.x + h * 0.5f, face.centre().y}, h * 0.46f,
+                           Color({1, 1, 1, state == UiPainter::ButtonState::Disabled ? 0.6f : 1.0f}));
     return (face.min.y - box.min.y) / std::max(0.001f, mapping.scale);
 }
 
@@ -147,7 +151,8 @@ void UiRenderer::DrawImage(const engine::Image& image, const engine::UiRect& rec
         const glm::vec2 c = (topLeft + bottomRight) * 0.5f;
         const float outer = std::min(size.x, size.y) * 0.5f;
         if (lit) {
-            painter_.StarShape(list, c + glm::vec2(0, outer * 0.06f), outer, Color({0.75f, 0.45f, 0.0f, color.a}), true, 1.0f);
+            painter_.StarShape(list, c + glm::vec2(0, outer * 0.06f), outer, Color({0.75f, 0.45f, 0.0f, color.a}), true,
+                               1.0f);
             painter_.StarShape(list, c, outer * 0.94f, Color(color * glm::vec4(1.0f, 0.80f, 0.12f, 1.0f)), true, 1.0f);
         } else {
             painter_.StarShape(list, c, outer * 0.94f, Color(color * glm::vec4(0.9f, 0.9f, 0.9f, 0.9f)), true, 1.0f);
@@ -231,12 +236,12 @@ void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, 
 
     using A = engine::TextAnchor;
     const A a = text.alignment;
-    const int column = (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft) ? 0
+    const int column = (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft)         ? 0
                        : (a == A::UpperCenter || a == A::MiddleCenter || a == A::LowerCenter) ? 1
-                                                                                                : 2;
-    const int row = (a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight) ? 0
+                                                                                              : 2;
+    const int row = (a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight)      ? 0
                     : (a == A::MiddleLeft || a == A::MiddleCenter || a == A::MiddleRight) ? 1
-                                                                                            : 2;
+                                                                                          : 2;
     float total = 0.0f;
     for (const Line& l : lines) total += l.height;
     float y = rect.max().y;  // top of the first line, in game pixels (y up)
@@ -250,7 +255,8 @@ void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, 
         float largest = 0.0f;
         for (const Piece* p : l.pieces) largest = std::max(largest, p->size);
         const TextPainter::LineMetrics big = text_.Metrics(FontStyle::Regular, largest * s);
-        const float baseline = mapping.ToWindow({x, y}).y + (l.height * s - big.ascender - big.descender) * 0.5f + big.ascender + sink * s;
+        const float baseline =
+            mapping.ToWindow({x, y}).y + (l.height * s - big.ascender - big.descender) * 0.5f + big.ascender + sink * s;
         for (const Piece* p : l.pieces) {
             if (!p->space) {
                 const float px = p->size * s;

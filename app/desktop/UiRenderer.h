@@ -53,7 +53,8 @@ public:
     const std::vector<std::string>& drawnTexts() const { return drawnTexts_; }
 
 private:
-    void DrawImage(const engine::Image& image, const engine::UiRect& rect, const ScreenMapping& mapping, ImDrawList* list);
+    void DrawImage(const engine::Image& image, const engine::UiRect& rect, const ScreenMapping& mapping,
+                   ImDrawList* list);
     // Returns how far the button's face sank, in window units, for its caption to follow.
     float DrawButton(const engine::Image& image, const engine::Button& button, const engine::UiRect& rect,
                      const ScreenMapping& mapping, ImDrawList* list, UiPainter::ButtonState state);

@@ -13,12 +13,18 @@ public:
     virtual void Started(HeadlessRun& run) { (void)run; }
     virtual void BeforeFrame(HeadlessRun& run, float frameSeconds) { (void)run, (void)frameSeconds; }
     // True once the mode's work is done; the run then ends after that frame.
-    virtual bool Finished(HeadlessRun& run) { (void)run; return false; }
+    virtual bool Finished(HeadlessRun& run) {
+        (void)run;
+        return false;
+    }
     // A mode that ends the run itself is not cut short by the end of the scenario's steps or the
     // 60-second default; --max-seconds and the scenario's own cap still hold.
     virtual bool EndsRunItself() const { return false; }
     // After the game heard of the quit; returns the run's exit status.
-    virtual int Ended(HeadlessRun& run) { (void)run; return 0; }
+    virtual int Ended(HeadlessRun& run) {
+        (void)run;
+        return 0;
+    }
 };
 
 }  // namespace app

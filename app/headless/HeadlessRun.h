@@ -29,13 +29,13 @@ public:
     struct Options {
         Scenario scenario;
         services::BuildSettings build;
-        std::filesystem::path dataDir;     // preferences live here
-        std::filesystem::path traceFile;   // empty: no trace file
+        std::filesystem::path dataDir;                      // preferences live here
+        std::filesystem::path traceFile;                    // empty: no trace file
         std::function<void(const std::string&)> traceSink;  // also gets every trace line
-        std::filesystem::path transformHashFile;  // empty: none (see TransformHashWriter)
-        std::optional<uint64_t> seed;      // overrides the scenario's
-        std::optional<double> maxSeconds;  // overrides the scenario's
-        HeadlessMode* mode = nullptr;      // the game's way of running, if any (not owned)
+        std::filesystem::path transformHashFile;            // empty: none (see TransformHashWriter)
+        std::optional<uint64_t> seed;                       // overrides the scenario's
+        std::optional<double> maxSeconds;                   // overrides the scenario's
+        HeadlessMode* mode = nullptr;                       // the game's way of running, if any (not owned)
     };
     // When a run has no steps and no time cap, it ends after this many seconds.
     static constexpr double kDefaultSecondsWithoutSteps = 60.0;

@@ -33,10 +33,10 @@ int StopSignals::Received() { return received; }
 
 const char* StopSignals::Name(int signal) {
     switch (signal) {
-        case SIGTERM:
-            return "SIGTERM";
-        case SIGINT:
-            return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
     }
     return "a signal";
 }

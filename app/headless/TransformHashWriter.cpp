@@ -25,7 +25,9 @@ void Mix(uint64_t& hash, float value) {
 
 }  // namespace
 
-bool TransformHashWriter::Open(const std::filesystem::path& file, std::string* error) { return file_.Open(file, error); }
+bool TransformHashWriter::Open(const std::filesystem::path& file, std::string* error) {
+    return file_.Open(file, error);
+}
 
 uint64_t TransformHashWriter::Hash(const engine::World& world, size_t* bodies) {
     uint64_t hash = kFnvOffset;
@@ -45,7 +47,8 @@ void TransformHashWriter::AfterFixedStep(float) {
     size_t bodies = 0;
     const uint64_t hash = Hash(world_, &bodies);
     char line[64];
-    const int length = std::snprintf(line, sizeof line, "%" PRIu64 " %016" PRIx64 " %zu\n", world_.fixedStepCount(), hash, bodies);
+    const int length =
+        std::snprintf(line, sizeof line, "%" PRIu64 " %016" PRIx64 " %zu\n", world_.fixedStepCount(), hash, bodies);
     file_.Write(std::string_view(line, static_cast<size_t>(length)));
 }
 

@@ -26,10 +26,10 @@ struct DeviceProfile {
 
 // How an ad network behaves for one format.
 struct AdNetworkBehaviour {
-    double fillRate = 1.0;        // chance that a load fills (rewarded: that a session has rewarded fill at all)
+    double fillRate = 1.0;  // chance that a load fills (rewarded: that a session has rewarded fill at all)
     Distribution latency = Distribution::Fixed(1.0);  // seconds from a load to its answer, drawn per session
-    double showFailureRate = 0.0;  // chance that a show fails
-    Distribution revenue;          // per impression, in the network's currency, drawn per session
+    double showFailureRate = 0.0;                     // chance that a show fails
+    Distribution revenue;                             // per impression, in the network's currency, drawn per session
 };
 
 enum class PilotSkill { Novice, Casual, Expert };

@@ -3,7 +3,6 @@
 #include "app/simulate/Cohort.h"
 #include "services/sandbox/SandboxDeviceClock.h"
 
-
 namespace app::simulate {
 
 namespace {
@@ -74,7 +73,8 @@ void ReadDevices(StrictObject& top, std::string& error, const ScenarioReader& sc
         }
         o.Finish();
         for (const DeviceProfile& other : c.devices)
-            if (o.ok() && other.name == d.name) o.Fail("name", "expected a name no other profile has, got \"" + d.name + "\"");
+            if (o.ok() && other.name == d.name)
+                o.Fail("name", "expected a name no other profile has, got \"" + d.name + "\"");
         sum += d.share;
         c.devices.push_back(std::move(d));
     }
@@ -149,9 +149,11 @@ std::optional<Cohort> ReadCohort(const engine::Json& json, const ScenarioReader&
     if (top.Integer("seed", n, 0, std::numeric_limits<int64_t>::max())) c.seed = static_cast<uint64_t>(n);
     if (top.Integer("players", n, 1, 10'000'000)) c.players = static_cast<int>(n);
     if (top.Integer("sessionsPerPlayer", n, 1, 10'000)) c.sessionsPerPlayer = static_cast<int>(n);
-    if (top.String("firstSessionStart", c.firstSessionStart) && !services::SandboxDeviceClock::Parse(c.firstSessionStart))
-        top.Fail("firstSessionStart", "expected a date and time like \"2025-06-02T09:00:00Z\" or \"...+02:00\", got \"" +
-                                          c.firstSessionStart + "\"");
+    if (top.String("firstSessionStart", c.firstSessionStart) &&
+        !services::SandboxDeviceClock::Parse(c.firstSessionStart))
+        top.Fail("firstSessionStart",
+                 "expected a date and time like \"2025-06-02T09:00:00Z\" or \"...+02:00\", got \"" +
+                     c.firstSessionStart + "\"");
     Distribution::Read(top, error, "hoursBetweenSessions", c.hoursBetweenSessions, 0.0, 24.0 * 365);
     ReadDevices(top, error, scenarios, c);
     ReadNetwork(top, error, c);

@@ -38,7 +38,8 @@ GroupReport Group(const std::string& name, int sessionsPerPlayer, const std::vec
     auto endPlayer = [&] {
         if (lastPlayer < 0) return;
         g.revenuePerPlayerValues.push_back(playerRevenue);
-        if (static_cast<size_t>(playerTop) >= g.playersReaching.size()) g.playersReaching.resize(static_cast<size_t>(playerTop) + 1, 0);
+        if (static_cast<size_t>(playerTop) >= g.playersReaching.size())
+            g.playersReaching.resize(static_cast<size_t>(playerTop) + 1, 0);
         for (int l = 1; l <= playerTop; ++l) ++g.playersReaching[static_cast<size_t>(l)];
         ++g.players;
     };

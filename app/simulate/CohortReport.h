@@ -65,8 +65,8 @@ struct CohortReport {
 
     // `sessions` sorted by player and session; the same sessions give the same report, bit for bit,
     // whatever the order they were played or merged in.
-    static CohortReport Of(const std::string& cohortName, int sessionsPerPlayer, const std::vector<std::string>& classOrder,
-                           const std::vector<SessionResult>& sessions);
+    static CohortReport Of(const std::string& cohortName, int sessionsPerPlayer,
+                           const std::vector<std::string>& classOrder, const std::vector<SessionResult>& sessions);
     engine::Json ToJson() const;
 };
 

@@ -30,8 +30,7 @@ struct Pending {
 
 std::filesystem::path WorkFolder(const std::filesystem::path& out, int worker) {
     // Preferences are written on every change; a memory-backed folder keeps that off the disk.
-    std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                     : out / "work";
+    std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : out / "work";
     return base / ("skyworm-simulate-" + std::to_string(::getpid()) + "-" + std::to_string(worker));
 }
 
@@ -65,8 +64,8 @@ public:
         char left[48] = "";
         if (done_ < total_ && rate > 0)
             std::snprintf(left, sizeof left, ", about %.0f s left", static_cast<double>(total_ - done_) / rate);
-        std::fprintf(stderr, "%ssimulate: %zu of %zu sessions, %.1f sessions/s%s%s", tty_ ? "\r\033[K" : "", done_, total_,
-                     rate, left, tty_ && !last ? "" : "\n");
+        std::fprintf(stderr, "%ssimulate: %zu of %zu sessions, %.1f sessions/s%s%s", tty_ ? "\r\033[K" : "", done_,
+                     total_, rate, left, tty_ && !last ? "" : "\n");
         std::fflush(stderr);
     }
 
@@ -139,7 +138,8 @@ bool CohortRun::Play(const StepRegistry& steps, const GameSetup& game, const ser
     }
 
     // The next pending player, shared by the workers.
-    void* shared = ::mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared =
+        ::mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         if (error) *error = "cannot share memory with the workers";
         return false;
@@ -198,7 +198,8 @@ bool CohortRun::Collect(std::vector<SessionResult>& sessions, std::string* error
     for (int p = 0; p < cohort.players; ++p) {
         if (!shard.Has(p)) continue;
         std::vector<SessionResult> mine = folder.ReadPlayer(p, false);
-        if (static_cast<int>(mine.size()) < cohort.sessionsPerPlayer) missing += static_cast<size_t>(cohort.sessionsPerPlayer) - mine.size();
+        if (static_cast<int>(mine.size()) < cohort.sessionsPerPlayer)
+            missing += static_cast<size_t>(cohort.sessionsPerPlayer) - mine.size();
         mine.resize(std::min(mine.size(), static_cast<size_t>(cohort.sessionsPerPlayer)));
         for (SessionResult& s : mine) sessions.push_back(std::move(s));
     }

@@ -9,7 +9,7 @@
 namespace app {
 class StepRegistry;
 struct GameSetup;
-}
+}  // namespace app
 namespace services {
 struct BuildSettings;
 }

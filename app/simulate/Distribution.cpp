@@ -18,20 +18,32 @@ std::string Range(double low, double high) {
 double Distribution::Draw(Draws& draws) const {
     double x = a;
     switch (kind) {
-    case Kind::Fixed: break;
-    case Kind::Uniform: x = a + (b - a) * draws.Uniform(); break;
-    case Kind::Normal: x = a + b * draws.Normal(); break;
-    case Kind::LogNormal: x = a * std::exp(b * draws.Normal()); break;
-    case Kind::Exponential: x = draws.Exponential(a); break;
+    case Kind::Fixed:
+        break;
+    case Kind::Uniform:
+        x = a + (b - a) * draws.Uniform();
+        break;
+    case Kind::Normal:
+        x = a + b * draws.Normal();
+        break;
+    case Kind::LogNormal:
+        x = a * std::exp(b * draws.Normal());
+        break;
+    case Kind::Exponential:
+        x = draws.Exponential(a);
+        break;
     }
     return std::clamp(x, min, max);
 }
 
 double Distribution::Mean() const {
     switch (kind) {
-    case Kind::Uniform: return (a + b) / 2.0;
-    case Kind::LogNormal: return a * std::exp(b * b / 2.0);
-    default: return a;
+    case Kind::Uniform:
+        return (a + b) / 2.0;
+    case Kind::LogNormal:
+        return a * std::exp(b * b / 2.0);
+    default:
+        return a;
     }
 }
 
@@ -60,7 +72,8 @@ bool Distribution::Read(StrictObject& o, std::string& error, std::string_view ke
         const std::string pp = d.PathOf(kKinds[k]);
         if (r.kind == Kind::Exponential) {
             if (!p->is_number() || !std::isfinite(p->get<double>()) || p->get<double>() <= 0)
-                return StrictObject::Fail(error, pp, "expected the mean, a number above 0, got " + StrictObject::Describe(*p));
+                return StrictObject::Fail(error, pp,
+                                          "expected the mean, a number above 0, got " + StrictObject::Describe(*p));
             r.a = p->get<double>();
             continue;
         }

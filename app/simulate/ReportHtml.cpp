@@ -59,10 +59,12 @@ std::vector<Row> SummaryRows() {
         {"interstitials per session", [](const GroupReport& g) { return MeanCi(g.interstitialsPerSession); }},
         {"interstitials per minute", [](const GroupReport& g) { return Number(g.interstitialsPerMinute); }},
         {"seconds between interstitials", [](const GroupReport& g) { return Spread(g.secondsBetweenInterstitials); }},
-        {"interstitial requests refused by the cooldown", [](const GroupReport& g) { return std::to_string(g.interstitialCooldownRefusals); }},
+        {"interstitial requests refused by the cooldown",
+         [](const GroupReport& g) { return std::to_string(g.interstitialCooldownRefusals); }},
         {"rewarded videos per session", [](const GroupReport& g) { return MeanCi(g.rewardedPerSession); }},
         {"rewarded videos per minute", [](const GroupReport& g) { return Number(g.rewardedPerMinute); }},
-        {"rewards given / cancelled / no video", [](const GroupReport& g) {
+        {"rewards given / cancelled / no video",
+         [](const GroupReport& g) {
              return std::to_string(g.rewardsGiven) + " / " + std::to_string(g.rewardsCancelled) + " / " +
                     std::to_string(g.rewardedUnavailable);
          }},
@@ -72,24 +74,28 @@ std::vector<Row> SummaryRows() {
         {"revenue per player", [](const GroupReport& g) { return Spread(g.revenuePerPlayer); }},
         {"revenue in total", [](const GroupReport& g) { return Number(g.revenue); }},
         {"levels won per session", [](const GroupReport& g) { return MeanCi(g.levelsWonPerSession); }},
-        {"rating prompts (shown)", [](const GroupReport& g) {
+        {"rating prompts (shown)",
+         [](const GroupReport& g) {
              return std::to_string(g.ratingPrompts) + " (" + std::to_string(g.ratingLaunches) + ")";
          }},
-        {"sessions treated as low-end / with limited ads", [](const GroupReport& g) {
+        {"sessions treated as low-end / with limited ads",
+         [](const GroupReport& g) {
              auto share = [&](const char* key) {
                  auto it = g.adSettingsOn.find(key);
                  return Ratio(it == g.adSettingsOn.end() ? 0 : it->second, g.sessions);
              };
              return share("Is Low End") + " / " + share("Is Limit Ads");
          }},
-        {"sessions whose kit switched interstitials / app-open ads off", [](const GroupReport& g) {
+        {"sessions whose kit switched interstitials / app-open ads off",
+         [](const GroupReport& g) {
              auto off = [&](const char* key) {
                  auto it = g.adSettingsOn.find(key);
                  return Ratio(g.sessions - (it == g.adSettingsOn.end() ? 0 : it->second), g.sessions);
              };
              return off("Show Interstitial Ad") + " / " + off("Show App Open Ad");
          }},
-        {"consent outcomes", [](const GroupReport& g) {
+        {"consent outcomes",
+         [](const GroupReport& g) {
              std::string s;
              for (const auto& [k, n] : g.consent) s += (s.empty() ? "" : ", ") + Escape(k) + " " + std::to_string(n);
              return s;
@@ -107,15 +113,16 @@ std::string FormatTable(const GroupReport& g) {
         s += "<tr><td>" + std::string(names[f]) + "</td><td>" + std::to_string(t.requests) + "</td><td>" +
              std::to_string(t.loaded) + " <small>" + Ratio(t.loaded, t.requests) + "</small></td><td>" +
              std::to_string(t.loadFailures) + "</td><td>" + std::to_string(t.shows) + "</td><td>" +
-             std::to_string(t.showFailures) + "</td><td>" + std::to_string(t.impressions) + "</td><td>" + Number(t.revenue) +
-             "</td></tr>";
+             std::to_string(t.showFailures) + "</td><td>" + std::to_string(t.impressions) + "</td><td>" +
+             Number(t.revenue) + "</td></tr>";
     }
     return s + "</table>";
 }
 
 svg::Series LevelsAfterSessions(const GroupReport& g, const std::string& name) {
     svg::Series s{name, {}};
-    for (size_t i = 0; i < g.levelAfterSession.size(); ++i) s.points.emplace_back(static_cast<double>(i + 1), g.levelAfterSession[i]);
+    for (size_t i = 0; i < g.levelAfterSession.size(); ++i)
+        s.points.emplace_back(static_cast<double>(i + 1), g.levelAfterSession[i]);
     return s;
 }
 
@@ -139,13 +146,18 @@ std::string LevelRates(const GroupReport& g) {
 }
 
 std::string LevelTable(const GroupReport& g) {
-    std::string s = "<table><tr><th>level</th><th>attempts</th><th>won</th><th>lost</th><th>skipped</th><th>players reaching it</th></tr>";
+    std::string s =
+        "<table><tr><th>level</th><th>attempts</th><th>won</th><th>lost</th><th>skipped</th><th>players reaching "
+        "it</th></tr>";
     for (const auto& [level, t] : g.levels) {
-        const int reaching = level >= 0 && static_cast<size_t>(level) < g.playersReaching.size() ? g.playersReaching[static_cast<size_t>(level)] : 0;
-        s += "<tr><td>" + std::to_string(level) + "</td><td>" + std::to_string(t.started) + "</td><td>" + std::to_string(t.won) +
-             "</td><td>" + std::to_string(t.lost) + " <small>" + Ratio(t.lost, t.started) + "</small></td><td>" +
-             std::to_string(t.skipped) + " <small>" + Ratio(t.skipped, t.started) + "</small></td><td>" +
-             std::to_string(reaching) + " <small>" + Ratio(reaching, g.players) + "</small></td></tr>";
+        const int reaching = level >= 0 && static_cast<size_t>(level) < g.playersReaching.size()
+                                 ? g.playersReaching[static_cast<size_t>(level)]
+                                 : 0;
+        s += "<tr><td>" + std::to_string(level) + "</td><td>" + std::to_string(t.started) + "</td><td>" +
+             std::to_string(t.won) + "</td><td>" + std::to_string(t.lost) + " <small>" + Ratio(t.lost, t.started) +
+             "</small></td><td>" + std::to_string(t.skipped) + " <small>" + Ratio(t.skipped, t.started) +
+             "</small></td><td>" + std::to_string(reaching) + " <small>" + Ratio(reaching, g.players) +
+             "</small></td></tr>";
     }
     return s + "</table>";
 }
@@ -212,7 +224,8 @@ std::string ReportHtml(const CohortReport& r) {
     return s + "</body></html>\n";
 }
 
-std::string ComparisonHtml(const CohortReport& a, const std::string& aName, const CohortReport& b, const std::string& bName) {
+std::string ComparisonHtml(const CohortReport& a, const std::string& aName, const CohortReport& b,
+                           const std::string& bName) {
     std::string s = Head("Cohort comparison: " + aName + " → " + bName);
     s += "<p>A: <b>" + Escape(aName) + "</b> (" + Escape(a.cohortName) + "), B: <b>" + Escape(bName) + "</b> (" +
          Escape(b.cohortName) +
@@ -221,14 +234,15 @@ std::string ComparisonHtml(const CohortReport& a, const std::string& aName, cons
     for (const GroupReport& ga : a.groups) {
         const GroupReport* gb = Find(b, ga.name);
         if (!gb) continue;
-        s += "<h2>" + Escape(ga.name) + "</h2><table><tr><th></th><th>A</th><th>B</th><th>change</th><th>95% interval</th><th>relative</th></tr>";
+        s += "<h2>" + Escape(ga.name) +
+             "</h2><table><tr><th></th><th>A</th><th>B</th><th>change</th><th>95% interval</th><th>relative</th></tr>";
         for (const Measure& m : kMeasures) {
             const Stat& sa = ga.*m.stat;
             const Stat& sb = gb->*m.stat;
             const Difference d = Difference::Of(sa, sb);
             const char* cls = !d.significant() ? "" : d.delta > 0 ? " class=\"up\"" : " class=\"down\"";
-            s += "<tr><td>" + std::string(m.name) + "</td><td>" + MeanCi(sa) + "</td><td>" + MeanCi(sb) + "</td><td" + cls +
-                 ">" + Signed(d.delta) + "</td><td>" + Number(d.low) + " to " + Number(d.high) + "</td><td>" +
+            s += "<tr><td>" + std::string(m.name) + "</td><td>" + MeanCi(sa) + "</td><td>" + MeanCi(sb) + "</td><td" +
+                 cls + ">" + Signed(d.delta) + "</td><td>" + Number(d.low) + " to " + Number(d.high) + "</td><td>" +
                  (sa.mean != 0 ? Signed(100 * d.relative) + "%" : "–") + "</td></tr>";
         }
         s += "</table>";
@@ -253,7 +267,8 @@ std::string ComparisonHtml(const CohortReport& a, const std::string& aName, cons
     return s + "</div></body></html>\n";
 }
 
-std::string ComparisonText(const CohortReport& a, const std::string& aName, const CohortReport& b, const std::string& bName) {
+std::string ComparisonText(const CohortReport& a, const std::string& aName, const CohortReport& b,
+                           const std::string& bName) {
     std::string s = "A: " + aName + ", B: " + bName + " (change B - A, 95% interval; * when it excludes 0)\n";
     for (const GroupReport& ga : a.groups) {
         const GroupReport* gb = Find(b, ga.name);
@@ -262,9 +277,10 @@ std::string ComparisonText(const CohortReport& a, const std::string& aName, cons
         for (const Measure& m : kMeasures) {
             const Difference d = Difference::Of(ga.*m.stat, gb->*m.stat);
             char line[256];
-            std::snprintf(line, sizeof line, "  %-38s %10s %10s %10s  [%s, %s]%s\n", m.name, Number((ga.*m.stat).mean).c_str(),
-                          Number((gb->*m.stat).mean).c_str(), Signed(d.delta).c_str(), Number(d.low).c_str(),
-                          Number(d.high).c_str(), d.significant() ? " *" : "");
+            std::snprintf(line, sizeof line, "  %-38s %10s %10s %10s  [%s, %s]%s\n", m.name,
+                          Number((ga.*m.stat).mean).c_str(), Number((gb->*m.stat).mean).c_str(),
+                          Signed(d.delta).c_str(), Number(d.low).c_str(), Number(d.high).c_str(),
+                          d.significant() ? " *" : "");
             s += line;
         }
     }

@@ -40,6 +40,7 @@ private:
 
 // The session lines in a file such as sessions.jsonl.
 bool ReadSessionLines(const std::filesystem::path& file, std::vector<SessionResult>& out, std::string* error);
-bool WriteSessionLines(const std::filesystem::path& file, const std::vector<SessionResult>& sessions, std::string* error);
+bool WriteSessionLines(const std::filesystem::path& file, const std::vector<SessionResult>& sessions,
+                       std::string* error);
 
 }  // namespace app::simulate

@@ -50,8 +50,8 @@ std::string ClockStart(const Cohort& c, int player, int session) {
         offset += SessionSeconds(c, player, s) + c.hoursBetweenSessions.Draw(gap) * 3600.0;
     }
     using namespace std::chrono;
-    const auto local = floor<seconds>(start.utc) + seconds(static_cast<int64_t>(std::floor(offset))) +
-                       minutes(start.utcOffsetMinutes);
+    const auto local =
+        floor<seconds>(start.utc) + seconds(static_cast<int64_t>(std::floor(offset))) + minutes(start.utcOffsetMinutes);
     const auto day = floor<days>(local);
     const year_month_day ymd{day};
     const hh_mm_ss hms{local - day};
@@ -61,8 +61,9 @@ std::string ClockStart(const Cohort& c, int player, int session) {
     if (start.utcOffsetMinutes != 0)
         std::snprintf(zone, sizeof zone, "%c%02d:%02d", start.utcOffsetMinutes < 0 ? '-' : '+', m / 60, m % 60);
     std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d%s", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<int>(hms.hours().count()),
-                  static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()), zone);
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                  static_cast<int>(hms.seconds().count()), zone);
     return text;
 }
 
@@ -83,7 +84,8 @@ engine::Json Steps(const Cohort& c, int player, int session, double seconds, con
         engine::Json json;
     };
     std::vector<Step> steps;
-    steps.push_back({0.0, {{"do", "autopilot"}, {"on", true}, {"skill", kPilotSkillNames[static_cast<size_t>(skill)]}}});
+    steps.push_back(
+        {0.0, {{"do", "autopilot"}, {"on", true}, {"skill", kPilotSkillNames[static_cast<size_t>(skill)]}}});
     Draws h = SessionDraws(c, player, session, kHabits);
     steps.push_back({0.0, {{"do", "habits"}, {"skipAfterLoss", c.behaviour.skipAfterLoss}, {"seed", h.Seed()}}});
     Draws drops = SessionDraws(c, player, session, kDrops);
@@ -141,7 +143,8 @@ PlayerProfile DrawPlayer(const Cohort& c, int player) {
     return p;
 }
 
-SessionPlan PlanSession(const Cohort& c, int player, int session, const std::vector<engine::Preferences::Entry>& prefs) {
+SessionPlan PlanSession(const Cohort& c, int player, int session,
+                        const std::vector<engine::Preferences::Entry>& prefs) {
     SessionPlan plan;
     plan.profile = DrawPlayer(c, player);
     plan.seconds = SessionSeconds(c, player, session);
@@ -200,7 +203,8 @@ SessionPlan PlanSession(const Cohort& c, int player, int session, const std::vec
         Draws d = SessionDraws(c, player, session, kAppOpen);
         const AdNetworkBehaviour& a = ads[Cohort::AppOpen];
         engine::Json load = engine::Json::object();
-        for (const char* tier : {"tier1", "tier2", "tier3"}) load[tier] = Outcomes(d, n, a.fillRate, "ok", "fail:No fill");
+        for (const char* tier : {"tier1", "tier2", "tier3"})
+            load[tier] = Outcomes(d, n, a.fillRate, "ok", "fail:No fill");
         services["appOpen"] = {{"load", std::move(load)},
                                {"show", Outcomes(d, n, 1.0 - a.showFailureRate, "ok", "fail:Show Failed")},
                                {"latency", latency(Cohort::AppOpen)},

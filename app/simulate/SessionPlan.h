@@ -24,6 +24,7 @@ struct SessionPlan {
     double seconds = 0.0;  // the session's length
     engine::Json scenario;
 };
-SessionPlan PlanSession(const Cohort& cohort, int player, int session, const std::vector<engine::Preferences::Entry>& prefs);
+SessionPlan PlanSession(const Cohort& cohort, int player, int session,
+                        const std::vector<engine::Preferences::Entry>& prefs);
 
 }  // namespace app::simulate

@@ -11,12 +11,12 @@ namespace app::simulate {
 
 // What one format of advertisement did in a session, as the trace shows it.
 struct FormatTally {
-    int requests = 0;      // loads asked of the network (rewarded: the game's show requests)
-    int loaded = 0;        // loads that filled (rewarded: times the network reported one available)
+    int requests = 0;  // loads asked of the network (rewarded: the game's show requests)
+    int loaded = 0;    // loads that filled (rewarded: times the network reported one available)
     int loadFailures = 0;
-    int shows = 0;         // opened on the screen
+    int shows = 0;  // opened on the screen
     int showFailures = 0;
-    int impressions = 0;   // impression or paid notices, each with its revenue
+    int impressions = 0;  // impression or paid notices, each with its revenue
     double revenue = 0.0;
 
     template <class V>
@@ -72,7 +72,7 @@ struct SessionResult {
     int ratingPrompts = 0, ratingLaunches = 0;
     uint64_t traceLines = 0;
     std::string traceDigest;
-    std::string scenario;  // the scenario file, relative to the run's folder
+    std::string scenario;                            // the scenario file, relative to the run's folder
     engine::Json endPrefs = engine::Json::object();  // the preferences the session left
 
     template <class V>
@@ -122,7 +122,6 @@ public:
     void Line(const std::string& line);
     // Call after the last line: the fields that need the whole session.
     void Finish();
-
 
 private:
     LevelTally& Level(int level);

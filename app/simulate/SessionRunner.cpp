@@ -16,7 +16,12 @@ namespace app::simulate {
 SessionRunner::SessionRunner(const Cohort& cohort, const std::filesystem::path& runFolder,
                              std::filesystem::path dataFolder, const StepRegistry& steps, const GameSetup& game,
                              const services::BuildSettings& build)
-    : cohort_(cohort), runFolder_(runFolder), dataFolder_(std::move(dataFolder)), steps_(steps), game_(game), build_(build) {}
+    : cohort_(cohort),
+      runFolder_(runFolder),
+      dataFolder_(std::move(dataFolder)),
+      steps_(steps),
+      game_(game),
+      build_(build) {}
 
 std::string SessionRunner::ScenarioName(int player, int session) {
     char name[64];

@@ -11,7 +11,7 @@
 namespace app {
 class StepRegistry;
 struct GameSetup;
-}
+}  // namespace app
 namespace services {
 struct BuildSettings;
 }

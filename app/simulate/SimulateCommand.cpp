@@ -122,7 +122,8 @@ int Play(const Options& options, Environment& env) {
     std::vector<SessionResult> sessions;
     if (!run.Collect(sessions, &error)) return Fail(1, error);
     if (!WriteResults(options.out, *cohort, sessions, error)) return Fail(1, error);
-    if (!options.quiet) std::fprintf(stderr, "simulate: report in %s\n", (std::filesystem::path(options.out) / "report.html").c_str());
+    if (!options.quiet)
+        std::fprintf(stderr, "simulate: report in %s\n", (std::filesystem::path(options.out) / "report.html").c_str());
     return 0;
 }
 
@@ -136,7 +137,8 @@ int Merge(const Options& options, Environment& env) {
             return Fail(2, "--out must be a folder of its own, not one of the merged ones (" + dir + ")");
         auto c = FolderCohort(env, dir, error);
         if (!c) return Fail(2, error);
-        if (cohort && c->canonical != cohort->canonical) return Fail(2, dir + " holds the results of another cohort than " + options.merge.front());
+        if (cohort && c->canonical != cohort->canonical)
+            return Fail(2, dir + " holds the results of another cohort than " + options.merge.front());
         cohort = std::move(c);
     }
     const RunFolder out(options.out);
@@ -152,7 +154,8 @@ int Merge(const Options& options, Environment& env) {
             if (!found.empty()) {
                 for (size_t i = 0; i < mine.size(); ++i)
                     if (engine::ToJson(mine[i]) != engine::ToJson(found[i]))
-                        return Fail(1, "player " + std::to_string(p) + " played differently in " + from + " and " + dir);
+                        return Fail(1,
+                                    "player " + std::to_string(p) + " played differently in " + from + " and " + dir);
                 continue;
             }
             found = std::move(mine);
@@ -170,8 +173,8 @@ int Merge(const Options& options, Environment& env) {
     }
     if (!WriteResults(options.out, *cohort, sessions, error)) return Fail(1, error);
     if (!options.quiet)
-        std::fprintf(stderr, "simulate: %zu sessions of %d players merged; report in %s\n", sessions.size(), cohort->players,
-                     (out.root() / "report.html").c_str());
+        std::fprintf(stderr, "simulate: %zu sessions of %d players merged; report in %s\n", sessions.size(),
+                     cohort->players, (out.root() / "report.html").c_str());
     return 0;
 }
 
@@ -202,10 +205,12 @@ int Compare(const Options& options, Environment& env) {
 
 int Simulate(const Options& options) {
     const int modes = !options.cohortFile.empty() + !options.merge.empty() + !options.compare.empty();
-    if (modes != 1) return Fail(2, "expected one of COHORT, --merge DIR... or --compare DIR_A DIR_B (see skyworm simulate --help)");
+    if (modes != 1)
+        return Fail(2, "expected one of COHORT, --merge DIR... or --compare DIR_A DIR_B (see skyworm simulate --help)");
     if (options.out.empty() && options.compare.empty()) return Fail(2, "--out DIR is needed");
     if (!options.compare.empty() && options.compare.size() != 2) return Fail(2, "--compare: expected two run folders");
-    if (!options.merge.empty() && !options.shard.empty()) return Fail(2, "--shard goes with a cohort, not with --merge");
+    if (!options.merge.empty() && !options.shard.empty())
+        return Fail(2, "--shard goes with a cohort, not with --merge");
     Environment env;
     std::string error;
     if (!env.Load(error)) return Fail(2, error);
@@ -219,7 +224,8 @@ int Simulate(const Options& options) {
 void AddSimulateCommand(CommandLine& commandLine) {
     auto options = std::make_shared<Options>();
     CLI::App& cli = commandLine.AddCommand(
-        "simulate", "play a cohort of simulated players through the game and the kit, headless, and report what they saw",
+        "simulate",
+        "play a cohort of simulated players through the game and the kit, headless, and report what they saw",
         [options] { return Simulate(*options); });
     cli.add_option("cohort", options->cohortFile, "the cohort file (JSON; see README.md)")->type_name("COHORT");
     cli.add_option("--out", options->out, "the run's folder: session lines, scenarios, summary.json, report.html")

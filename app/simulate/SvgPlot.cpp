@@ -31,7 +31,8 @@ struct Frame {
 
 std::string Text(double x, double y, const std::string& text, const char* anchor = "middle", int size = 11) {
     char head[160];
-    std::snprintf(head, sizeof head, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%d\" text-anchor=\"%s\">", x, y, size, anchor);
+    std::snprintf(head, sizeof head, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%d\" text-anchor=\"%s\">", x, y, size,
+                  anchor);
     return head + Escape(text) + "</text>";
 }
 
@@ -50,8 +51,8 @@ std::string Axes(const Frame& f, const std::string& xLabel, const std::string& y
     const double step = NiceStep(f.yMax, 5);
     char line[200];
     for (double y = 0; y <= f.yMax * 1.0001; y += step) {
-        std::snprintf(line, sizeof line, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>", kLeft,
-                      f.Y(y), kWidth - kRight, f.Y(y));
+        std::snprintf(line, sizeof line, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>",
+                      kLeft, f.Y(y), kWidth - kRight, f.Y(y));
         s += line + Text(kLeft - 4, f.Y(y) + 4, Number(y), "end", 10);
     }
     std::snprintf(line, sizeof line, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#444\"/>", kLeft,
@@ -59,7 +60,8 @@ std::string Axes(const Frame& f, const std::string& xLabel, const std::string& y
     s += line;
     s += Text((kLeft + kWidth - kRight) / 2, kHeight - 6, xLabel);
     char rotate[160];
-    std::snprintf(rotate, sizeof rotate, "<g transform=\"translate(12 %.1f) rotate(-90)\">", (kTop + kHeight - kBottom) / 2);
+    std::snprintf(rotate, sizeof rotate, "<g transform=\"translate(12 %.1f) rotate(-90)\">",
+                  (kTop + kHeight - kBottom) / 2);
     s += rotate + Text(0, 0, yLabel) + "</g>";
     return s;
 }
@@ -70,8 +72,8 @@ std::string Legend(const std::vector<Series>& series) {
     double x = kLeft + 8;
     for (size_t i = 0; i < series.size(); ++i) {
         char box[200];
-        std::snprintf(box, sizeof box, "<rect x=\"%.1f\" y=\"%.1f\" width=\"10\" height=\"10\" fill=\"%s\"/>", x, kTop - 2,
-                      Colour(i));
+        std::snprintf(box, sizeof box, "<rect x=\"%.1f\" y=\"%.1f\" width=\"10\" height=\"10\" fill=\"%s\"/>", x,
+                      kTop - 2, Colour(i));
         s += box + Text(x + 14, kTop + 7, series[i].name, "start", 10);
         x += 24 + 6.5 * static_cast<double>(series[i].name.size());
     }
@@ -91,11 +93,20 @@ std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -105,15 +116,19 @@ std::string Number(double value) {
     char text[32];
     const double a = std::fabs(value);
     if (a == 0) return "0";
-    if (a >= 1000) std::snprintf(text, sizeof text, "%.0f", value);
-    else if (a >= 10) std::snprintf(text, sizeof text, "%.1f", value);
-    else if (a >= 0.1) std::snprintf(text, sizeof text, "%.2f", value);
-    else std::snprintf(text, sizeof text, "%.3g", value);
+    if (a >= 1000)
+        std::snprintf(text, sizeof text, "%.0f", value);
+    else if (a >= 10)
+        std::snprintf(text, sizeof text, "%.1f", value);
+    else if (a >= 0.1)
+        std::snprintf(text, sizeof text, "%.2f", value);
+    else
+        std::snprintf(text, sizeof text, "%.3g", value);
     return text;
 }
 
-std::string BarChart(const std::string& title, const std::vector<std::string>& labels, const std::vector<Series>& series,
-                     const std::string& yLabel) {
+std::string BarChart(const std::string& title, const std::vector<std::string>& labels,
+                     const std::vector<Series>& series, const std::string& yLabel) {
     Frame f;
     f.xMin = 0;
     f.xMax = std::max<double>(1, static_cast<double>(labels.size()));
@@ -126,13 +141,15 @@ std::string BarChart(const std::string& title, const std::vector<std::string>& l
         for (size_t k = 0; k < series.size(); ++k) {
             const double y = i < series[k].points.size() ? series[k].points[i].second : 0.0;
             char rect[240];
-            std::snprintf(rect, sizeof rect,
-                          "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"><title>%s</title></rect>",
-                          f.X(static_cast<double>(i)) + slot * 0.1 + bar * static_cast<double>(k), f.Y(y), std::max(bar - 1, 1.0),
-                          f.Y(0) - f.Y(y), Colour(k), Escape(labels[i] + ": " + Number(y)).c_str());
+            std::snprintf(
+                rect, sizeof rect,
+                "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"><title>%s</title></rect>",
+                f.X(static_cast<double>(i)) + slot * 0.1 + bar * static_cast<double>(k), f.Y(y), std::max(bar - 1, 1.0),
+                f.Y(0) - f.Y(y), Colour(k), Escape(labels[i] + ": " + Number(y)).c_str());
             s += rect;
         }
-        if (i % every == 0) s += Text(f.X(static_cast<double>(i) + 0.5), kHeight - kBottom + 14, labels[i], "middle", 10);
+        if (i % every == 0)
+            s += Text(f.X(static_cast<double>(i) + 0.5), kHeight - kBottom + 14, labels[i], "middle", 10);
     }
     return s + "</svg>";
 }
@@ -158,7 +175,8 @@ std::string LineChart(const std::string& title, const std::vector<Series>& serie
             std::snprintf(xy, sizeof xy, "%.1f,%.1f ", f.X(p.first), f.Y(p.second));
             points += xy;
         }
-        s += "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"" + std::string(Colour(k)) + "\" points=\"" + points + "\"/>";
+        s += "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"" + std::string(Colour(k)) + "\" points=\"" + points +
+             "\"/>";
         for (const auto& p : series[k].points) {
             char dot[160];
             std::snprintf(dot, sizeof dot, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"2.5\" fill=\"%s\"/>", f.X(p.first),
@@ -169,7 +187,8 @@ std::string LineChart(const std::string& title, const std::vector<Series>& serie
     return s + "</svg>";
 }
 
-std::string Histogram(const std::string& title, const std::vector<double>& values, int bins, const std::string& xLabel) {
+std::string Histogram(const std::string& title, const std::vector<double>& values, int bins,
+                      const std::string& xLabel) {
     if (values.empty()) return Open(title) + Text(kWidth / 2, kHeight / 2, "no data") + "</svg>";
     const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
     const double low = *lo, width = std::max(*hi - *lo, 1e-12) / bins;

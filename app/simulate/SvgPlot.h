@@ -14,8 +14,8 @@ struct Series {
 };
 
 // Bars side by side; with more than one series, grouped per label.
-std::string BarChart(const std::string& title, const std::vector<std::string>& labels, const std::vector<Series>& series,
-                     const std::string& yLabel);
+std::string BarChart(const std::string& title, const std::vector<std::string>& labels,
+                     const std::vector<Series>& series, const std::string& yLabel);
 std::string LineChart(const std::string& title, const std::vector<Series>& series, const std::string& xLabel,
                       const std::string& yLabel);
 // Counts of `values` in `bins` equal bins from the smallest to the largest.

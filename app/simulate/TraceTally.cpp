@@ -16,15 +16,18 @@ std::string LowerFirst(std::string s) {
 
 const FormatTally& SessionResult::format(int f) const {
     switch (f) {
-    case 0: return banner;
-    case 1: return interstitial;
-    case 2: return rewarded;
-    default: return appOpen;
+    case 0:
+        return banner;
+    case 1:
+        return interstitial;
+    case 2:
+        return rewarded;
+    default:
+        return appOpen;
     }
 }
 
-TraceTally::TraceTally(SessionResult& result, std::string dataFolder)
-    : r_(result), digest_(std::move(dataFolder)) {}
+TraceTally::TraceTally(SessionResult& result, std::string dataFolder) : r_(result), digest_(std::move(dataFolder)) {}
 
 LevelTally& TraceTally::Level(int level) {
     auto it = std::find_if(r_.levels.begin(), r_.levels.end(), [&](const LevelTally& t) { return t.level == level; });
@@ -51,18 +54,30 @@ void TraceTally::Line(const std::string& line) {
 void TraceTally::Count(std::string_view service, std::string_view name, const engine::Json& args, double rt) {
     if (service == "ad_mediation") {
         FormatTally* impression = nullptr;
-        if (name == "loadBanner") ++r_.banner.requests;
-        else if (name == "onBannerLoaded") ++r_.banner.loaded, ++r_.banner.shows;
-        else if (name == "onBannerLoadFailed") ++r_.banner.loadFailures;
-        else if (name == "loadInterstitial") ++r_.interstitial.requests;
-        else if (name == "onInterstitialReady") ++r_.interstitial.loaded;
-        else if (name == "onInterstitialLoadFailed") ++r_.interstitial.loadFailures;
-        else if (name == "onInterstitialOpened") ++r_.interstitial.shows, r_.interstitialTimes.push_back(rt);
-        else if (name == "onInterstitialShowFailed") ++r_.interstitial.showFailures;
-        else if (name == "showRewarded") ++r_.rewarded.requests;
-        else if (name == "onRewardedAvailabilityChanged" && args.value("available", false)) ++r_.rewarded.loaded;
-        else if (name == "onRewardedOpened") ++r_.rewarded.shows;
-        else if (name == "onRewardedShowFailed") ++r_.rewarded.showFailures;
+        if (name == "loadBanner")
+            ++r_.banner.requests;
+        else if (name == "onBannerLoaded")
+            ++r_.banner.loaded, ++r_.banner.shows;
+        else if (name == "onBannerLoadFailed")
+            ++r_.banner.loadFailures;
+        else if (name == "loadInterstitial")
+            ++r_.interstitial.requests;
+        else if (name == "onInterstitialReady")
+            ++r_.interstitial.loaded;
+        else if (name == "onInterstitialLoadFailed")
+            ++r_.interstitial.loadFailures;
+        else if (name == "onInterstitialOpened")
+            ++r_.interstitial.shows, r_.interstitialTimes.push_back(rt);
+        else if (name == "onInterstitialShowFailed")
+            ++r_.interstitial.showFailures;
+        else if (name == "showRewarded")
+            ++r_.rewarded.requests;
+        else if (name == "onRewardedAvailabilityChanged" && args.value("available", false))
+            ++r_.rewarded.loaded;
+        else if (name == "onRewardedOpened")
+            ++r_.rewarded.shows;
+        else if (name == "onRewardedShowFailed")
+            ++r_.rewarded.showFailures;
         else if (name == "onImpressionDataReady") {
             const std::string unit = args.value("adUnit", "");
             impression = unit == "Banner" ? &r_.banner : unit == "Interstitial" ? &r_.interstitial : &r_.rewarded;
@@ -73,11 +88,16 @@ void TraceTally::Count(std::string_view service, std::string_view name, const en
             impression->revenue += revenue;
         }
     } else if (service == "mobile_ads") {
-        if (name == "loadAppOpen") ++r_.appOpen.requests;
-        else if (name == "onAppOpenLoaded") ++r_.appOpen.loaded;
-        else if (name == "onAppOpenLoadFailed") ++r_.appOpen.loadFailures;
-        else if (name == "onAppOpenPresented") ++r_.appOpen.shows;
-        else if (name == "onAppOpenFailedToPresent") ++r_.appOpen.showFailures;
+        if (name == "loadAppOpen")
+            ++r_.appOpen.requests;
+        else if (name == "onAppOpenLoaded")
+            ++r_.appOpen.loaded;
+        else if (name == "onAppOpenLoadFailed")
+            ++r_.appOpen.loadFailures;
+        else if (name == "onAppOpenPresented")
+            ++r_.appOpen.shows;
+        else if (name == "onAppOpenFailedToPresent")
+            ++r_.appOpen.showFailures;
         else if (name == "onAppOpenPaid") {
             ++r_.appOpen.impressions;
             r_.appOpen.revenue += static_cast<double>(args.value("valueMicros", int64_t{0})) / 1e6;
@@ -107,20 +127,32 @@ void TraceTally::Count(std::string_view service, std::string_view name, const en
         }
     } else if (service == "log") {
         const std::string& message = args.contains("message") ? args["message"].get_ref<const std::string&>() : "";
-        if (message == "Interstitial Cooldown") ++r_.interstitialCooldownRefusals;
-        else if (message == "-------- Interstitial Ad is not ready yet --------") ++r_.interstitialNotReady;
-        else if (message == "-------- Gave Reward --------") ++r_.rewardsGiven;
-        else if (message == "-------- Reward Skipped --------") ++r_.rewardsCancelled;
-        else if (message == "-------- No Rewarded Ad Available --------") ++r_.rewardedUnavailable;
-        else if (message.find("Current Ads Settings") != std::string::npos) ReadAdSettings(message);
+        if (message == "Interstitial Cooldown")
+            ++r_.interstitialCooldownRefusals;
+        else if (message == "-------- Interstitial Ad is not ready yet --------")
+            ++r_.interstitialNotReady;
+        else if (message == "-------- Gave Reward --------")
+            ++r_.rewardsGiven;
+        else if (message == "-------- Reward Skipped --------")
+            ++r_.rewardsCancelled;
+        else if (message == "-------- No Rewarded Ad Available --------")
+            ++r_.rewardedUnavailable;
+        else if (message.find("Current Ads Settings") != std::string::npos)
+            ReadAdSettings(message);
     } else if (service == "consent") {
-        if (name == "onInfoUpdated") consentStatus_ = LowerFirst(args.value("status", "unknown"));
-        else if (name == "onInfoUpdateFailed") r_.consent = "updateFailed";
-        else if (name == "onFormLoadFailed") r_.consent = "formLoadFailed";
-        else if (name == "onFormDismissed") r_.consent = args.contains("message") ? "formFailed" : "formDismissed";
+        if (name == "onInfoUpdated")
+            consentStatus_ = LowerFirst(args.value("status", "unknown"));
+        else if (name == "onInfoUpdateFailed")
+            r_.consent = "updateFailed";
+        else if (name == "onFormLoadFailed")
+            r_.consent = "formLoadFailed";
+        else if (name == "onFormDismissed")
+            r_.consent = args.contains("message") ? "formFailed" : "formDismissed";
     } else if (service == "review") {
-        if (name == "requestReviewFlow") ++r_.ratingPrompts;
-        else if (name == "onReviewFlowLaunched" && !args.contains("message")) ++r_.ratingLaunches;
+        if (name == "requestReviewFlow")
+            ++r_.ratingPrompts;
+        else if (name == "onReviewFlowLaunched" && !args.contains("message"))
+            ++r_.ratingLaunches;
     }
 }
 
@@ -143,7 +175,8 @@ void TraceTally::ReadAdSettings(const std::string& message) {
 
 void TraceTally::Finish() {
     if (r_.consent.empty()) r_.consent = !consentStatus_.empty() ? consentStatus_ : "notAsked";
-    std::sort(r_.levels.begin(), r_.levels.end(), [](const LevelTally& a, const LevelTally& b) { return a.level < b.level; });
+    std::sort(r_.levels.begin(), r_.levels.end(),
+              [](const LevelTally& a, const LevelTally& b) { return a.level < b.level; });
     r_.revenue = 0.0;
     for (int f = 0; f < 4; ++f) r_.revenue += r_.format(f).revenue;
     r_.traceDigest = digest_.Hex();

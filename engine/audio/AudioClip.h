@@ -20,7 +20,8 @@ public:
     static std::shared_ptr<const AudioClip> FromSamples(std::string name, std::vector<float> samples,
                                                         int sampleRate = kDefaultSampleRate);
     // Synthesises the samples now (engine hum, pickup chirps), so nothing runs on playback.
-    static std::shared_ptr<const AudioClip> FromGenerator(std::string name, float lengthSeconds, const Generator& generate,
+    static std::shared_ptr<const AudioClip> FromGenerator(std::string name, float lengthSeconds,
+                                                          const Generator& generate,
                                                           int sampleRate = kDefaultSampleRate);
 
     const std::string& name() const { return name_; }

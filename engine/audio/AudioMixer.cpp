@@ -32,7 +32,8 @@ std::vector<AudioMixer::Voice> AudioMixer::activeVoices() const {
         if (s->isPlaying())
             voices.push_back({s->voiceId(), s->clip(), volume, s->pitch, s->time(), s->loop, position, s});
         for (const auto& shot : s->oneShots())
-            voices.push_back({shot.voiceId, shot.clip, volume * shot.volumeScale, s->pitch, shot.time, false, position, s});
+            voices.push_back(
+                {shot.voiceId, shot.clip, volume * shot.volumeScale, s->pitch, shot.time, false, position, s});
     }
     return voices;
 }

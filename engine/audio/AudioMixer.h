@@ -20,7 +20,7 @@ public:
         AudioClipRef clip;
         float volume;  // source volume × one-shot scale × master volume
         float pitch;
-        float time;    // seconds into the clip
+        float time;  // seconds into the clip
         bool loop;
         glm::vec3 position;
         const AudioSource* source;

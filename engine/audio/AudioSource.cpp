@@ -39,7 +39,8 @@ void AudioSource::UnPause() { paused_ = false; }
 
 void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
     if (!clip) return;
-    oneShots_.push_back({world().System<AudioMixer>().NextVoiceId(), std::move(clip), std::max(0.0f, volumeScale), 0.0f});
+    oneShots_.push_back(
+        {world().System<AudioMixer>().NextVoiceId(), std::move(clip), std::max(0.0f, volumeScale), 0.0f});
 }
 
 void AudioSource::OnEnable() {

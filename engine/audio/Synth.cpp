@@ -17,7 +17,8 @@ double Envelope(double t, double length, double attack) {
 }  // namespace
 
 Synth::Synth(float seconds, int sampleRate)
-    : rate_(sampleRate), samples_(static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(sampleRate))), 0.0f) {}
+    : rate_(sampleRate),
+      samples_(static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(sampleRate))), 0.0f) {}
 
 float Synth::NoiseAt(unsigned i) {
     i = (i ^ 61u) ^ (i >> 16);
@@ -46,7 +47,8 @@ Synth& Synth::Note(float start, float length, float frequency, float gain, int h
 Synth& Synth::Bell(float start, float length, float frequency, float gain) {
     static constexpr float kRatios[] = {1.0f, 2.0f, 2.76f, 5.40f};
     static constexpr float kGains[] = {1.0f, 0.5f, 0.35f, 0.18f};
-    for (int k = 0; k < 4; ++k) Note(start, length / (1.0f + k * 0.6f), frequency * kRatios[k], gain * kGains[k], 1, 1, 0.002f);
+    for (int k = 0; k < 4; ++k)
+        Note(start, length / (1.0f + k * 0.6f), frequency * kRatios[k], gain * kGains[k], 1, 1, 0.002f);
     return *this;
 }
 

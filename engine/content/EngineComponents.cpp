@@ -42,15 +42,19 @@ void RegisterEngineComponents() {
         .Field("shape", &MeshRenderer::shape)
         .Field("size", &MeshRenderer::size)
         .Property<glm::vec4>("color", [](MeshRenderer& r, const glm::vec4& c) { OwnMaterial(r).color = c; })
-        .Property<glm::vec4>("emissionColor", [](MeshRenderer& r, const glm::vec4& c) { OwnMaterial(r).emissionColor = c; })
+        .Property<glm::vec4>("emissionColor",
+                             [](MeshRenderer& r, const glm::vec4& c) { OwnMaterial(r).emissionColor = c; })
         .Property<bool>("emission", [](MeshRenderer& r, const bool& on) {
-            if (on) OwnMaterial(r).EnableKeyword(Material::kEmission);
-            else OwnMaterial(r).DisableKeyword(Material::kEmission);
+            if (on)
+                OwnMaterial(r).EnableKeyword(Material::kEmission);
+            else
+                OwnMaterial(r).DisableKeyword(Material::kEmission);
         });
 
     auto box = ComponentRegistry::Register<BoxCollider>("BoxCollider").Field("size", &BoxCollider::size);
     ColliderFields(box);
-    auto sphere = ComponentRegistry::Register<SphereCollider>("SphereCollider").Field("radius", &SphereCollider::radius);
+    auto sphere =
+        ComponentRegistry::Register<SphereCollider>("SphereCollider").Field("radius", &SphereCollider::radius);
     ColliderFields(sphere);
     auto capsule = ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider")
                        .Field("radius", &CapsuleCollider::radius)
@@ -74,8 +78,8 @@ void RegisterEngineComponents() {
         .Field("useWorldSpace", &LineRenderer::useWorldSpace)
         .Field("width", &LineRenderer::width)
         .Field("color", &LineRenderer::color)
-        .Property<std::vector<glm::vec3>>("positions",
-                                          [](LineRenderer& l, const std::vector<glm::vec3>& points) { l.SetPositions(points); });
+        .Property<std::vector<glm::vec3>>(
+            "positions", [](LineRenderer& l, const std::vector<glm::vec3>& points) { l.SetPositions(points); });
 
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem")
         .Field("playOnAwake", &ParticleSystem::playOnAwake)
@@ -103,7 +107,8 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<AudioSource>("AudioSource")
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Property<std::string>("clip", [](AudioSource& s, const std::string& name) { s.SetClip(AudioClips::Find(name)); })
+        .Property<std::string>("clip",
+                               [](AudioSource& s, const std::string& name) { s.SetClip(AudioClips::Find(name)); })
         .Property<float>("volume", [](AudioSource& s, const float& v) { s.SetVolume(v); });
 }
 

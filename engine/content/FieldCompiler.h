@@ -72,9 +72,8 @@ public:
             failed_ = true;
             return;
         }
-        appliers_.push_back({std::string(name), [apply](void* field, const BuildContext& b) {
-                                 apply(*static_cast<F*>(field), b);
-                             }});
+        appliers_.push_back(
+            {std::string(name), [apply](void* field, const BuildContext& b) { apply(*static_cast<F*>(field), b); }});
     }
 
     bool Finish(FieldApplier<R>& out) {
@@ -167,9 +166,11 @@ bool Compile(const Json& json, const std::string& path, CompileContext& ctx, Fie
     } else if constexpr (engine::detail::kIsGlmVector<F>) {
         F value{};
         if (json.is_array()) {
-            if (json.size() != static_cast<size_t>(F::length())) return Fail(path, "expected " + std::to_string(F::length()) + " numbers", error);
+            if (json.size() != static_cast<size_t>(F::length()))
+                return Fail(path, "expected " + std::to_string(F::length()) + " numbers", error);
             for (glm::length_t i = 0; i < F::length(); ++i) {
-                if (!json[static_cast<size_t>(i)].is_number()) return Fail(engine::detail::JsonPathChild(path, static_cast<size_t>(i)), "expected number", error);
+                if (!json[static_cast<size_t>(i)].is_number())
+                    return Fail(engine::detail::JsonPathChild(path, static_cast<size_t>(i)), "expected number", error);
                 value[i] = json[static_cast<size_t>(i)].template get<float>();
             }
         } else if (!engine::detail::JsonReader::Read(json, value, path, error)) {

@@ -40,16 +40,18 @@ bool CompileComponent(const Json& json, const std::string& path, CompileContext&
                       std::string& error) {
     if (!json.is_object()) return detail::Fail(path, "expected object", error);
     auto typeIt = json.find("type");
-    if (typeIt == json.end() || !typeIt->is_string()) return detail::Fail(JsonPathChild(path, "type"), "expected a component type name", error);
+    if (typeIt == json.end() || !typeIt->is_string())
+        return detail::Fail(JsonPathChild(path, "type"), "expected a component type name", error);
     const ComponentType* type = ComponentRegistry::Find(typeIt->get<std::string>());
-    if (!type) return detail::Fail(JsonPathChild(path, "type"), "unknown component '" + typeIt->get<std::string>() + "'", error);
+    if (!type)
+        return detail::Fail(JsonPathChild(path, "type"), "unknown component '" + typeIt->get<std::string>() + "'",
+                            error);
     out.type = type;
     for (auto it = json.begin(); it != json.end(); ++it) {
         if (it.key() == "type") continue;
         auto field = type->fields.find(it.key());
         std::string fieldPath = JsonPathChild(path, it.key());
-        if (field == type->fields.end())
-            return detail::Fail(fieldPath, "unknown field of " + type->name, error);
+        if (field == type->fields.end()) return detail::Fail(fieldPath, "unknown field of " + type->name, error);
         ComponentApplier apply;
         if (!field->second.compile(it.value(), fieldPath, ctx, apply, error)) return false;
         out.fields.push_back(std::move(apply));
@@ -134,7 +136,8 @@ bool CheckReferences(const CompiledNode& root, const CompileContext& ctx, std::s
         bool found = false;
         for (const CompiledComponent& c : target->components) found = found || c.type->Satisfies(ref.accepts);
         if (!found)
-            return detail::Fail(ref.jsonPath, "the object at '" + ref.objectPath + "' has no matching component", error);
+            return detail::Fail(ref.jsonPath, "the object at '" + ref.objectPath + "' has no matching component",
+                                error);
     }
     return true;
 }

@@ -14,6 +14,5 @@ namespace engine::detail {
 #ifdef NDEBUG
 #define SKYWORM_ASSERT(cond, msg) ((void)sizeof(!(cond)))
 #else
-#define SKYWORM_ASSERT(cond, msg) \
-    ((cond) ? (void)0 : ::engine::detail::AssertFailed(#cond, (msg), __FILE__, __LINE__))
+#define SKYWORM_ASSERT(cond, msg) ((cond) ? (void)0 : ::engine::detail::AssertFailed(#cond, (msg), __FILE__, __LINE__))
 #endif

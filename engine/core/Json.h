@@ -27,25 +27,21 @@ namespace engine {
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
 template <class T>
-Json ToJson(const T& value)
-{
+Json ToJson(const T& value) {
     return detail::JsonWriter::Write(value);
 }
 
 // Starts from `base`, so keys the JSON lacks keep the values `base` has.
 template <class T>
-Result<T> FromJson(const Json& json, T base = T{})
-{
+Result<T> FromJson(const Json& json, T base = T{}) {
     std::string message;
-    if (!detail::JsonReader::Read(json, base, std::string(), message))
-        return Failure{std::move(message)};
+    if (!detail::JsonReader::Read(json, base, std::string(), message)) return Failure{std::move(message)};
     return base;
 }
 
 // A negative indent writes everything on one line.
 template <class T>
-std::string ToJsonText(const T& value, int indent = 4)
-{
+std::string ToJsonText(const T& value, int indent = 4) {
     // Bad UTF-8 in a string is replaced rather than thrown about.
     return ToJson(value).dump(indent, ' ', false, Json::error_handler_t::replace);
 }
@@ -58,11 +54,9 @@ Result<Json> ParseJson(std::string_view text);
 Result<Json> ReadJsonFile(const std::filesystem::path& file);
 
 template <class T>
-Result<T> FromJsonText(std::string_view text, T base = T{})
-{
+Result<T> FromJsonText(std::string_view text, T base = T{}) {
     Result<Json> json = ParseJson(text);
-    if (!json)
-        return Failure{json.error()};
+    if (!json) return Failure{json.error()};
     return FromJson(*json, std::move(base));
 }
 

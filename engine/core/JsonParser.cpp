@@ -31,17 +31,14 @@ public:
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
 
-    bool key(Json::string_t& key)
-    {
+    bool key(Json::string_t& key) {
         Json& object = *open_.back();
-        if (object.contains(key))
-            return Refuse(Path(false) + ": the key \"" + key + "\" appears twice");
+        if (object.contains(key)) return Refuse(Path(false) + ": the key \"" + key + "\" appears twice");
         slot_ = &object[key];
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
-    {
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
         // The library's "[json.exception.parse_error.101] " tag means nothing to whoever reads the log.
         std::string_view message = e.what();
         if (const auto tagEnd = message.find("] "); message.starts_with("[json.exception") && tagEnd != message.npos)
@@ -50,8 +47,7 @@ public:
     }
 
 private:
-    Json* Put(Json value)
-    {
+    Json* Put(Json value) {
         if (open_.empty()) {
             root_ = std::move(value);
             return &root_;
@@ -65,8 +61,7 @@ private:
         return slot_;
     }
 
-    bool Open(Json container)
-    {
+    bool Open(Json container) {
         if (open_.size() >= kMaxJsonDepth)
             return Refuse(Path(true) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         Json* opened = Put(std::move(container));
@@ -74,8 +69,7 @@ private:
         return true;
     }
 
-    bool Close()
-    {
+    bool Close() {
         open_.pop_back();
         return true;
     }
@@ -83,8 +77,7 @@ private:
     // Where the parser is, as a JSON Pointer ("steps[3].data"); only built for a message. With
     // `pending`, the path goes on to the value about to be put into the innermost container.
     static constexpr std::size_t kPathLevels = 16;  // enough to find the place, short enough to read
-    std::string Path(bool pending) const
-    {
+    std::string Path(bool pending) const {
         std::string path;
         for (std::size_t i = 0; i < open_.size(); ++i) {
             if (i == kPathLevels) {
@@ -93,8 +86,7 @@ private:
             }
             const Json& container = *open_[i];
             const bool innermost = i + 1 == open_.size();
-            if (innermost && !pending)
-                break;
+            if (innermost && !pending) break;
             if (container.is_array()) {
                 path = detail::JsonPathChild(path, innermost ? container.size() : container.size() - 1);
                 continue;
@@ -110,8 +102,7 @@ private:
         return path.empty() ? "document" : path;
     }
 
-    bool Refuse(std::string message)
-    {
+    bool Refuse(std::string message) {
         error_ = std::move(message);
         return false;
     }
@@ -124,8 +115,7 @@ private:
 
 }  // namespace
 
-Result<Json> ParseJson(std::string_view text)
-{
+Result<Json> ParseJson(std::string_view text) {
     // The parser would take a NUL byte for the end of the text and ignore whatever follows it.
     if (const auto nul = text.find('\0'); nul != text.npos)
         return Failure{"parse error at byte " + std::to_string(nul + 1) + ": unexpected NUL byte"};
@@ -137,16 +127,13 @@ Result<Json> ParseJson(std::string_view text)
     } catch (const Json::exception& e) {
         return Failure{OneLine(e.what())};
     }
-    if (!parsed)
-        return Failure{OneLine(builder.error())};
+    if (!parsed) return Failure{OneLine(builder.error())};
     return document;
 }
 
-Result<Json> ReadJsonFile(const std::filesystem::path& file)
-{
+Result<Json> ReadJsonFile(const std::filesystem::path& file) {
     Result<std::string> text = ReadInputFile(file);
-    if (!text)
-        return Failure{text.error()};
+    if (!text) return Failure{text.error()};
     return ParseJson(*text).Within(OneLine(file.string()));
 }
 

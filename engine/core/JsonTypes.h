@@ -40,13 +40,13 @@ inline constexpr std::array<const char*, 4> kGlmComponentNames{"x", "y", "z", "w
 // Accepts any visitor, so a record is recognised by the shape of its Fields alone.
 struct FieldProbe {
     template <class F>
-    void operator()(std::string_view, F&)
-    {
-    }
+    void operator()(std::string_view, F&) {}
 };
 
 template <class T>
-concept JsonRecord = requires(T& record, FieldProbe& probe) { record.Fields(probe); };
+concept JsonRecord = requires(T& record, FieldProbe& probe) {
+    record.Fields(probe);
+};
 
 template <class T>
 inline constexpr bool kUnsupported = false;

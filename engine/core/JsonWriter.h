@@ -13,8 +13,7 @@ namespace engine::detail {
 class JsonWriter {
 public:
     template <class T>
-    static Json Write(const T& value)
-    {
+    static Json Write(const T& value) {
         if constexpr (std::is_same_v<T, bool> || JsonInteger<T> || std::is_same_v<T, double> ||
                       std::is_same_v<T, std::string> || std::is_same_v<T, Json>) {
             return Json(value);
@@ -22,14 +21,12 @@ public:
             return Json(FloatForJson(value));
         } else if constexpr (std::is_enum_v<T>) {
             static_assert(NamedEnum<T>, "specialize engine::EnumNames for this enum to use it in JSON");
-            if (const char* name = FindEnumName(value))
-                return Json(name);
+            if (const char* name = FindEnumName(value)) return Json(name);
             // A value without a name (a combination of flags, say) still round-trips by number.
             return Json(static_cast<std::underlying_type_t<T>>(value));
         } else if constexpr (kIsVector<T>) {
             Json array = Json::array();
-            for (const auto& element : value)
-                array.push_back(Write(element));
+            for (const auto& element : value) array.push_back(Write(element));
             return array;
         } else if constexpr (kIsGlmVector<T>) {
             Json object = Json::object();
@@ -48,8 +45,7 @@ public:
     }
 
     template <class T>
-    void operator()(std::string_view name, const T& field)
-    {
+    void operator()(std::string_view name, const T& field) {
         const std::string key(name);
         SKYWORM_ASSERT(!object_.contains(key), "a record declares the same field name twice");
         object_[key] = Write(field);

@@ -38,8 +38,7 @@ struct LogState {
 };
 
 // Never destroyed: objects torn down during exit may still log.
-LogState& State()
-{
+LogState& State() {
     static LogState* state = new LogState;
     return *state;
 }
@@ -48,35 +47,36 @@ LogState& State()
 constexpr int kMaxListenerDepth = 4;
 thread_local int listenerDepth = 0;
 
-std::string_view Prefix(LogKind kind)
-{
+std::string_view Prefix(LogKind kind) {
     switch (kind) {
-    case LogKind::Info: return "";
-    case LogKind::Warning: return "warning: ";
-    case LogKind::Error: return "error: ";
+    case LogKind::Info:
+        return "";
+    case LogKind::Warning:
+        return "warning: ";
+    case LogKind::Error:
+        return "error: ";
     }
     return "";
 }
 
-std::string_view AnsiPrefix(LogKind kind)
-{
+std::string_view AnsiPrefix(LogKind kind) {
     switch (kind) {
-    case LogKind::Info: return "";
-    case LogKind::Warning: return "\x1b[1;33mwarning:\x1b[0m ";
-    case LogKind::Error: return "\x1b[1;31merror:\x1b[0m ";
+    case LogKind::Info:
+        return "";
+    case LogKind::Warning:
+        return "\x1b[1;33mwarning:\x1b[0m ";
+    case LogKind::Error:
+        return "\x1b[1;31merror:\x1b[0m ";
     }
     return "";
 }
 
-std::string_view TrimTrailingNewlines(std::string_view text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.remove_suffix(1);
+std::string_view TrimTrailingNewlines(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     return text;
 }
 
-std::string StderrLine(LogKind kind, std::string_view text, std::string_view stack, bool terminal)
-{
+std::string StderrLine(LogKind kind, std::string_view text, std::string_view stack, bool terminal) {
     std::string line;
     if (terminal) {
         line += AnsiPrefix(kind);
@@ -95,8 +95,7 @@ std::string StderrLine(LogKind kind, std::string_view text, std::string_view sta
 }
 
 // Newlines are escaped so that every message stays one line a tool can split on.
-void AppendEscaped(std::string& line, std::string_view text)
-{
+void AppendEscaped(std::string& line, std::string_view text) {
     for (char c : text) {
         if (c == '\n')
             line += "\\n";
@@ -105,8 +104,7 @@ void AppendEscaped(std::string& line, std::string_view text)
     }
 }
 
-std::string FileLine(LogKind kind, std::string_view text, std::string_view stack)
-{
+std::string FileLine(LogKind kind, std::string_view text, std::string_view stack) {
     std::string line(Prefix(kind));
     AppendEscaped(line, RichText::Strip(text));
     stack = TrimTrailingNewlines(stack);
@@ -118,8 +116,7 @@ std::string FileLine(LogKind kind, std::string_view text, std::string_view stack
     return line;
 }
 
-void WriteSinks(LogKind kind, std::string_view text, std::string_view stack)
-{
+void WriteSinks(LogKind kind, std::string_view text, std::string_view stack) {
     LogState& state = State();
     std::lock_guard lock(state.sinkMutex);
     if (state.stderrOn) {
@@ -134,10 +131,8 @@ void WriteSinks(LogKind kind, std::string_view text, std::string_view stack)
     }
 }
 
-void NotifyListeners(LogKind kind, std::string_view text, std::string_view stack)
-{
-    if (listenerDepth >= kMaxListenerDepth)
-        return;
+void NotifyListeners(LogKind kind, std::string_view text, std::string_view stack) {
+    if (listenerDepth >= kMaxListenerDepth) return;
     LogState& state = State();
     std::shared_ptr<const ListenerList> listeners;
     {
@@ -145,8 +140,7 @@ void NotifyListeners(LogKind kind, std::string_view text, std::string_view stack
         listeners = state.listeners;
     }
     ++listenerDepth;
-    for (const ListenerEntry& entry : *listeners)
-        entry.call(text, stack, kind);
+    for (const ListenerEntry& entry : *listeners) entry.call(text, stack, kind);
     --listenerDepth;
 }
 
@@ -157,8 +151,7 @@ void Log::Warning(std::string_view text) { Write(LogKind::Warning, text, {}); }
 void Log::Error(std::string_view text) { Write(LogKind::Error, text, {}); }
 void Log::Write(LogKind kind, std::string_view text) { Write(kind, text, {}); }
 
-void Log::Write(LogKind kind, std::string_view text, std::string_view stack)
-{
+void Log::Write(LogKind kind, std::string_view text, std::string_view stack) {
     LogState& state = State();
     std::shared_ptr<const std::vector<std::string>> secrets;
     {
@@ -176,10 +169,8 @@ void Log::Write(LogKind kind, std::string_view text, std::string_view stack)
     NotifyListeners(kind, text, stack);
 }
 
-void Log::AddSecret(std::string secret)
-{
-    if (secret.empty())
-        return;
+void Log::AddSecret(std::string secret) {
+    if (secret.empty()) return;
     LogState& state = State();
     std::lock_guard lock(state.listenersMutex);
     auto next = std::make_shared<std::vector<std::string>>(*state.secrets);
@@ -187,15 +178,13 @@ void Log::AddSecret(std::string secret)
     state.secrets = std::move(next);
 }
 
-void Log::ClearSecrets()
-{
+void Log::ClearSecrets() {
     LogState& state = State();
     std::lock_guard lock(state.listenersMutex);
     state.secrets = std::make_shared<std::vector<std::string>>();
 }
 
-int Log::AddListener(Listener listener)
-{
+int Log::AddListener(Listener listener) {
     LogState& state = State();
     std::lock_guard lock(state.listenersMutex);
     auto next = std::make_shared<ListenerList>(*state.listeners);
@@ -205,8 +194,7 @@ int Log::AddListener(Listener listener)
     return id;
 }
 
-void Log::RemoveListener(int id)
-{
+void Log::RemoveListener(int id) {
     LogState& state = State();
     std::lock_guard lock(state.listenersMutex);
     auto next = std::make_shared<ListenerList>(*state.listeners);
@@ -214,15 +202,13 @@ void Log::RemoveListener(int id)
     state.listeners = std::move(next);
 }
 
-void Log::SetStderrSink(bool on)
-{
+void Log::SetStderrSink(bool on) {
     LogState& state = State();
     std::lock_guard lock(state.sinkMutex);
     state.stderrOn = on;
 }
 
-bool Log::OpenFileSink(const std::string& path)
-{
+bool Log::OpenFileSink(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
         const int error = errno;
@@ -231,14 +217,12 @@ bool Log::OpenFileSink(const std::string& path)
     }
     LogState& state = State();
     std::lock_guard lock(state.sinkMutex);
-    if (state.file)
-        std::fclose(state.file);
+    if (state.file) std::fclose(state.file);
     state.file = file;
     return true;
 }
 
-void Log::CloseFileSink()
-{
+void Log::CloseFileSink() {
     LogState& state = State();
     std::lock_guard lock(state.sinkMutex);
     if (state.file) {

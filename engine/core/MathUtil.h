@@ -12,16 +12,14 @@ namespace engine::math {
 
 // The first argument picks the type, so Clamp(speed, 0, 10) works for a float speed.
 template <class T>
-    requires std::is_arithmetic_v<T>
-constexpr T Clamp(T value, std::type_identity_t<T> lo, std::type_identity_t<T> hi)
-{
+requires std::is_arithmetic_v<T>
+constexpr T Clamp(T value, std::type_identity_t<T> lo, std::type_identity_t<T> hi) {
     return value < lo ? lo : value > hi ? hi : value;
 }
 
 // Counters kept in the preferences (levels, sessions, launches): a stored value at an end of the
 // int range stays there instead of wrapping to the other end.
-constexpr int SaturatingAdd(int value, int delta)
-{
+constexpr int SaturatingAdd(int value, int delta) {
     int sum = 0;
     if (!__builtin_add_overflow(value, delta, &sum)) return sum;
     return delta > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();

@@ -28,18 +28,15 @@ public:
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    T& value() &
-    {
+    T& value() & {
         SKYWORM_ASSERT(ok(), "the value of a refused read");
         return std::get<0>(state_);
     }
-    const T& value() const&
-    {
+    const T& value() const& {
         SKYWORM_ASSERT(ok(), "the value of a refused read");
         return std::get<0>(state_);
     }
-    T&& value() &&
-    {
+    T&& value() && {
         SKYWORM_ASSERT(ok(), "the value of a refused read");
         return std::get<0>(std::move(state_));
     }
@@ -49,17 +46,14 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    const std::string& error() const
-    {
+    const std::string& error() const {
         SKYWORM_ASSERT(!ok(), "the error of a read that succeeded");
         return std::get<1>(state_);
     }
 
     // "file.json: " + the error, for a caller that knows where the text came from.
-    Result Within(std::string_view context) &&
-    {
-        if (!ok())
-            std::get<1>(state_).insert(0, std::string(context) + ": ");
+    Result Within(std::string_view context) && {
+        if (!ok()) std::get<1>(state_).insert(0, std::string(context) + ": ");
         return std::move(*this);
     }
 
@@ -77,16 +71,13 @@ public:
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
 
-    const std::string& error() const
-    {
+    const std::string& error() const {
         SKYWORM_ASSERT(!ok(), "the error of a read that succeeded");
         return error_;
     }
 
-    Result Within(std::string_view context) &&
-    {
-        if (failed_)
-            error_.insert(0, std::string(context) + ": ");
+    Result Within(std::string_view context) && {
+        if (failed_) error_.insert(0, std::string(context) + ": ");
         return std::move(*this);
     }
 

@@ -51,8 +51,7 @@ struct Attempt {
     MemoryPreferences values;
 };
 
-bool IsDamage(int rc)
-{
+bool IsDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
@@ -60,32 +59,25 @@ bool IsDamage(int rc)
 // While a file that has not been checked yet is only being read, a plain SQL error means its
 // contents are something this build cannot use (an unsupported file format, a table it cannot
 // write); kept as they are, the store could never be opened again and nothing would be saved.
-bool IsUnusable(int rc)
-{
-    return IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR;
-}
+bool IsUnusable(int rc) { return IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR; }
 
-bool IsBusy(int rc)
-{
+bool IsBusy(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-void Bind(sqlite3_stmt* statement, int index, const std::string& text)
-{
+void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
     // Static is safe: every statement is stepped and reset before the string goes away.
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 // Reads every row into `values`; a row of a kind this build does not know is left alone.
-int LoadValues(sqlite3* db, MemoryPreferences& values, int& unknownRows)
-{
+int LoadValues(sqlite3* db, MemoryPreferences& values, int& unknownRows) {
     sqlite3_stmt* select = nullptr;
     int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
+    if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         if (!key) {
@@ -111,12 +103,10 @@ int LoadValues(sqlite3* db, MemoryPreferences& values, int& unknownRows)
 // The check finds the damage a plain read of the table may step around, before a write trips on it.
 // The full check, not the quick one: only it compares the key index with the table, and an index
 // that disagrees sends a write of one key to another key's row. The table is a handful of rows.
-int IntegrityCheck(sqlite3* db, std::string& problem)
-{
+int IntegrityCheck(sqlite3* db, std::string& problem) {
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
+    if (rc != SQLITE_OK) return rc;
     rc = sqlite3_step(check);
     if (rc == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
@@ -124,8 +114,7 @@ int IntegrityCheck(sqlite3* db, std::string& problem)
         if (result != "ok") {
             // The report comes in several lines; the log wants one.
             for (char& c : result) {
-                if (c == '\n')
-                    c = ' ';
+                if (c == '\n') c = ' ';
             }
             problem = "integrity check: " + result;
             rc = SQLITE_CORRUPT;
@@ -139,18 +128,14 @@ int IntegrityCheck(sqlite3* db, std::string& problem)
 
 // A missing prefs table is fine (it is made next); one the store cannot read and write (other
 // columns, no unique key, a view) sets wrongShape.
-int CheckTableShape(sqlite3* db, bool& wrongShape)
-{
+int CheckTableShape(sqlite3* db, bool& wrongShape) {
     sqlite3_stmt* exists = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'prefs'", -1, &exists, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
+    if (rc != SQLITE_OK) return rc;
     rc = sqlite3_step(exists);
     sqlite3_finalize(exists);
-    if (rc == SQLITE_DONE)
-        return SQLITE_OK;
-    if (rc != SQLITE_ROW)
-        return rc;
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    if (rc != SQLITE_ROW) return rc;
     for (const char* sql : {kSelectAll, kSetInt, kSetString, kDeleteKey, kDeleteAll}) {
         sqlite3_stmt* statement = nullptr;
         rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
@@ -163,8 +148,7 @@ int CheckTableShape(sqlite3* db, bool& wrongShape)
     return SQLITE_OK;
 }
 
-Attempt TryOpen(const fs::path& file)
-{
+Attempt TryOpen(const fs::path& file) {
     Attempt attempt;
     sqlite3* db = nullptr;
     auto fail = [&](int rc, bool damaged, std::string reason = {}) {
@@ -175,16 +159,14 @@ Attempt TryOpen(const fs::path& file)
     };
 
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(rc, IsDamage(rc));
+    if (rc != SQLITE_OK) return fail(rc, IsDamage(rc));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     const bool readOnlyFile = sqlite3_db_readonly(db, "main") == 1;
 
     // Only reads until the file is known to be sound, so a damaged one is moved aside untouched.
     std::string problem;
     rc = IntegrityCheck(db, problem);
-    if (rc != SQLITE_OK)
-        return fail(rc, IsUnusable(rc), problem);
+    if (rc != SQLITE_OK) return fail(rc, IsUnusable(rc), problem);
     // A header that asks for a newer writer turns the connection read-only once it has been read: the
     // store would open and then never save a value again.
     if (!readOnlyFile && sqlite3_db_readonly(db, "main") == 1)
@@ -198,13 +180,11 @@ Attempt TryOpen(const fs::path& file)
     // and leaves syncing to Save().
     for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kCreateTable}) {
         rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            return fail(rc, IsDamage(rc));
+        if (rc != SQLITE_OK) return fail(rc, IsDamage(rc));
     }
     int unknownRows = 0;
     rc = LoadValues(db, attempt.values, unknownRows);
-    if (rc != SQLITE_OK)
-        return fail(rc, IsDamage(rc), std::string("unreadable prefs table: ") + sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) return fail(rc, IsDamage(rc), std::string("unreadable prefs table: ") + sqlite3_errmsg(db));
     if (unknownRows > 0) {
         Log::Warning("preferences file " + Quoted(file) + ": ignored " + std::to_string(unknownRows) +
                      " entries of an unknown kind");
@@ -216,8 +196,7 @@ Attempt TryOpen(const fs::path& file)
 
 // Two processes making the file at once both switch it to WAL, and SQLite settles that lock conflict
 // by failing one of them at once instead of waiting; so the whole open is tried again for a while.
-Attempt TryOpenPatiently(const fs::path& file)
-{
+Attempt TryOpenPatiently(const fs::path& file) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
     Attempt attempt = TryOpen(file);
     while (attempt.outcome == Outcome::Busy && std::chrono::steady_clock::now() < deadline) {
@@ -227,28 +206,24 @@ Attempt TryOpenPatiently(const fs::path& file)
     return attempt;
 }
 
-fs::path WithSuffix(const fs::path& file, const std::string& suffix)
-{
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
     fs::path result = file;
     result += suffix;
     return result;
 }
 
 // The damaged file is kept for a look later; nothing is ever overwritten to make room.
-fs::path FreeAsidePath(const fs::path& file)
-{
+fs::path FreeAsidePath(const fs::path& file) {
     constexpr int kMaxAsideFiles = 10000;
     for (int n = 1; n <= kMaxAsideFiles; ++n) {
         fs::path candidate = WithSuffix(file, ".damaged-" + std::to_string(n));
         std::error_code error;
-        if (fs::symlink_status(candidate, error).type() == fs::file_type::not_found)
-            return candidate;
+        if (fs::symlink_status(candidate, error).type() == fs::file_type::not_found) return candidate;
     }
     return {};
 }
 
-bool MoveAside(const fs::path& file, fs::path& aside, std::string& error)
-{
+bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
     aside = FreeAsidePath(file);
     if (aside.empty()) {
         error = "no free name to move it aside to";
@@ -263,21 +238,18 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& error)
     // Its journal belongs with it; left behind it could be replayed into the fresh file.
     for (const char* sidecar : {"-wal", "-shm"}) {
         const fs::path from = WithSuffix(file, sidecar);
-        if (fs::exists(fs::symlink_status(from, ec)))
-            fs::rename(from, WithSuffix(aside, sidecar), ec);
+        if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, WithSuffix(aside, sidecar), ec);
     }
     return true;
 }
 
-double SteadySeconds()
-{
+double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
 
-std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file, std::string* whyNot)
-{
+std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file, std::string* whyNot) {
     auto refuse = [&](std::string reason) {
         if (whyNot)
             *whyNot = std::move(reason);
@@ -305,12 +277,9 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file,
 }
 
 SqlitePreferences::SqlitePreferences(fs::path file, sqlite3* db, MemoryPreferences values)
-    : file_(std::move(file)), db_(db), cache_(std::move(values))
-{
-}
+    : file_(std::move(file)), db_(db), cache_(std::move(values)) {}
 
-MemoryPreferences SqlitePreferences::ReadOnlyCopy(const fs::path& file)
-{
+MemoryPreferences SqlitePreferences::ReadOnlyCopy(const fs::path& file) {
     MemoryPreferences values;
     sqlite3* db = nullptr;
     // immutable: no journal, no shared memory, no lock; a folder that cannot be written is fine.
@@ -327,15 +296,13 @@ MemoryPreferences SqlitePreferences::ReadOnlyCopy(const fs::path& file)
     uri += "?immutable=1";
     if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
         int unknownRows = 0;
-        if (LoadValues(db, values, unknownRows) != SQLITE_OK)
-            values = MemoryPreferences();
+        if (LoadValues(db, values, unknownRows) != SQLITE_OK) values = MemoryPreferences();
     }
     sqlite3_close_v2(db);
     return values;
 }
 
-bool SqlitePreferences::FlushWaiting()
-{
+bool SqlitePreferences::FlushWaiting() {
     if (!Flush(kCloseWaitMs)) {
         Log::Error("preferences file " + Quoted(file_) + ": " + std::to_string(pending_.size()) +
                    " changes were never written: another process held the file until the end");
@@ -345,16 +312,13 @@ bool SqlitePreferences::FlushWaiting()
     return !writesFailed_;
 }
 
-SqlitePreferences::~SqlitePreferences()
-{
+SqlitePreferences::~SqlitePreferences() {
     FlushWaiting();
-    for (sqlite3_stmt* statement : {setInt_, setString_, deleteKey_, deleteAll_})
-        sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {setInt_, setString_, deleteKey_, deleteAll_}) sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
 }
 
-std::string SqlitePreferences::Prepare()
-{
+std::string SqlitePreferences::Prepare() {
     const std::pair<const char*, sqlite3_stmt**> statements[] = {
         {kSetInt, &setInt_}, {kSetString, &setString_}, {kDeleteKey, &deleteKey_}, {kDeleteAll, &deleteAll_}};
     for (const auto& [sql, statement] : statements) {
@@ -364,30 +328,27 @@ std::string SqlitePreferences::Prepare()
     return {};
 }
 
-std::string SqlitePreferences::CheckWritable()
-{
+std::string SqlitePreferences::CheckWritable() {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     std::string problem;
-    for (const char* sql : {"BEGIN IMMEDIATE", "INSERT INTO prefs(key, kind, int_value) VALUES(' write check', 0, 0) "
-                                               "ON CONFLICT(key) DO NOTHING"}) {
+    for (const char* sql : {"BEGIN IMMEDIATE",
+                            "INSERT INTO prefs(key, kind, int_value) VALUES(' write check', 0, 0) "
+                            "ON CONFLICT(key) DO NOTHING"}) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
             problem = IsBusy(sqlite3_errcode(db_)) ? "another process holds it" : sqlite3_errmsg(db_);
             break;
         }
     }
-    if (!sqlite3_get_autocommit(db_))
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return problem;
 }
 
-void SqlitePreferences::Queue(Write write)
-{
+void SqlitePreferences::Queue(Write write) {
     pending_.push_back(std::move(write));
     Flush(kWriteWaitMs);
 }
 
-bool SqlitePreferences::Flush(int waitMs)
-{
+bool SqlitePreferences::Flush(int waitMs) {
     sqlite3_busy_timeout(db_, waitMs);
     size_t done = 0;
     for (; done < pending_.size(); ++done) {
@@ -420,8 +381,7 @@ bool SqlitePreferences::Flush(int waitMs)
         const int rc = sqlite3_step(statement);
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
-        if (IsBusy(rc))
-            break;
+        if (IsBusy(rc)) break;
         if (rc != SQLITE_DONE) {
             Log::Error("cannot " + what + " in preferences file " + Quoted(file_) + ": " + sqlite3_errmsg(db_));
             writesFailed_ = true;
@@ -429,15 +389,13 @@ bool SqlitePreferences::Flush(int waitMs)
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
     if (pending_.empty()) {
-        if (busyReported_)
-            Log::Info("preferences file " + Quoted(file_) + ": the changes that waited are written");
+        if (busyReported_) Log::Info("preferences file " + Quoted(file_) + ": the changes that waited are written");
         busySince_ = -1;
         busyReported_ = false;
         return true;
     }
     const double now = SteadySeconds();
-    if (busySince_ < 0)
-        busySince_ = now;
+    if (busySince_ < 0) busySince_ = now;
     if (!busyReported_ && now - busySince_ >= kBusyReportSeconds) {
         busyReported_ = true;
         Log::Warning("preferences file " + Quoted(file_) + ": another process holds it; " +
@@ -448,41 +406,35 @@ bool SqlitePreferences::Flush(int waitMs)
 
 int SqlitePreferences::GetInt(const std::string& key, int def) { return cache_.GetInt(key, def); }
 
-void SqlitePreferences::SetInt(const std::string& key, int value)
-{
+void SqlitePreferences::SetInt(const std::string& key, int value) {
     cache_.SetInt(key, value);
     Queue({Write::Kind::SetInt, key, value, {}});
 }
 
-std::string SqlitePreferences::GetString(const std::string& key, const std::string& def)
-{
+std::string SqlitePreferences::GetString(const std::string& key, const std::string& def) {
     return cache_.GetString(key, def);
 }
 
-void SqlitePreferences::SetString(const std::string& key, const std::string& value)
-{
+void SqlitePreferences::SetString(const std::string& key, const std::string& value) {
     cache_.SetString(key, value);
     Queue({Write::Kind::SetString, key, 0, value});
 }
 
 bool SqlitePreferences::HasKey(const std::string& key) { return cache_.HasKey(key); }
 
-void SqlitePreferences::DeleteKey(const std::string& key)
-{
+void SqlitePreferences::DeleteKey(const std::string& key) {
     cache_.DeleteKey(key);
     Queue({Write::Kind::DeleteKey, key, 0, {}});
 }
 
-void SqlitePreferences::DeleteAll()
-{
+void SqlitePreferences::DeleteAll() {
     cache_.DeleteAll();
     // Whatever still waits would only be deleted again.
     pending_.clear();
     Queue({Write::Kind::DeleteAll, {}, 0, {}});
 }
 
-void SqlitePreferences::Save()
-{
+void SqlitePreferences::Save() {
     if (!Flush(kWriteWaitMs))
         return;  // the checkpoint would only wait for the same process; the writes say so if it lasts
     // Every value is now committed; a full checkpoint syncs the journal and folds it into the file.

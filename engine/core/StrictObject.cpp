@@ -11,9 +11,7 @@ StrictObject::StrictObject(const Json& json, std::string path, std::string& erro
         Fail(error_, path_.empty() ? "(top level)" : path_, "expected an object, got " + Describe(json_));
 }
 
-std::string StrictObject::PathOf(std::string_view key) const {
-    return detail::JsonPathChild(path_, key);
-}
+std::string StrictObject::PathOf(std::string_view key) const { return detail::JsonPathChild(path_, key); }
 
 bool StrictObject::Fail(std::string& error, const std::string& path, const std::string& expected) {
     // An empty `expected` takes `path` as the whole message (one a nested reader already made).
@@ -57,8 +55,8 @@ bool StrictObject::Number(std::string_view key, double& out, double min, double 
     if (!v->is_number()) return Fail(key, "expected a number, got " + Describe(*v));
     const double d = v->get<double>();
     if (!std::isfinite(d) || d < min || d > max)
-        return Fail(key, "expected a number from " + Json(min).dump() + " to " + Json(max).dump() +
-                             ", got " + v->dump());
+        return Fail(key,
+                    "expected a number from " + Json(min).dump() + " to " + Json(max).dump() + ", got " + v->dump());
     out = d;
     return true;
 }
@@ -121,8 +119,7 @@ bool StrictObject::StringList(std::string_view key, std::vector<std::string>& ou
     std::vector<std::string> list;
     for (size_t i = 0; i < v->size(); ++i) {
         if (!(*v)[i].is_string())
-            return Fail(error_, detail::JsonPathChild(PathOf(key), i),
-                        "expected a string, got " + Describe((*v)[i]));
+            return Fail(error_, detail::JsonPathChild(PathOf(key), i), "expected a string, got " + Describe((*v)[i]));
         list.push_back((*v)[i].get<std::string>());
     }
     out = std::move(list);

@@ -47,26 +47,20 @@ public:
     bool StringList(std::string_view key, std::vector<std::string>& out);
     // One of the enumeration's names, as its one table has them (see EnumNames).
     template <NamedEnum E>
-    bool Enum(std::string_view key, E& out, EnumSpelling spelling = EnumSpelling::AsNamed)
-    {
+    bool Enum(std::string_view key, E& out, EnumSpelling spelling = EnumSpelling::AsNamed) {
         const Json* v = Find(key);
-        if (!v)
-            return false;
-        if (v->is_string() && ParseEnumName(v->get_ref<const std::string&>(), out, spelling))
-            return true;
+        if (!v) return false;
+        if (v->is_string() && ParseEnumName(v->get_ref<const std::string&>(), out, spelling)) return true;
         return Fail(key, "expected one of " + EnumNameList<E>(spelling) + ", got " + Describe(*v));
     }
     // Any type a JSON record may hold (see Json.h), by the record reader's rules.
     template <class T>
-    bool Field(std::string_view key, T& out)
-    {
+    bool Field(std::string_view key, T& out) {
         const Json* v = Find(key);
-        if (!v)
-            return false;
+        if (!v) return false;
         T value = out;
         std::string message;
-        if (!detail::JsonReader::Read(*v, value, PathOf(key), message))
-            return Fail(error_, message, "");
+        if (!detail::JsonReader::Read(*v, value, PathOf(key), message)) return Fail(error_, message, "");
         out = std::move(value);
         return true;
     }
@@ -74,14 +68,12 @@ public:
     // The visits of a field list. A record with its own field list, alone or in a list, is read
     // strictly too.
     template <class T>
-    void operator()(std::string_view key, T& field)
-    {
+    void operator()(std::string_view key, T& field) {
         if constexpr (NamedEnum<T>) {
             Enum(key, field);
-        } else if constexpr (requires(T& record, StrictObject& reader) { record.Fields(reader); }) {
-            if (const Json* v = Find(key))
-                StrictObject(*v, PathOf(key), error_).Read(field);
-        } else if constexpr (detail::kIsVector<T> && requires(typename T::value_type& record, StrictObject& reader) {
+        } else if constexpr (requires(T & record, StrictObject & reader) { record.Fields(reader); }) {
+            if (const Json* v = Find(key)) StrictObject(*v, PathOf(key), error_).Read(field);
+        } else if constexpr (detail::kIsVector<T> && requires(typename T::value_type & record, StrictObject & reader) {
                                  record.Fields(reader);
                              }) {
             ReadEach(key, field, [&](const Json& item, typename T::value_type& out, const std::string& path) {
@@ -92,13 +84,11 @@ public:
         }
     }
     template <NamedEnum E>
-    void operator()(std::string_view key, E& field, EnumSpelling spelling)
-    {
+    void operator()(std::string_view key, E& field, EnumSpelling spelling) {
         Enum(key, field, spelling);
     }
     template <class T>
-    void operator()(std::string_view key, T& field, const Range& range)
-    {
+    void operator()(std::string_view key, T& field, const Range& range) {
         if (range.missing && ok() && !Has(key)) {
             Known(key);
             Fail(key, std::string("missing (expected ") + range.missing + ")");
@@ -106,8 +96,7 @@ public:
         }
         if constexpr (std::is_floating_point_v<T>) {
             double value = 0;
-            if (Number(key, value, range.min, range.max))
-                field = static_cast<T>(value);
+            if (Number(key, value, range.min, range.max)) field = static_cast<T>(value);
         } else if constexpr (detail::kIsVector<T>) {
             ReadEach(key, field, [&](const Json& item, typename T::value_type& out, const std::string& path) {
                 if (item.is_number() && item.get<double>() >= range.min && item.get<double>() <= range.max) {
@@ -126,14 +115,12 @@ public:
     }
     void operator()(std::string_view key, std::string& field, NonEmpty) { String(key, field, false); }
     template <class T, class Rule>
-        requires requires(const Rule& rule, const Json& json, T& field, const std::string& path) {
-            { rule.Read(json, field, path) } -> std::same_as<Status>;
-        }
-    void operator()(std::string_view key, T& field, const Rule& rule)
-    {
+    requires requires(const Rule& rule, const Json& json, T& field, const std::string& path) {
+        { rule.Read(json, field, path) } -> std::same_as<Status>;
+    }
+    void operator()(std::string_view key, T& field, const Rule& rule) {
         const Json* v = Find(key);
-        if (!v)
-            return;
+        if (!v) return;
         T value = field;
         if (Status read = rule.Read(*v, value, PathOf(key)); !read) {
             Fail(error_, read.error(), "");
@@ -144,10 +131,8 @@ public:
 
     // Visits the record's fields, then refuses any key it did not name.
     template <class R>
-    bool Read(R& record)
-    {
-        if (!ok())
-            return false;
+    bool Read(R& record) {
+        if (!ok()) return false;
         record.Fields(*this);
         return Finish();
     }
@@ -170,11 +155,9 @@ private:
     const Json* Find(std::string_view key);
     // An array whose every element `readOne(item, out, path)` reads.
     template <class T, class ReadOne>
-    void ReadEach(std::string_view key, std::vector<T>& field, ReadOne readOne)
-    {
+    void ReadEach(std::string_view key, std::vector<T>& field, ReadOne readOne) {
         const Json* v = Find(key);
-        if (!v)
-            return;
+        if (!v) return;
         if (!v->is_array()) {
             Fail(key, "expected an array, got " + Describe(*v));
             return;
@@ -182,8 +165,7 @@ private:
         std::vector<T> list;
         for (std::size_t i = 0; i < v->size(); ++i) {
             T item{};
-            if (!readOne((*v)[i], item, detail::JsonPathChild(PathOf(key), i)))
-                return;
+            if (!readOne((*v)[i], item, detail::JsonPathChild(PathOf(key), i))) return;
             list.push_back(std::move(item));
         }
         field = std::move(list);

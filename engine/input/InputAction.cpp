@@ -16,10 +16,17 @@ void InputAction::Raise(InputActionPhase phase, glm::vec2 value, double time) {
     value_ = value;
     CallbackContext context(*this, phase, value, time);
     switch (phase) {
-        case InputActionPhase::Started: started.Invoke(context); break;
-        case InputActionPhase::Performed: performed.Invoke(context); break;
-        case InputActionPhase::Canceled: canceled.Invoke(context); break;
-        case InputActionPhase::Waiting: return;
+    case InputActionPhase::Started:
+        started.Invoke(context);
+        break;
+    case InputActionPhase::Performed:
+        performed.Invoke(context);
+        break;
+    case InputActionPhase::Canceled:
+        canceled.Invoke(context);
+        break;
+    case InputActionPhase::Waiting:
+        return;
     }
     triggered.Invoke(context);
     // A canceled action waits for the next touch.

@@ -93,8 +93,10 @@ template <class T>
 T ReadActionValue(const InputAction& action, glm::vec2 value) {
     static_assert(std::is_same_v<T, float> || std::is_same_v<T, glm::vec2>, "actions hold a float or a glm::vec2");
     detail::CheckActionValueType(action, std::is_same_v<T, float>);
-    if constexpr (std::is_same_v<T, float>) return action.isFloat() ? value.x : 0.0f;
-    else return action.isFloat() ? glm::vec2(0.0f) : value;
+    if constexpr (std::is_same_v<T, float>)
+        return action.isFloat() ? value.x : 0.0f;
+    else
+        return action.isFloat() ? glm::vec2(0.0f) : value;
 }
 
 template <class T>

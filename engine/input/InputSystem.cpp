@@ -11,9 +11,12 @@ namespace engine {
 namespace {
 const char* PhaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Press: return "press";
-        case TouchPhase::Move: return "move";
-        case TouchPhase::Release: return "release";
+    case TouchPhase::Press:
+        return "press";
+    case TouchPhase::Move:
+        return "move";
+    case TouchPhase::Release:
+        return "release";
     }
     return "?";
 }
@@ -26,8 +29,8 @@ bool InputSystem::FeedTouch(TouchPhase phase, float x, float y) {
     }
     bool isPress = phase == TouchPhase::Press;
     if (isPress == queuedPressed_) {
-        Log::Warning(std::string("Input: touch ") + PhaseName(phase) + " ignored: " +
-                     (queuedPressed_ ? "the touch is already down" : "no touch is down"));
+        Log::Warning(std::string("Input: touch ") + PhaseName(phase) +
+                     " ignored: " + (queuedPressed_ ? "the touch is already down" : "no touch is down"));
         return false;
     }
     if (phase != TouchPhase::Move) queuedPressed_ = isPress;
@@ -105,18 +108,18 @@ void InputSystem::Dispatch(const InputEvent& e) {
         }
     } else {
         switch (e.touchPhase) {
-            case TouchPhase::Press:
-                touch_.pressed = touch_.pressedThisFrame = true;
-                touch_.startPosition = t.startPosition = e.position;
-                break;
-            case TouchPhase::Move:
-                t.delta = e.position - touch_.position;
-                touch_.delta += t.delta;
-                break;
-            case TouchPhase::Release:
-                touch_.pressed = false;
-                touch_.releasedThisFrame = true;
-                break;
+        case TouchPhase::Press:
+            touch_.pressed = touch_.pressedThisFrame = true;
+            touch_.startPosition = t.startPosition = e.position;
+            break;
+        case TouchPhase::Move:
+            t.delta = e.position - touch_.position;
+            touch_.delta += t.delta;
+            break;
+        case TouchPhase::Release:
+            touch_.pressed = false;
+            touch_.releasedThisFrame = true;
+            break;
         }
         touch_.position = e.position;
     }

@@ -44,35 +44,35 @@ void PlayerInput::DeliverTo(InputAction& action, const Touch& touch) {
     using P = InputActionPhase;
     bool waiting = action.phase() == P::Waiting;
     switch (action.control()) {
-        case TouchControl::Press:
-        case TouchControl::StartPosition: {
-            glm::vec2 value = action.control() == TouchControl::Press ? glm::vec2(1.0f, 0.0f) : touch.startPosition;
-            if (touch.phase == TouchPhase::Press && waiting) {
-                action.Raise(P::Started, value, touch.time);
-                action.Raise(P::Performed, value, touch.time);
-            } else if (touch.phase == TouchPhase::Release && !waiting) {
-                action.Raise(P::Canceled, action.control() == TouchControl::Press ? glm::vec2(0.0f) : value, touch.time);
-            }
-            break;
+    case TouchControl::Press:
+    case TouchControl::StartPosition: {
+        glm::vec2 value = action.control() == TouchControl::Press ? glm::vec2(1.0f, 0.0f) : touch.startPosition;
+        if (touch.phase == TouchPhase::Press && waiting) {
+            action.Raise(P::Started, value, touch.time);
+            action.Raise(P::Performed, value, touch.time);
+        } else if (touch.phase == TouchPhase::Release && !waiting) {
+            action.Raise(P::Canceled, action.control() == TouchControl::Press ? glm::vec2(0.0f) : value, touch.time);
         }
-        case TouchControl::Position:
-            if (touch.phase == TouchPhase::Press && waiting) {
-                action.Raise(P::Started, touch.position, touch.time);
-                action.Raise(P::Performed, touch.position, touch.time);
-            } else if (touch.phase == TouchPhase::Move && !waiting) {
-                if (action.ReadValue<glm::vec2>() != touch.position) action.Raise(P::Performed, touch.position, touch.time);
-            } else if (touch.phase == TouchPhase::Release && !waiting) {
-                action.Raise(P::Canceled, touch.position, touch.time);
-            }
-            break;
-        case TouchControl::Delta:
-            if (touch.phase == TouchPhase::Move && touch.delta != glm::vec2(0.0f)) {
-                if (waiting) action.Raise(P::Started, touch.delta, touch.time);
-                action.Raise(P::Performed, touch.delta, touch.time);
-            } else if (touch.phase == TouchPhase::Release && !waiting) {
-                action.Raise(P::Canceled, glm::vec2(0.0f), touch.time);
-            }
-            break;
+        break;
+    }
+    case TouchControl::Position:
+        if (touch.phase == TouchPhase::Press && waiting) {
+            action.Raise(P::Started, touch.position, touch.time);
+            action.Raise(P::Performed, touch.position, touch.time);
+        } else if (touch.phase == TouchPhase::Move && !waiting) {
+            if (action.ReadValue<glm::vec2>() != touch.position) action.Raise(P::Performed, touch.position, touch.time);
+        } else if (touch.phase == TouchPhase::Release && !waiting) {
+            action.Raise(P::Canceled, touch.position, touch.time);
+        }
+        break;
+    case TouchControl::Delta:
+        if (touch.phase == TouchPhase::Move && touch.delta != glm::vec2(0.0f)) {
+            if (waiting) action.Raise(P::Started, touch.delta, touch.time);
+            action.Raise(P::Performed, touch.delta, touch.time);
+        } else if (touch.phase == TouchPhase::Release && !waiting) {
+            action.Raise(P::Canceled, glm::vec2(0.0f), touch.time);
+        }
+        break;
     }
 }
 

@@ -20,11 +20,11 @@ public:
     ConfigurableJointMotion angularXMotion = ConfigurableJointMotion::Free;
     ConfigurableJointMotion angularYMotion = ConfigurableJointMotion::Free;
     ConfigurableJointMotion angularZMotion = ConfigurableJointMotion::Free;
-    SoftJointLimit linearLimit;         // each limited linear axis may move this far either way
-    SoftJointLimit lowAngularXLimit;    // degrees, usually negative
-    SoftJointLimit highAngularXLimit;   // degrees
-    SoftJointLimit angularYLimit;       // degrees either way, below 90
-    SoftJointLimit angularZLimit;       // degrees either way
+    SoftJointLimit linearLimit;        // each limited linear axis may move this far either way
+    SoftJointLimit lowAngularXLimit;   // degrees, usually negative
+    SoftJointLimit highAngularXLimit;  // degrees
+    SoftJointLimit angularYLimit;      // degrees either way, below 90
+    SoftJointLimit angularZLimit;      // degrees either way
     JointDrive angularXDrive;
     JointDrive angularYZDrive;
 

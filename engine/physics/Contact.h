@@ -14,9 +14,9 @@ class Rigidbody;
 // found, so they stay readable even if an earlier handler destroyed the other object; the pointers
 // are valid for the duration of the notice only and may be null once that object is destroyed.
 struct ContactInfo {
-    Collider* collider = nullptr;    // the other collider
+    Collider* collider = nullptr;      // the other collider
     GameObject* gameObject = nullptr;  // the other collider's object
-    Rigidbody* rigidbody = nullptr;  // the other collider's body; null for static colliders
+    Rigidbody* rigidbody = nullptr;    // the other collider's body; null for static colliders
     std::string tag;
     int layer = 0;
     // The other side's velocity minus ours at the contact point, as they were coming together

@@ -51,8 +51,8 @@ public:
     // with its joints (impulses at the anchors, which count towards the break force). Linear
     // projection applies to locked linear axes; angular projection when all angular axes are locked.
     JointProjectionMode projectionMode = JointProjectionMode::None;
-    float projectionDistance = 0.1f;   // metres
-    float projectionAngle = 180.0f;    // degrees
+    float projectionDistance = 0.1f;  // metres
+    float projectionAngle = 180.0f;   // degrees
 
     ~Joint() override;
 

@@ -24,9 +24,7 @@ btMatrix3x3 Response(const btRigidBody& body, const btVector3& a, const btVector
     return btMatrix3x3(m, 0, 0, 0, m, 0, 0, 0, m) - k;
 }
 
-btMatrix3x3 Scaled(const btMatrix3x3& m, btScalar s) {
-    return btMatrix3x3(m[0] * s, m[1] * s, m[2] * s);
-}
+btMatrix3x3 Scaled(const btMatrix3x3& m, btScalar s) { return btMatrix3x3(m[0] * s, m[1] * s, m[2] * s); }
 
 btMatrix3x3 SafeInverse(const btMatrix3x3& m) {
     if (btFabs(m.determinant()) < SIMD_EPSILON) return btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -35,7 +33,8 @@ btMatrix3x3 SafeInverse(const btMatrix3x3& m) {
 
 }  // namespace
 
-void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& layout, float distance, float angleDegrees) {
+void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& layout, float distance,
+                          float angleDegrees) {
     btRigidBody& farBody = moveOwn ? c.getRigidBodyA() : c.getRigidBodyB();
     btRigidBody& nearBody = moveOwn ? c.getRigidBodyB() : c.getRigidBodyA();
     const btTransform& farFrame = moveOwn ? c.getFrameOffsetA() : c.getFrameOffsetB();
@@ -76,8 +75,8 @@ void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& l
 std::vector<btVector3> ProjectChainVelocities(const std::vector<ChainJoint>& chain) {
     const size_t n = chain.size();
     struct Row {
-        btRigidBody* before;  // the body shared with the previous link
-        btRigidBody* after;   // the body shared with the next link
+        btRigidBody* before;          // the body shared with the previous link
+        btRigidBody* after;           // the body shared with the next link
         btVector3 atBefore, atAfter;  // the joint's anchor on each of them
         bool active;
     };

@@ -9,7 +9,8 @@ namespace engine {
 // Puts the far body of a joint back in place once it has drifted further than `distance` along
 // the joint's locked linear axes (and, when all angular axes are locked, turned further than
 // `angleDegrees`). `moveOwn`: the joint's own body is the far one.
-void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& layout, float distance, float angleDegrees);
+void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& layout, float distance,
+                          float angleDegrees);
 
 // One joint of a chain in which each joint shares a body with the next.
 struct ChainJoint {

@@ -14,21 +14,22 @@ int LayerOf(const GameObject& o) { return std::clamp(o.layer(), 0, PhysicsWorld:
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
     constexpr float kMin = 1e-4f;
     switch (s.kind) {
-        case ColliderShape::Kind::Box: {
-            glm::vec3 h = glm::max(s.halfExtents, glm::vec3(kMin));
-            auto box = std::make_unique<btBoxShape>(ToBt(h));
-            // Bullet keeps the margin inside the box; thin boxes need a thinner one.
-            box->setMargin(std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})));
-            return box;
-        }
-        case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
-        case ColliderShape::Kind::Capsule: {
-            float r = std::max(s.radius, kMin);
-            float cylinder = std::max(0.0f, s.height - 2.0f * r);
-            if (s.direction == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
-            if (s.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-            return std::make_unique<btCapsuleShape>(r, cylinder);
-        }
+    case ColliderShape::Kind::Box: {
+        glm::vec3 h = glm::max(s.halfExtents, glm::vec3(kMin));
+        auto box = std::make_unique<btBoxShape>(ToBt(h));
+        // Bullet keeps the margin inside the box; thin boxes need a thinner one.
+        box->setMargin(std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})));
+        return box;
+    }
+    case ColliderShape::Kind::Sphere:
+        return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
+    case ColliderShape::Kind::Capsule: {
+        float r = std::max(s.radius, kMin);
+        float cylinder = std::max(0.0f, s.height - 2.0f * r);
+        if (s.direction == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+        if (s.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+        return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
     }
     return nullptr;
 }
@@ -36,12 +37,14 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
 float Volume(const ColliderShape& s) {
     constexpr float pi = glm::pi<float>();
     switch (s.kind) {
-        case ColliderShape::Kind::Box: return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
-        case ColliderShape::Kind::Sphere: return 4.0f / 3.0f * pi * s.radius * s.radius * s.radius;
-        case ColliderShape::Kind::Capsule: {
-            float cylinder = std::max(0.0f, s.height - 2.0f * s.radius);
-            return pi * s.radius * s.radius * (cylinder + 4.0f / 3.0f * s.radius);
-        }
+    case ColliderShape::Kind::Box:
+        return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+    case ColliderShape::Kind::Sphere:
+        return 4.0f / 3.0f * pi * s.radius * s.radius * s.radius;
+    case ColliderShape::Kind::Capsule: {
+        float cylinder = std::max(0.0f, s.height - 2.0f * s.radius);
+        return pi * s.radius * s.radius * (cylinder + 4.0f / 3.0f * s.radius);
+    }
     }
     return 0.0f;
 }
@@ -198,7 +201,8 @@ void PhysicsWorld::Impl::ApplyMass(BodyRecord& b) {
     btRigidBody& body = *b.body;
     b.mass = rb.mass;
     b.isKinematic = rb.isKinematic;
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (rb.isKinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -223,9 +227,10 @@ void PhysicsWorld::Impl::ApplyMass(BodyRecord& b) {
                 const btTransform& ct = b.compound->getChildTransform(i);
                 glm::mat3 r = glm::mat3_cast(ToGlm(ct.getRotation()));
                 glm::vec3 d = ToGlm(ct.getOrigin());
-                total += r * glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0), glm::vec3(0, 0, local.z())) *
-                             glm::transpose(r) +
-                         share * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
+                total +=
+                    r * glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0), glm::vec3(0, 0, local.z())) *
+                        glm::transpose(r) +
+                    share * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
             }
             inertia = btVector3(total[0][0], total[1][1], total[2][2]);
         }
@@ -245,8 +250,10 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& b) {
         com += (c->localPosition + c->localRotation * c->shapeOffset) * c->volume;
         volume += c->volume;
     }
-    if (volume > 0.0f) com /= volume;
-    else if (!b.solids.empty()) com = b.solids[0]->localPosition + b.solids[0]->localRotation * b.solids[0]->shapeOffset;
+    if (volume > 0.0f)
+        com /= volume;
+    else if (!b.solids.empty())
+        com = b.solids[0]->localPosition + b.solids[0]->localRotation * b.solids[0]->shapeOffset;
 
     btCollisionShape* shape = nullptr;
     std::unique_ptr<btCompoundShape> compound;
@@ -434,8 +441,8 @@ void PhysicsWorld::Impl::WriteBack() {
         if (!b.inWorld) continue;
         for (auto* list : {&b.solids, &b.triggers})
             for (ColliderRecord* c : *list)
-                c->version = &c->owner->gameObject() == &b.owner->gameObject() ? b.version
-                                                                                 : c->owner->transform().version();
+                c->version =
+                    &c->owner->gameObject() == &b.owner->gameObject() ? b.version : c->owner->transform().version();
         FollowBody(b);
     }
 }

@@ -32,7 +32,7 @@ bool Linked(const ColliderRecord& a, const ColliderRecord& b) {
 
 struct PointRecord {
     std::pair<uint64_t, uint64_t> key;
-    ColliderRecord* first;   // the one with the lower id
+    ColliderRecord* first;  // the one with the lower id
     ColliderRecord* second;
     float distance;
     btVector3 point;
@@ -60,8 +60,14 @@ std::vector<PhysicsWorld::Impl::Notice> PhysicsWorld::Impl::CollectContacts() {
                 std::swap(c0, c1);
                 normal = -normal;
             }
-            points.push_back({{c0->id, c1->id}, c0, c1, distance, (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
-                              normal, p.getAppliedImpulse(), trigger ? distance < 0.0f : distance < kContactOffset});
+            points.push_back({{c0->id, c1->id},
+                              c0,
+                              c1,
+                              distance,
+                              (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
+                              normal,
+                              p.getAppliedImpulse(),
+                              trigger ? distance < 0.0f : distance < kContactOffset});
         }
     }
     std::stable_sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.key < b.key; });
@@ -163,9 +169,8 @@ void PhysicsWorld::Impl::Deliver(const std::vector<Notice>& notices) {
             const Side& self = s == 0 ? n.a : n.b;
             const Side& other = s == 0 ? n.b : n.a;
             if (n.trigger) {
-                Notify(self.collider, self.body, [&](Component& c) {
-                    c.OnTriggerEnter(describe(TriggerContact{}, self, other, n.point));
-                });
+                Notify(self.collider, self.body,
+                       [&](Component& c) { c.OnTriggerEnter(describe(TriggerContact{}, self, other, n.point)); });
             } else {
                 Notify(self.collider, self.body, [&](Component& c) {
                     Collision hit = describe(Collision{}, self, other, n.point);

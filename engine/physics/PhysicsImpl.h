@@ -85,7 +85,8 @@ struct BodyRecord {
     uint64_t version = ~0ull;
     bool kinematicMoved = false;
     // Motion at the start of the step, for the contact notices' relative velocity.
-    glm::vec3 stepVelocity{0.0f}, stepAngularVelocity{0.0f}, stepCenter{0.0f};  // a MovePosition/MoveRotation target to write back after the step
+    glm::vec3 stepVelocity{0.0f}, stepAngularVelocity{0.0f},
+        stepCenter{0.0f};  // a MovePosition/MoveRotation target to write back after the step
     glm::vec3 writtenPosition{0.0f};
     glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
@@ -112,10 +113,10 @@ struct JointRecord {
     // the rest the drives pull towards and the zero of the angular limits.
     glm::quat restRelative{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 force{0.0f}, torque{0.0f};
-    btVector3 driveTorque{0, 0, 0};       // what the drives put on this body in the step
+    btVector3 driveTorque{0, 0, 0};        // what the drives put on this body in the step
     btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
-    bool projecting = false;  // as applied to the constraint's linear error correction
-    bool broken = false;  // judged broken this step, removed after the notices
+    bool projecting = false;               // as applied to the constraint's linear error correction
+    bool broken = false;                   // judged broken this step, removed after the notices
     bool warnedUnlinked = false;
 };
 

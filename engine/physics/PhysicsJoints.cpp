@@ -45,18 +45,21 @@ void PhysicsWorld::Impl::ApplyJointLayout(JointRecord& j) {
         size_t k = static_cast<size_t>(i);
         float lo = 0.0f, hi = 0.0f;
         switch (l.motion[k]) {
-            case ConfigurableJointMotion::Locked: break;
-            case ConfigurableJointMotion::Limited:
-                lo = std::min(l.low[k], l.high[k]);
-                hi = std::max(l.low[k], l.high[k]);
-                // The middle angle of Bullet's Euler decomposition must stay short of a right angle.
-                if (i == 4) {
-                    constexpr float kMax = glm::half_pi<float>() - 0.01f;
-                    lo = std::max(lo, -kMax);
-                    hi = std::min(hi, kMax);
-                }
-                break;
-            case ConfigurableJointMotion::Free: lo = 1.0f, hi = -1.0f; break;  // Bullet: low above high
+        case ConfigurableJointMotion::Locked:
+            break;
+        case ConfigurableJointMotion::Limited:
+            lo = std::min(l.low[k], l.high[k]);
+            hi = std::max(l.low[k], l.high[k]);
+            // The middle angle of Bullet's Euler decomposition must stay short of a right angle.
+            if (i == 4) {
+                constexpr float kMax = glm::half_pi<float>() - 0.01f;
+                lo = std::max(lo, -kMax);
+                hi = std::min(hi, kMax);
+            }
+            break;
+        case ConfigurableJointMotion::Free:
+            lo = 1.0f, hi = -1.0f;
+            break;  // Bullet: low above high
         }
         j.constraint->setLimit(i, lo, hi);
     }
@@ -77,7 +80,8 @@ void PhysicsWorld::Impl::PlaceJointFrames(JointRecord& j) {
     glm::vec3 ownScale = own.owner->transform().lossyScale();
     btTransform frameA(ToBt(basis), ToBt(ownScale * j.anchor - own.centerOfMass));
     glm::vec3 originB = j.connectedAnchor;
-    if (j.connected) originB = j.connected->owner->transform().lossyScale() * j.connectedAnchor - j.connected->centerOfMass;
+    if (j.connected)
+        originB = j.connected->owner->transform().lossyScale() * j.connectedAnchor - j.connected->centerOfMass;
     btTransform frameB(ToBt(j.restRelative * basis), ToBt(originB));
     j.constraint->setFrames(frameA, frameB);
 }
@@ -90,7 +94,8 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
     glm::quat connectedRotation = connected ? connected->owner->transform().rotation() : glm::quat(1, 0, 0, 0);
     j.restRelative = glm::normalize(glm::inverse(connectedRotation) * ownT.rotation());
     if (joint.autoConfigureConnectedAnchor)
-        joint.connectedAnchor = connected ? connected->owner->transform().InverseTransformPoint(anchorWorld) : anchorWorld;
+        joint.connectedAnchor =
+            connected ? connected->owner->transform().InverseTransformPoint(anchorWorld) : anchorWorld;
     j.anchor = joint.anchor;
     j.connectedAnchor = joint.connectedAnchor;
     j.layout = joint.Layout();
@@ -100,8 +105,8 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
     j.connectedComponent = connected ? connected->owner : nullptr;
 
     btRigidBody& other = connected ? *connected->body : btTypedConstraint::getFixedBody();
-    j.constraint = std::make_unique<DriveConstraint>(*own->body, other, btTransform::getIdentity(),
-                                                     btTransform::getIdentity());
+    j.constraint =
+        std::make_unique<DriveConstraint>(*own->body, other, btTransform::getIdentity(), btTransform::getIdentity());
     PlaceJointFrames(j);
     ApplyJointLayout(j);
     ApplyProjectionMode(j);
@@ -131,8 +136,8 @@ void PhysicsWorld::Impl::SyncJoints() {
         BodyRecord* own = j.ownBody;
         Rigidbody* connectedComponent = joint.connectedBody.get();
         BodyRecord* connected = connectedComponent ? connectedComponent->record_ : nullptr;
-        bool linkable = own && own->inWorld && (!connectedComponent || (connected && connected->inWorld)) &&
-                        connected != own;
+        bool linkable =
+            own && own->inWorld && (!connectedComponent || (connected && connected->inWorld)) && connected != own;
         if (!linkable) {
             if (j.constraint) UnlinkJoint(j);
             if (!own && !j.warnedUnlinked) {
@@ -173,8 +178,10 @@ void PhysicsWorld::Impl::SyncJoints() {
         bool drives = joint.Drives(x, yz);
         for (int i = 0; i < 3; ++i) {
             const JointDrive& d = i == 0 ? x : yz;
-            if (drives && !Locked(j.layout, 3 + i)) j.constraint->SetDrive(i, d.positionSpring, d.positionDamper, d.maximumForce);
-            else j.constraint->SetDrive(i, 0, 0, 0);
+            if (drives && !Locked(j.layout, 3 + i))
+                j.constraint->SetDrive(i, d.positionSpring, d.positionDamper, d.maximumForce);
+            else
+                j.constraint->SetDrive(i, 0, 0, 0);
         }
     }
     for (auto& b : bodies) b->framesDirty = false;
@@ -191,8 +198,10 @@ std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks(float ste
         float threshold = 0.0f;
         if (!j.constraint) {
             // Not simulated, so nothing to measure; a threshold of 0 still means "release now".
-            if (joint.breakForce <= 0.0f) j.broken = true, threshold = joint.breakForce;
-            else if (joint.breakTorque <= 0.0f) j.broken = true, threshold = joint.breakTorque;
+            if (joint.breakForce <= 0.0f)
+                j.broken = true, threshold = joint.breakForce;
+            else if (joint.breakTorque <= 0.0f)
+                j.broken = true, threshold = joint.breakTorque;
         } else {
             const DriveConstraint& c = *j.constraint;
             // What the solver transmitted, plus what the projection added at the anchor.
@@ -201,13 +210,16 @@ std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks(float ste
             // its anchor. The lever is where the anchor sat during the solve. The drives' torque
             // went in before the solve and is part of what the joint carries.
             const btTransform& frameA = c.getFrameOffsetA();
-            btVector3 lever = c.getCalculatedTransformA().getBasis() * (frameA.getBasis().transpose() * frameA.getOrigin());
+            btVector3 lever =
+                c.getCalculatedTransformA().getBasis() * (frameA.getBasis().transpose() * frameA.getOrigin());
             btVector3 torque = j.feedback.m_appliedTorqueBodyA + j.driveTorque - lever.cross(force);
             j.force = ToGlm(force);
             j.torque = ToGlm(torque);
             float f = force.length(), t = torque.length();
-            if (joint.breakForce <= 0.0f || f > joint.breakForce) j.broken = true, threshold = joint.breakForce;
-            else if (joint.breakTorque <= 0.0f || t > joint.breakTorque) j.broken = true, threshold = joint.breakTorque;
+            if (joint.breakForce <= 0.0f || f > joint.breakForce)
+                j.broken = true, threshold = joint.breakForce;
+            else if (joint.breakTorque <= 0.0f || t > joint.breakTorque)
+                j.broken = true, threshold = joint.breakTorque;
         }
         if (j.broken) broken.push_back({Ref<Joint>(&joint), threshold});
     }
@@ -229,9 +241,9 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
     std::vector<BodyRecord*> nodes;
     for (auto& b : bodies) nodes.push_back(b.get());
     auto indexOf = [&](BodyRecord* b) {
-        return static_cast<size_t>(std::lower_bound(nodes.begin(), nodes.end(), b->id,
-                                                    [](BodyRecord* n, uint64_t id) { return n->id < id; }) -
-                                   nodes.begin());
+        return static_cast<size_t>(
+            std::lower_bound(nodes.begin(), nodes.end(), b->id, [](BodyRecord* n, uint64_t id) { return n->id < id; }) -
+            nodes.begin());
     };
     std::vector<std::vector<JointRecord*>> adjacent(nodes.size());
     std::vector<char> ownsEdge(nodes.size(), 0), visited(nodes.size(), 0);
@@ -343,7 +355,8 @@ void PhysicsWorld::Impl::ProjectVelocities(const std::vector<ChainLink>& chain) 
     std::vector<ChainJoint> links(chain.size());
     for (size_t i = 0; i < chain.size(); ++i) {
         const JointRecord& j = *chain[i].joint;
-        links[i] = {j.constraint.get(), chain[i].ownIsNext, Locked(j.layout, 0) && Locked(j.layout, 1) && Locked(j.layout, 2)};
+        links[i] = {j.constraint.get(), chain[i].ownIsNext,
+                    Locked(j.layout, 0) && Locked(j.layout, 1) && Locked(j.layout, 2)};
     }
     std::vector<btVector3> onOwn = engine::ProjectChainVelocities(links);
     for (size_t i = 0; i < chain.size(); ++i) chain[i].joint->projectionImpulse += onOwn[i];

@@ -29,8 +29,10 @@ glm::vec3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(glm::vec3 v) {
     if (isKinematic) return;
-    if (btRigidBody* b = Simulated(record_)) b->setLinearVelocity(ToBt(v));
-    else velocity_ = v;
+    if (btRigidBody* b = Simulated(record_))
+        b->setLinearVelocity(ToBt(v));
+    else
+        velocity_ = v;
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
@@ -40,22 +42,34 @@ glm::vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(glm::vec3 w) {
     if (isKinematic) return;
-    if (btRigidBody* b = Simulated(record_)) b->setAngularVelocity(ToBt(w));
-    else angularVelocity_ = w;
+    if (btRigidBody* b = Simulated(record_))
+        b->setAngularVelocity(ToBt(w));
+    else
+        angularVelocity_ = w;
 }
 
 void Rigidbody::ApplyVelocityChange(glm::vec3 dv) {
-    if (btRigidBody* b = Simulated(record_)) b->setLinearVelocity(b->getLinearVelocity() + ToBt(dv));
-    else velocity_ += dv;
+    if (btRigidBody* b = Simulated(record_))
+        b->setLinearVelocity(b->getLinearVelocity() + ToBt(dv));
+    else
+        velocity_ += dv;
 }
 
 void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += force; break;
-        case ForceMode::Acceleration: pendingForce_ += force * SimulatedMass(); break;
-        case ForceMode::Impulse: ApplyVelocityChange(force / SimulatedMass()); break;
-        case ForceMode::VelocityChange: ApplyVelocityChange(force); break;
+    case ForceMode::Force:
+        pendingForce_ += force;
+        break;
+    case ForceMode::Acceleration:
+        pendingForce_ += force * SimulatedMass();
+        break;
+    case ForceMode::Impulse:
+        ApplyVelocityChange(force / SimulatedMass());
+        break;
+    case ForceMode::VelocityChange:
+        ApplyVelocityChange(force);
+        break;
     }
 }
 

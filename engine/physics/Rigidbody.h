@@ -20,7 +20,7 @@ public:
     float drag = 0.0f;          // linear: each step the velocity loses drag * step of itself
     float angularDrag = 0.05f;  // the same for the angular velocity
     bool useGravity = true;
-    bool isKinematic = false;   // moved only by code (transform or MovePosition); forces do nothing
+    bool isKinematic = false;  // moved only by code (transform or MovePosition); forces do nothing
 
     ~Rigidbody() override;
 

@@ -16,7 +16,7 @@ public:
     explicit Material(std::string name = "Default-Material", glm::vec4 color = glm::vec4(1.0f));
 
     std::string name;
-    glm::vec4 color;                              // main colour, linear rgba 0..1
+    glm::vec4 color;                                  // main colour, linear rgba 0..1
     glm::vec4 emissionColor{0.0f, 0.0f, 0.0f, 1.0f};  // glow added while "_EMISSION" is on
 
     // Shader keywords switch optional features of the material; names are case-sensitive.

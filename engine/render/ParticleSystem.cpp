@@ -96,8 +96,9 @@ void ParticleSystem::Spawn(int count) {
     float spread = std::tan(glm::radians(std::clamp(coneAngle, 0.0f, 89.0f)));
     for (int i = 0; i < count; ++i) {
         glm::vec3 dir(0.0f, 0.0f, 1.0f);
-        if (spread > 0.0f) dir = glm::normalize(dir + rng.InsideUnitSphere() * glm::vec3(spread, spread, 0.0f) +
-                                                glm::vec3(0.0f, 0.0f, 1e-6f));
+        if (spread > 0.0f)
+            dir = glm::normalize(dir + rng.InsideUnitSphere() * glm::vec3(spread, spread, 0.0f) +
+                                 glm::vec3(0.0f, 0.0f, 1e-6f));
         glm::vec3 offset = shapeRadius > 0.0f ? rng.InsideUnitSphere() * shapeRadius : glm::vec3(0.0f);
         Particle p;
         if (worldSpace) {

@@ -34,17 +34,17 @@ public:
     // ---- designer settings ----
     bool playOnAwake = true;  // plays whenever the object becomes active
     bool looping = true;
-    float duration = 5.0f;    // one cycle; a non-looping system emits for one cycle only
+    float duration = 5.0f;       // one cycle; a non-looping system emits for one cycle only
     float emissionRate = 10.0f;  // particles per second while emitting
     std::vector<Burst> bursts;
     float startLifetime = 1.0f;
     float startSpeed = 5.0f;
     float startSize = 0.2f;
     glm::vec4 startColor{1.0f};
-    float endSizeScale = 1.0f;  // size at the end of life, as a share of startSize
-    bool fadeOut = true;        // alpha falls to 0 over the life
-    float coneAngle = 25.0f;    // degrees off the forward axis
-    float shapeRadius = 0.0f;   // particles start within this distance of the emitter
+    float endSizeScale = 1.0f;     // size at the end of life, as a share of startSize
+    bool fadeOut = true;           // alpha falls to 0 over the life
+    float coneAngle = 25.0f;       // degrees off the forward axis
+    float shapeRadius = 0.0f;      // particles start within this distance of the emitter
     float gravityModifier = 0.0f;  // share of (0, -9.81, 0)
     // World-space particles stay where they were emitted as the emitter moves (trails); local
     // ones move, turn and scale with it (a flame on a scaled parent grows with the parent).

@@ -22,7 +22,9 @@ void VirtualCamera::OnEnable() {
 
 void VirtualCamera::OnDisable() { std::erase(world().System<EnabledCameras>().cameras, this); }
 
-const std::vector<VirtualCamera*>& VirtualCamera::Enabled(World& world) { return world.System<EnabledCameras>().cameras; }
+const std::vector<VirtualCamera*>& VirtualCamera::Enabled(World& world) {
+    return world.System<EnabledCameras>().cameras;
+}
 
 VirtualCamera::Pose VirtualCamera::UpdatePose() {
     Transform& t = transform();

@@ -18,8 +18,8 @@ public:
         glm::quat rotation;
     };
 
-    Ref<GameObject> follow;   // empty: the virtual camera's own position
-    Ref<GameObject> lookAt;   // empty: the virtual camera's own rotation
+    Ref<GameObject> follow;  // empty: the virtual camera's own position
+    Ref<GameObject> lookAt;  // empty: the virtual camera's own rotation
     glm::vec3 followOffset{0.0f, 0.0f, -10.0f};
     int priority = 10;
 

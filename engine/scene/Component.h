@@ -32,9 +32,13 @@ public:
     bool isActiveAndEnabled() const;
 
     template <class T>
-    T* GetComponent() const { return object_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return object_->GetComponent<T>();
+    }
     template <class T>
-    T* GetComponentInParent() const { return object_->GetComponentInParent<T>(); }
+    T* GetComponentInParent() const {
+        return object_->GetComponentInParent<T>();
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         return object_->GetComponentInChildren<T>(includeInactive);

@@ -98,8 +98,10 @@ public:
     bool ready() const { return state_->value.has_value(); }
     const T& value() const { return *state_->value; }
     void Then(std::function<void(const T&)> f) {
-        if (ready()) f(*state_->value);
-        else state_->continuation = std::move(f);
+        if (ready())
+            f(*state_->value);
+        else
+            state_->continuation = std::move(f);
     }
     void Complete(T v) {
         if (ready()) return;

@@ -23,8 +23,8 @@ void Scheduler::Count(OwnerCounts& counts, const Component* owner, bool add) {
 
 void Scheduler::Invoke(const Clocks& now, Component& owner, const std::string& name, double seconds,
                        std::function<void()> call) {
-    timedCalls_.push_back(
-        {&owner, owner.Token(), name, now.time + std::max(0.0, seconds), false, now.frame, ++callSequence_, std::move(call)});
+    timedCalls_.push_back({&owner, owner.Token(), name, now.time + std::max(0.0, seconds), false, now.frame,
+                           ++callSequence_, std::move(call)});
     Count(timedCallsOf_, &owner, true);
 }
 
@@ -113,8 +113,10 @@ bool Scheduler::Resume(const Clocks& now, RunningRoutine& r) {
     if (r.handle.done() || r.stopped) return false;
     const RoutineWait& wait = promise.wait;
     r.suspendedFrame = now.frame;
-    if (wait.kind == RoutineWait::Kind::GameSeconds) r.deadline = now.time + wait.seconds;
-    else if (wait.kind == RoutineWait::Kind::RealSeconds) r.deadline = now.realTime + wait.seconds;
+    if (wait.kind == RoutineWait::Kind::GameSeconds)
+        r.deadline = now.time + wait.seconds;
+    else if (wait.kind == RoutineWait::Kind::RealSeconds)
+        r.deadline = now.realTime + wait.seconds;
     return true;
 }
 
@@ -136,10 +138,18 @@ void Scheduler::RunRoutines(const Clocks& now) {
         const RoutineWait& wait = r.handle.promise().wait;
         bool wake = false;
         switch (wait.kind) {
-            case RoutineWait::Kind::NextFrame: wake = now.frame > r.suspendedFrame; break;
-            case RoutineWait::Kind::GameSeconds: wake = now.time + kClockEpsilon >= r.deadline; break;
-            case RoutineWait::Kind::RealSeconds: wake = now.realTime + kClockEpsilon >= r.deadline; break;
-            case RoutineWait::Kind::Until: wake = !wait.condition || wait.condition(); break;
+        case RoutineWait::Kind::NextFrame:
+            wake = now.frame > r.suspendedFrame;
+            break;
+        case RoutineWait::Kind::GameSeconds:
+            wake = now.time + kClockEpsilon >= r.deadline;
+            break;
+        case RoutineWait::Kind::RealSeconds:
+            wake = now.realTime + kClockEpsilon >= r.deadline;
+            break;
+        case RoutineWait::Kind::Until:
+            wake = !wait.condition || wait.condition();
+            break;
         }
         if (wake && !Resume(now, r)) r.stopped = true;
     }

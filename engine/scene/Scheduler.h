@@ -33,7 +33,8 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     // ---- timed calls: due after `seconds` (0 means the next frame)
-    void Invoke(const Clocks& now, Component& owner, const std::string& name, double seconds, std::function<void()> call);
+    void Invoke(const Clocks& now, Component& owner, const std::string& name, double seconds,
+                std::function<void()> call);
     void Schedule(const Clocks& now, double seconds, std::function<void()> call, bool realTime);
     void CancelInvokes(const Component& owner, const std::string* name);  // all of the owner's when name is null
     bool HasInvoke(const Component& owner, const std::string& name) const;

@@ -43,9 +43,18 @@ glm::vec3 EulerFromQuat(glm::quat q) {
     return {WrapDegrees(d.x), WrapDegrees(d.y), WrapDegrees(d.z)};
 }
 
-void Transform::SetLocalPosition(glm::vec3 p) { localPosition_ = p; Touch(); }
-void Transform::SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); Touch(); }
-void Transform::SetLocalScale(glm::vec3 s) { localScale_ = s; Touch(); }
+void Transform::SetLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    Touch();
+}
+void Transform::SetLocalRotation(glm::quat q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+}
+void Transform::SetLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    Touch();
+}
 glm::vec3 Transform::localEulerAngles() const { return EulerFromQuat(localRotation_); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 

@@ -16,8 +16,7 @@ constexpr double kStepEpsilon = Scheduler::kClockEpsilon;
 constexpr int kMaxFixedStepsPerFrame = 16;
 }  // namespace
 
-World::World(uint64_t seed)
-    : prefs_(std::make_unique<MemoryPreferences>()), random_(std::make_unique<Random>(seed)) {
+World::World(uint64_t seed) : prefs_(std::make_unique<MemoryPreferences>()), random_(std::make_unique<Random>(seed)) {
     SKYWORM_ASSERT(gCurrent == nullptr, "only one World may exist at a time");
     gCurrent = this;
 }
@@ -66,8 +65,10 @@ void World::Build(const std::function<void()>& build) {
     buildScopes_.pop_back();
     for (Component* c : *pending) {
         if (!c->IsAlive()) continue;
-        if (buildScopes_.empty()) Awaken(*c);
-        else buildScopes_.back()->push_back(c);
+        if (buildScopes_.empty())
+            Awaken(*c);
+        else
+            buildScopes_.back()->push_back(c);
     }
 }
 
@@ -97,8 +98,10 @@ void World::Register(Component& c) {
     updateList_.push_back(&c);
     lateList_.push_back(&c);
     startList_.push_back(&c);
-    if (!buildScopes_.empty()) buildScopes_.back()->push_back(&c);
-    else Awaken(c);
+    if (!buildScopes_.empty())
+        buildScopes_.back()->push_back(&c);
+    else
+        Awaken(c);
 }
 
 void World::Awaken(Component& c) {
@@ -112,8 +115,10 @@ void World::NotifyEnabledState(Component& c) {
     bool shouldBeEnabled = c.awoken_ && c.IsAlive() && c.isActiveAndEnabled();
     if (shouldBeEnabled == c.enableNotified_) return;
     c.enableNotified_ = shouldBeEnabled;
-    if (shouldBeEnabled) c.OnEnable();
-    else c.OnDisable();
+    if (shouldBeEnabled)
+        c.OnEnable();
+    else
+        c.OnDisable();
 }
 
 void World::Destroy(GameObject* object, float delay) {
@@ -267,8 +272,7 @@ void World::RunStage(std::vector<Component*>& list, Call call) {
         call(*c);
         if (!(c->stages_ & Stage) || !c->IsAlive()) dropped = true;
     }
-    if (dropped)
-        std::erase_if(list, [](Component* c) { return !c->IsAlive() || !(c->stages_ & Stage); });
+    if (dropped) std::erase_if(list, [](Component* c) { return !c->IsAlive() || !(c->stages_ & Stage); });
 }
 
 void World::Pause(bool paused) {
@@ -301,8 +305,10 @@ void World::EndOfFrame() {
         delayedDestroys_.clear();
         for (auto& d : list) {
             if (!d.object) continue;
-            if (d.due < 0.0 || time_ + kStepEpsilon >= d.due) DestroyNow(*d.object);
-            else keep.push_back(std::move(d));
+            if (d.due < 0.0 || time_ + kStepEpsilon >= d.due)
+                DestroyNow(*d.object);
+            else
+                keep.push_back(std::move(d));
         }
         for (auto& d : delayedDestroys_) keep.push_back(std::move(d));  // scheduled by OnDestroy handlers
         delayedDestroys_ = std::move(keep);

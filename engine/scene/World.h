@@ -42,7 +42,8 @@ struct SceneDefinition {
 };
 
 // The scene and its frame loop. One frame (Step):
-//   advance clocks -> systems' BeforeFrame -> first-frame calls -> fixed steps (each: fixed callbacks, then systems' AfterFixedStep)
+//   advance clocks -> systems' BeforeFrame -> first-frame calls -> fixed steps (each: fixed callbacks, then systems'
+//   AfterFixedStep)
 //   -> first-frame calls of objects created meanwhile -> per-frame calls -> due timed calls and routines
 //   -> after-update calls -> end-of-frame destruction and scene load.
 // Every stage runs in creation order, so the same inputs and seed replay frame for frame.
@@ -82,8 +83,7 @@ public:
     // Spawns a copy of a template at the top level or under a parent, keeping the template's
     // own local placement; the created callbacks run before this returns.
     GameObject& Instantiate(const Template& tmpl, GameObject* parent = nullptr);
-    GameObject& Instantiate(const Template& tmpl, glm::vec3 position, glm::quat rotation,
-                            GameObject* parent = nullptr);
+    GameObject& Instantiate(const Template& tmpl, glm::vec3 position, glm::quat rotation, GameObject* parent = nullptr);
     // Builds objects with the created callbacks held back until `build` returns, so designer
     // fields set right after AddComponent are in place when Awake runs.
     void Build(const std::function<void()>& build);
@@ -146,7 +146,9 @@ public:
 
     // Outside services, found by interface.
     template <class I>
-    void SetService(std::shared_ptr<I> service) { services_[std::type_index(typeid(I))] = std::move(service); }
+    void SetService(std::shared_ptr<I> service) {
+        services_[std::type_index(typeid(I))] = std::move(service);
+    }
     template <class I>
     I* GetService() const {
         auto it = services_.find(std::type_index(typeid(I)));

@@ -143,8 +143,10 @@ bool Autopilot::ReadBody(Body& body) const {
     body.segments = static_cast<int>(ragdoll->RagdollJoints.size());
     const size_t n = ragdoll->RagdollJoints.size();
     for (size_t i = 1; i < n; i += 2)
-        if (auto& joint = ragdoll->RagdollJoints[i].Joint) body.chain.push_back(joint->transform().position() - body.position);
-    if (ragdoll->TailJoint) body.chain.push_back(ragdoll->TailJoint->transform().position() - body.position);
+        if (auto& joint = ragdoll->RagdollJoints[i].Joint)
+            body.chain.push_back(joint->transform().position() - body.position);
+    if (ragdoll->TailJoint)
+        body.chain.push_back(ragdoll->TailJoint->transform().position() - body.position);
     else if (n > 0 && ragdoll->RagdollJoints.back().Joint)
         body.chain.push_back(ragdoll->RagdollJoints.back().Joint->transform().position() - body.position);
     if (body.mass <= 0.0f) return false;
@@ -240,7 +242,8 @@ float Autopilot::Danger(const Body& body, glm::vec3 aim, float limit) const {
         auto boxCost = [&](const LevelView::Box& box, float extra) {
             if (box.Distance(reach) > Free(extra)) return 0.0f;
             float c = Penalty(box.Distance(p), clearance + extra);
-            for (const glm::vec3& offset : body.chain) c += Penalty(box.Distance(p + offset), chainClearance + extra, 0.8f);
+            for (const glm::vec3& offset : body.chain)
+                c += Penalty(box.Distance(p + offset), chainClearance + extra, 0.8f);
             return c;
         };
         for (const LevelView::Box* box : nearby_.obstacles) cost += boxCost(*box, 0.0f);
@@ -303,13 +306,14 @@ void Autopilot::Steer(JetPack& jetpack, const Body& body, glm::vec3 desired) {
     const ThrustLaw law = jetpack.law();
     if (law.PerPixel(dt) <= 0.0f) return;
 
-    glm::vec3 force = body.mass * kVelocityGain * (desired - body.velocity) + glm::vec3(0.0f, body.mass * kGravity, 0.0f) +
-                      body.drag * body.velocity;
+    glm::vec3 force = body.mass * kVelocityGain * (desired - body.velocity) +
+                      glm::vec3(0.0f, body.mass * kGravity, 0.0f) + body.drag * body.velocity;
     const glm::vec3 target = force + carry_;
     // What one step cannot give is carried into the next, so the press alternates between the
     // forward and the lifting drag in the proportion that gives the force asked for.
     const glm::vec3 up = jetpack.transform().up();
-    const ThrustLaw::Command command = expert_ ? law.Closest(target, up, dt, carry_.x) : finger_.Follow(law, target, up, dt, carry_.x);
+    const ThrustLaw::Command command =
+        expert_ ? law.Closest(target, up, dt, carry_.x) : finger_.Follow(law, target, up, dt, carry_.x);
     Touch(jetpack, command.touch);
     carry_ = target - command.force;
     const float carried = glm::length(carry_);
@@ -350,8 +354,10 @@ void Autopilot::FixedUpdate() {
     sincePlan_ += world().fixedDeltaTime();
     if (sincePlan_ >= planSeconds) {
         sincePlan_ = 0.0f;
-        if (expert_) planned_ = Plan(body);
-        else Intend(Plan(body));
+        if (expert_)
+            planned_ = Plan(body);
+        else
+            Intend(Plan(body));
     }
     // Small slack: a plan due this step is not left for the next by a rounding of the clock.
     while (!intended_.empty() && intended_.front().first <= world().time() + 1e-6) {

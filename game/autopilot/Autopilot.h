@@ -30,12 +30,12 @@ class JetPack;
 // Its random draws come from a generator of its own, so the world's stay as they were.
 class Autopilot : public engine::Component {
 public:
-    float cruiseSpeed = 7.0f;    // forward speed with nothing in the way, m/s
-    float cruiseHeight = 5.0f;   // flying height with nothing to fetch, m
-    float minHeight = 1.5f;      // keeps the hanging chain off the ground
+    float cruiseSpeed = 7.0f;   // forward speed with nothing in the way, m/s
+    float cruiseHeight = 5.0f;  // flying height with nothing to fetch, m
+    float minHeight = 1.5f;     // keeps the hanging chain off the ground
     float maxHeight = 16.0f;
-    float clearance = 1.1f;      // how close the body may come to anything solid, m
-    float planSeconds = 0.1f;    // time between two plans
+    float clearance = 1.1f;    // how close the body may come to anything solid, m
+    float planSeconds = 0.1f;  // time between two plans
 
     Autopilot();
 
@@ -101,7 +101,7 @@ private:
     int samples_ = 0;  // danger samples along a path: the look-ahead
     Finger finger_{0.0f, 0.0f};
     engine::Random wanderRandom_{1};
-    glm::vec2 wander_{0.0f};                         // the aim's present error, m/s
+    glm::vec2 wander_{0.0f};                             // the aim's present error, m/s
     std::deque<std::pair<double, glm::vec3>> intended_;  // plans waiting for the reaction time
 };
 

@@ -22,7 +22,8 @@ glm::vec2 Finger::Slide(glm::vec2 to, float dt) const {
     if (ThrustLaw::TurnsForward(at.x) != forward && sinceSide_ + 1e-4f < hold_) {
         // Not yet: the drag stays on its side of the threshold.
         constexpr float kInside = ThrustLaw::kSidewaysDrag - 0.1f;
-        at.x = forward ? std::copysign(ThrustLaw::kSidewaysDrag, touch_.drag.x) : engine::math::Clamp(at.x, -kInside, kInside);
+        at.x = forward ? std::copysign(ThrustLaw::kSidewaysDrag, touch_.drag.x)
+                       : engine::math::Clamp(at.x, -kInside, kInside);
     }
     return at;
 }

@@ -30,7 +30,9 @@ LevelView::Box WorldBox(const engine::Collider& c) {
     return {centre - extent, centre + extent};
 }
 
-float Radius(const LevelView::Box& b) { return 0.5f * std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z}); }
+float Radius(const LevelView::Box& b) {
+    return 0.5f * std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
+}
 
 template <class F>
 void Walk(GameObject& o, const F& visit) {
@@ -122,7 +124,8 @@ void LevelView::Scan() {
                 obstacles_.push_back(box);
                 continue;
             }
-            auto old = std::find_if(movers_.begin(), movers_.end(), [&](const Mover& m) { return m.object.get() == &o; });
+            auto old =
+                std::find_if(movers_.begin(), movers_.end(), [&](const Mover& m) { return m.object.get() == &o; });
             Mover m = old != movers_.end() ? *old : Mover{};
             m.object = &o;
             m.radius = Radius(box);

@@ -36,8 +36,8 @@ int ReachedMultiplier(engine::GameObject& level) {
 std::string LevelOutcome::Describe() const {
     const char* what = result == Result::Won ? "won in" : result == Result::Lost ? "lost after" : "skipped after";
     char text[160];
-    std::snprintf(text, sizeof text, "level %d (template %d): %s %.1f s, %d segments, %d pickups, x%d", level, templateIndex,
-                  what, seconds, segments, pickups, multiplier);
+    std::snprintf(text, sizeof text, "level %d (template %d): %s %.1f s, %d segments, %d pickups, x%d", level,
+                  templateIndex, what, seconds, segments, pickups, multiplier);
     return text;
 }
 

@@ -13,14 +13,22 @@ PilotSkill PilotSkill::Expert() { return {}; }
 // A player who has played a few levels: reacts a fifth of a second late, holds a line within
 // about half a metre per second, and slides the finger quickly but not instantly.
 PilotSkill PilotSkill::Casual() {
-    return {.name = "casual", .reactionSeconds = 0.2f, .aimNoise = 0.4f, .fingerSpeed = 3000.0f, .holdSeconds = 0.05f,
+    return {.name = "casual",
+            .reactionSeconds = 0.2f,
+            .aimNoise = 0.4f,
+            .fingerSpeed = 3000.0f,
+            .holdSeconds = 0.05f,
             .lookAheadSeconds = 1.2f};
 }
 
 // A first-time player: a typical human reaction time, a wandering aim, a slower finger and an
 // eye on what is just ahead.
 PilotSkill PilotSkill::Novice() {
-    return {.name = "novice", .reactionSeconds = 0.3f, .aimNoise = 0.8f, .fingerSpeed = 2000.0f, .holdSeconds = 0.1f,
+    return {.name = "novice",
+            .reactionSeconds = 0.3f,
+            .aimNoise = 0.8f,
+            .fingerSpeed = 2000.0f,
+            .holdSeconds = 0.1f,
             .lookAheadSeconds = 0.9f};
 }
 

@@ -11,12 +11,12 @@ namespace game {
 // expert is the pilot as built: no delay, no noise, no limit on the finger, the full look-ahead.
 struct PilotSkill {
     std::string name = "expert";
-    float reactionSeconds = 0.0f;  // from seeing something to acting on it
-    float aimNoise = 0.0f;         // m/s: how far off the aimed velocity wanders, sideways and up
-    float aimWander = 0.6f;        // s: how long an aiming error lasts before it is corrected
-    float fingerSpeed = 0.0f;      // pixels per second the finger moves the drag at most; 0: no limit
-    float holdSeconds = 0.0f;      // the shortest press, release or change of thrust direction
-    float lookAheadSeconds = 1.8f; // how far along its path it checks for danger
+    float reactionSeconds = 0.0f;   // from seeing something to acting on it
+    float aimNoise = 0.0f;          // m/s: how far off the aimed velocity wanders, sideways and up
+    float aimWander = 0.6f;         // s: how long an aiming error lasts before it is corrected
+    float fingerSpeed = 0.0f;       // pixels per second the finger moves the drag at most; 0: no limit
+    float holdSeconds = 0.0f;       // the shortest press, release or change of thrust direction
+    float lookAheadSeconds = 1.8f;  // how far along its path it checks for danger
 
     // The pilot as built, bit for bit: none of the limits above apply.
     bool expert() const;

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kSkipButton = "skipBtn";
 // Below the middle of the screen, clear of the buttons.
 constexpr float kTouchX = 270.0f, kTouchY = 300.0f;
-}
+}  // namespace
 
 PlayerHabits& PlayerHabits::Install(engine::World& world, double skipAfterLoss, uint64_t seed) {
     PlayerHabits* habits = nullptr;

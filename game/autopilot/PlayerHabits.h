@@ -17,8 +17,8 @@ namespace game {
 // game's own random draws stay as they were.
 class PlayerHabits : public engine::Component {
 public:
-    double skipAfterLoss = 0.0;     // chance to press skip after a loss
-    double reactionSeconds = 1.5;   // from the level's new start to the press
+    double skipAfterLoss = 0.0;    // chance to press skip after a loss
+    double reactionSeconds = 1.5;  // from the level's new start to the press
 
     // Finds or makes the world's one set of habits, kept across scene loads.
     static PlayerHabits& Install(engine::World& world, double skipAfterLoss, uint64_t seed);

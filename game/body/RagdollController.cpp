@@ -138,9 +138,10 @@ std::pair<std::shared_ptr<const std::vector<engine::Ref<engine::GameObject>>>, s
     for (auto& entry : RagdollJoints)
         if (entry.Joint) now.push_back(&entry.Joint->gameObject());
     auto& shared = waveParts_;
-    bool extends = shared && shared->size() <= now.size() &&
-                   std::equal(shared->begin(), shared->end(), now.begin(),
-                              [](const engine::Ref<engine::GameObject>& a, engine::GameObject* b) { return a.get() == b; });
+    bool extends =
+        shared && shared->size() <= now.size() &&
+        std::equal(shared->begin(), shared->end(), now.begin(),
+                   [](const engine::Ref<engine::GameObject>& a, engine::GameObject* b) { return a.get() == b; });
     if (!extends) shared = std::make_shared<std::vector<engine::Ref<engine::GameObject>>>();
     for (size_t i = shared->size(); i < now.size(); ++i) shared->emplace_back(now[i]);
     return {shared, now.size()};
@@ -185,15 +186,18 @@ void RagdollController::RemoveJoint() {
     const glm::vec3 throwOff = glm::vec3(0, 1, 0) * kThrowOffAcceleration;
     if (TailJoint) {
         SetThresholds(*TailJoint, 0.0f, 0.0f);
-        if (auto* tailBody = TailJoint->GetComponent<Rigidbody>()) tailBody->AddForce(throwOff, engine::ForceMode::Acceleration);
+        if (auto* tailBody = TailJoint->GetComponent<Rigidbody>())
+            tailBody->AddForce(throwOff, engine::ForceMode::Acceleration);
         return;
     }
     JointDriveController last = RagdollJoints.back();
     SetThresholds(*last.Joint, 0.0f, 0.0f);
     if (last.JointRigidbody) last.JointRigidbody->AddForce(throwOff, engine::ForceMode::Acceleration);
     RagdollJoints.pop_back();
-    if (!RagdollJoints.empty()) CurrLastPart = RagdollJoints.back().Joint;
-    else if (gm) gm->EndLevel();
+    if (!RagdollJoints.empty())
+        CurrLastPart = RagdollJoints.back().Joint;
+    else if (gm)
+        gm->EndLevel();
 }
 
 void RagdollController::CheckHealth(bool isSpine) {

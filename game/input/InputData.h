@@ -6,7 +6,7 @@ namespace game {
 
 // One recorded touch event; the field names are the keys of the record file.
 struct InputData {
-    std::string key;  // "TouchPositionFirst", "TouchPosition" or "TouchPress"
+    std::string key;    // "TouchPositionFirst", "TouchPosition" or "TouchPress"
     float time = 0.0f;  // the game clock when the event arrived
     std::string value;  // "(512.00, 300.25)" for the positions, "1" or "0" for the press
 

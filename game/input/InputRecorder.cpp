@@ -49,7 +49,9 @@ fs::path NextFreeName(const fs::path& path) {
 
 }  // namespace
 
-std::string InputRecorder::PositionText(glm::vec2 value) { return "(" + Fixed2(value.x) + ", " + Fixed2(value.y) + ")"; }
+std::string InputRecorder::PositionText(glm::vec2 value) {
+    return "(" + Fixed2(value.x) + ", " + Fixed2(value.y) + ")";
+}
 
 std::string InputRecorder::PressText(float value) {
     char text[32];
@@ -109,7 +111,8 @@ void InputRecorder::Start() {
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder)) {
         engine::Log::Error("Input records: cannot create " + folder.string() + " (" +
-                           (ec ? ec.message() : std::string("not a folder")) + "); this run's touches will not be saved");
+                           (ec ? ec.message() : std::string("not a folder")) +
+                           "); this run's touches will not be saved");
         return;
     }
     filePath = ChooseFilePath(folder).string();

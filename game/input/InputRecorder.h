@@ -10,7 +10,7 @@
 namespace engine {
 class CallbackContext;
 class PlayerInput;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -44,8 +44,8 @@ public:
     // Writes `text` under a temporary name beside `path`, flushes it to disk and links it into
     // place without replacing anything; when `path` has been taken meanwhile, the next free name
     // is used. The path written goes to `written`; false with the reason in `error`.
-    static bool WriteNewFile(const std::filesystem::path& path, const std::string& text,
-                             std::filesystem::path& written, std::string& error);
+    static bool WriteNewFile(const std::filesystem::path& path, const std::string& text, std::filesystem::path& written,
+                             std::string& error);
 
     void Start() override;
     void OnApplicationQuit() override;

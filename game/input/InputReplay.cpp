@@ -82,7 +82,8 @@ engine::Status InputReplay::FromRecords(const InputDataList& records) {
         } else if (r.key == "TouchPosition" || r.key == "TouchPositionFirst") {
             glm::vec2 p;
             if (!ParsePosition(r.value, p)) {
-                return engine::Failure{at + ".value: expected a position such as (512.00, 300.25), got '" + r.value + "'"};
+                return engine::Failure{at + ".value: expected a position such as (512.00, 300.25), got '" + r.value +
+                                       "'"};
             }
             if (r.key == "TouchPosition" && pressed && p != position) {
                 touches.push_back({r.time, engine::TouchPhase::Move, p});

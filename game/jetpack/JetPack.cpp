@@ -70,7 +70,8 @@ void JetPack::FixedUpdate() {
             EndLevelMovement();
         } else {
             StopThrustersAndAudio();
-            if (jettPackRb) jettPackRb->SetVelocity(Lerp(jettPackRb->velocity(), glm::vec3(0, -1, 0), Clamp01(4.0f * dt)));
+            if (jettPackRb)
+                jettPackRb->SetVelocity(Lerp(jettPackRb->velocity(), glm::vec3(0, -1, 0), Clamp01(4.0f * dt)));
         }
     } else if (isTouching) {
         MoveJettPack();

@@ -43,7 +43,9 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<EndLevelMultiplier>("EndLevelMultiplier");
     ComponentRegistry::Register<GroundCollisionCheck>("GroundCollisionCheck");
     ComponentRegistry::Register<InstantKiller>("InstantKiller");
-    ComponentRegistry::Register<LevelRole>("LevelRole").Field("kind", &LevelRole::kind).Field("motion", &LevelRole::motion);
+    ComponentRegistry::Register<LevelRole>("LevelRole")
+        .Field("kind", &LevelRole::kind)
+        .Field("motion", &LevelRole::motion);
     ComponentRegistry::Register<CameraFollower>("CameraFollower").Field("offset", &CameraFollower::offset);
     ComponentRegistry::Register<SnakeFollower>("SnakeFollower")
         .Field("target", &SnakeFollower::target)
@@ -54,14 +56,17 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<Collectible>("Collectible")
         .Field("collectionVFX", &Collectible::collectionVFX)
         .Field("deathEmoji", &Collectible::deathEmoji)
-        .Property<std::vector<std::string>>("collectionSFX",
-                                            [](Collectible& c, const std::vector<std::string>& names) {
-                                                c.collectionSFX.clear();
-                                                for (const auto& name : names) {
-                                                    if (auto clip = engine::AudioClips::Find(name)) c.collectionSFX.push_back(clip);
-                                                    else engine::Log::Error("Collectible: no sound named '" + name + "'");
-                                                }
-                                            })
+        .Property<std::vector<std::string>>(
+            "collectionSFX",
+            [](Collectible& c, const std::vector<std::string>& names) {
+                c.collectionSFX.clear();
+                for (const auto& name : names) {
+                    if (auto clip = engine::AudioClips::Find(name))
+                        c.collectionSFX.push_back(clip);
+                    else
+                        engine::Log::Error("Collectible: no sound named '" + name + "'");
+                }
+            })
         .Field("emojisSize", &Collectible::emojisSize)
         .Field("propsSize", &Collectible::propsSize)
         .Field("magnetRange", &Collectible::magnetRange)
@@ -89,7 +94,8 @@ void RegisterGameComponents() {
         .Field("minSpawnTime", &MeteorSpawner::minSpawnTime)
         .Field("maxSpawnTime", &MeteorSpawner::maxSpawnTime)
         .Field("maxActive", &MeteorSpawner::maxActive);
-    ComponentRegistry::Register<MeteorDestroyer>("MeteorDestroyer").Field("destroyDelay", &MeteorDestroyer::destroyDelay);
+    ComponentRegistry::Register<MeteorDestroyer>("MeteorDestroyer")
+        .Field("destroyDelay", &MeteorDestroyer::destroyDelay);
     ComponentRegistry::Register<TimeToLive>("TimeToLive").Field("timeToLive", &TimeToLive::timeToLive);
 
     ComponentRegistry::Register<MaterialChangerPortal>("MaterialChangerPortal")

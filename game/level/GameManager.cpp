@@ -93,8 +93,10 @@ void GameManager::StartLevel() {
     if (lostText) lostText->SetActive(false);
 
     if (k > adStart) {
-        if (isRewardedSkip) isRewardedSkip = false;
-        else if (AdController::instance) AdController::instance->ShowAd(AdController::AdType::INTERSTITIAL);
+        if (isRewardedSkip)
+            isRewardedSkip = false;
+        else if (AdController::instance)
+            AdController::instance->ShowAd(AdController::AdType::INTERSTITIAL);
     }
     if (k >= 0 && k < 20 && (kRatePromptMask >> k) & 1u)
         if (AdController::instance) AdController::instance->PromptRateMenu(false);

@@ -20,7 +20,6 @@
 #include "game/level/SoundManager.h"
 #include "game/player/PlayerTemplate.h"
 
-
 namespace game {
 
 using namespace engine;
@@ -116,7 +115,6 @@ Button& MakeButton(World& world, GameObject& canvas, const char* name, const cha
 }  // namespace
 
 void GameScene::Build(World& world, const std::vector<TemplateRef>& levels) {
-
     GameObject& camera = world.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.AddComponent<Camera>();
@@ -143,15 +141,19 @@ void GameScene::Build(World& world, const std::vector<TemplateRef>& levels) {
     // Level progression reaches game analytics through this manager; it is kept across loads and
     // a later copy removes itself, so a start-up scene that already placed one wins.
     if (!adkit::ProgressionAnalyticsManager::instance)
-        world.CreateObject("ProgressionAnalyticsManager").AddComponent<adkit::ProgressionAnalyticsManager>().shouldDoInitilization = true;
+        world.CreateObject("ProgressionAnalyticsManager")
+            .AddComponent<adkit::ProgressionAnalyticsManager>()
+            .shouldDoInitilization = true;
 
     GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
     GameObject& levelText = UiObject(world, canvas, "LevelText", {0.5f, 1.0f}, {0, -70}, {400, 60});
     Text& levelLabel = Label(levelText, "LEVEL : 1", 36, {1, 1, 1, 1});
     // The skip costs a rewarded video: its button says so with a camera.
-    Button& skip = MakeButton(world, canvas, "skipBtn", "SKIP", {1.0f, 1.0f}, {-105, -190}, {1.0f, 0.62f, 0.12f, 1.0f}, "ButtonVideo");
-    Button& reset = MakeButton(world, canvas, "resetBtn", "RETRY", {0.0f, 1.0f}, {105, -190}, {0.22f, 0.56f, 0.98f, 1.0f}, "ButtonRetry");
+    Button& skip = MakeButton(world, canvas, "skipBtn", "SKIP", {1.0f, 1.0f}, {-105, -190}, {1.0f, 0.62f, 0.12f, 1.0f},
+                              "ButtonVideo");
+    Button& reset = MakeButton(world, canvas, "resetBtn", "RETRY", {0.0f, 1.0f}, {105, -190},
+                               {0.22f, 0.56f, 0.98f, 1.0f}, "ButtonRetry");
     // The panels wait hidden for their event; the first frame drawn must not show them.
     GameObject& congratulations = UiObject(world, canvas, "CongratulationsText", {0.5f, 0.62f}, {0, 0}, {500, 80});
     Label(congratulations, "<b>LEVEL COMPLETE!</b>", 48, {1.0f, 0.85f, 0.2f, 1.0f});

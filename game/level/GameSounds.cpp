@@ -20,7 +20,8 @@ using engine::Synth;
 float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f); }
 
 void Add(const char* name, Synth& synth) {
-    engine::AudioClips::Register(engine::AudioClip::FromSamples(name, synth.HighPass(250.0f).Normalize(0.8f).samples()));
+    engine::AudioClips::Register(
+        engine::AudioClip::FromSamples(name, synth.HighPass(250.0f).Normalize(0.8f).samples()));
 }
 
 // The jetpack: a buzzy tone of 165 Hz's harmonics from the second up (phone speakers play from
@@ -36,7 +37,8 @@ std::vector<float> JetpackLoop() {
     for (int i = 0; i < kRate; ++i) {
         const double t = static_cast<double>(i) / kRate;
         double tone = 0.0;
-        for (int k = 2; k <= 18; ++k) tone += std::sin(kTau * 165.0 * k * t + k * 0.7) / std::pow(static_cast<double>(k), 0.8);
+        for (int k = 2; k <= 18; ++k)
+            tone += std::sin(kTau * 165.0 * k * t + k * 0.7) / std::pow(static_cast<double>(k), 0.8);
         tone *= 0.75 + 0.25 * std::sin(kTau * 30.0 * t);
         float n = noise[static_cast<size_t>(i)];
         if (i < kFade) {
@@ -104,7 +106,8 @@ void GameSounds::Register() {
         return static_cast<float>(0.5 * Envelope(t, 0.25) * std::sin(kTau * (660.0 + 1800.0 * t) * t));
     }));
     engine::AudioClips::Register(AudioClip::FromGenerator("eating", 0.2f, [](double t) {
-        return static_cast<float>(0.5 * Envelope(t, 0.2) * std::sin(kTau * 330.0 * t) * (std::sin(kTau * 30.0 * t) > 0 ? 1 : 0.4));
+        return static_cast<float>(0.5 * Envelope(t, 0.2) * std::sin(kTau * 330.0 * t) *
+                                  (std::sin(kTau * 30.0 * t) > 0 ? 1 : 0.4));
     }));
     engine::AudioClips::Register(AudioClip::FromGenerator("failure", 0.8f, [](double t) {
         return static_cast<float>(0.45 * Envelope(t, 0.8) * std::sin(kTau * (300.0 - 180.0 * t) * t));

@@ -66,7 +66,8 @@ void BuildFigure(GameObject& root, const std::string& sprite) {
 }
 
 void BuildPartyHat(GameObject& root) {
-    Part(root, "Cone", {0, 0.2f, 0}, PrimitiveShape::Cylinder, {0.2f, 0.4f, 0.2f}, Paint("PartyHat", {0.9f, 0.2f, 0.6f, 1}));
+    Part(root, "Cone", {0, 0.2f, 0}, PrimitiveShape::Cylinder, {0.2f, 0.4f, 0.2f},
+         Paint("PartyHat", {0.9f, 0.2f, 0.6f, 1}));
     Part(root, "Pom", {0, 0.44f, 0}, PrimitiveShape::Sphere, glm::vec3(0.12f), Paint("Pom", {1, 1, 1, 1}));
 }
 
@@ -84,7 +85,8 @@ void BuildTopHat(GameObject& root) {
     auto black = Paint("TopHat", {0.08f, 0.08f, 0.1f, 1});
     Part(root, "Brim", {0, 0.01f, 0}, PrimitiveShape::Cylinder, {0.6f, 0.03f, 0.6f}, black);
     Part(root, "Crown", {0, 0.2f, 0}, PrimitiveShape::Cylinder, {0.36f, 0.36f, 0.36f}, black);
-    Part(root, "Ribbon", {0, 0.06f, 0}, PrimitiveShape::Cylinder, {0.37f, 0.06f, 0.37f}, Paint("Ribbon", {0.8f, 0.1f, 0.1f, 1}));
+    Part(root, "Ribbon", {0, 0.06f, 0}, PrimitiveShape::Cylinder, {0.37f, 0.06f, 0.37f},
+         Paint("Ribbon", {0.8f, 0.1f, 0.1f, 1}));
 }
 
 void BuildBow(GameObject& root) {
@@ -94,7 +96,8 @@ void BuildBow(GameObject& root) {
 }
 
 void BuildAntenna(GameObject& root) {
-    Part(root, "Stalk", {0, 0.15f, 0}, PrimitiveShape::Cylinder, {0.04f, 0.3f, 0.04f}, Paint("Stalk", {0.3f, 0.3f, 0.3f, 1}));
+    Part(root, "Stalk", {0, 0.15f, 0}, PrimitiveShape::Cylinder, {0.04f, 0.3f, 0.04f},
+         Paint("Stalk", {0.3f, 0.3f, 0.3f, 1}));
     Part(root, "Bulb", {0, 0.32f, 0}, PrimitiveShape::Sphere, glm::vec3(0.12f), Paint("Bulb", {1.0f, 0.2f, 0.2f, 1}));
 }
 
@@ -134,20 +137,23 @@ void PickupAssets::Register() {
     using engine::Resources;
     for (int i = 0; i < kEmojis; ++i) {
         const std::string path = "Emojis/" + std::to_string(i + 1);
-        Resources::Register(path, MakeTemplate(std::string("Emoji ") + kFaces[i], [path](GameObject& root) { BuildFigure(root, path); }));
+        Resources::Register(path, MakeTemplate(std::string("Emoji ") + kFaces[i],
+                                               [path](GameObject& root) { BuildFigure(root, path); }));
     }
     void (*props[kProps])(GameObject&) = {BuildPartyHat, BuildCrown, BuildTopHat, BuildBow, BuildAntenna};
     const char* propNames[kProps] = {"Party Hat", "Crown", "Top Hat", "Bow", "Antenna"};
-    for (int i = 0; i < kProps; ++i) Resources::Register("Props/" + std::to_string(i + 1), MakeTemplate(propNames[i], props[i]));
+    for (int i = 0; i < kProps; ++i)
+        Resources::Register("Props/" + std::to_string(i + 1), MakeTemplate(propNames[i], props[i]));
     Resources::Register("PickupBurst", MakeTemplate("PickupBurst", BuildBurst));
     Resources::Register("DeathEmoji", MakeTemplate("DeathEmoji", BuildDeathEmoji));
 
     using engine::AudioClip;
-    engine::AudioClips::Register(AudioClip::FromGenerator("pickup-pop", 0.15f, [](double t) { return Chirp(t, 0.15, 500, 1400); }));
-    engine::AudioClips::Register(AudioClip::FromGenerator("pickup-chime", 0.3f, [](double t) {
-        return 0.5f * (Chirp(t, 0.3, 880, 880) + Chirp(t, 0.3, 1320, 1320));
-    }));
-    engine::AudioClips::Register(AudioClip::FromGenerator("pickup-twinkle", 0.25f, [](double t) { return Chirp(t, 0.25, 1200, 2400); }));
+    engine::AudioClips::Register(
+        AudioClip::FromGenerator("pickup-pop", 0.15f, [](double t) { return Chirp(t, 0.15, 500, 1400); }));
+    engine::AudioClips::Register(AudioClip::FromGenerator(
+        "pickup-chime", 0.3f, [](double t) { return 0.5f * (Chirp(t, 0.3, 880, 880) + Chirp(t, 0.3, 1320, 1320)); }));
+    engine::AudioClips::Register(
+        AudioClip::FromGenerator("pickup-twinkle", 0.25f, [](double t) { return Chirp(t, 0.25, 1200, 2400); }));
 }
 
 }  // namespace game

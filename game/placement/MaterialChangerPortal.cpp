@@ -15,7 +15,9 @@ namespace game {
 
 namespace {
 
-engine::Renderer* RendererOf(engine::Component* part) { return part ? part->GetComponent<engine::Renderer>() : nullptr; }
+engine::Renderer* RendererOf(engine::Component* part) {
+    return part ? part->GetComponent<engine::Renderer>() : nullptr;
+}
 
 // The chain as the walk started it: a joint added, lost or dropped since then is a change.
 std::vector<const engine::ConfigurableJoint*> Snapshot(const RagdollController& body) {
@@ -57,7 +59,8 @@ engine::Routine MaterialChangerPortal::ChangeMaterialCoroutine() {
     auto changed = [&] { return !body || Snapshot(*body) != walked; };
     for (size_t i = 0;; ++i) {
         if (changed()) {
-            engine::Log::Error("MaterialChangerPortal: the body's joint list changed during the material wave; the wave stops");
+            engine::Log::Error(
+                "MaterialChangerPortal: the body's joint list changed during the material wave; the wave stops");
             co_return;
         }
         if (i == walked.size()) break;

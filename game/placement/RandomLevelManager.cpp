@@ -17,7 +17,8 @@ void RandomLevelManager::RandomObstacleSpawner(int count) {
         const int index = w.random().Range(0, static_cast<int>(obstacles.size()));
         if (index >= static_cast<int>(obstacles.size()) || !obstacles[static_cast<size_t>(index)]) {
             engine::Log::Error("RandomLevelManager on '" + name() + "': obstacle " + std::to_string(index) +
-                               " is missing from a list of " + std::to_string(obstacles.size()) + "; nothing more is placed");
+                               " is missing from a list of " + std::to_string(obstacles.size()) +
+                               "; nothing more is placed");
             return;
         }
         w.Instantiate(*obstacles[static_cast<size_t>(index)], {x, y, z}, glm::quat(1, 0, 0, 0), &gameObject());

@@ -18,7 +18,8 @@ void RandomSphereGenerator::Start() { GenerateRandomSpheres(); }
 
 void RandomSphereGenerator::GenerateRandomSpheres() {
     if (numberOfSpheres > 0 && (!startingPoint || !endingPoint || !spherePrefab)) {
-        engine::Log::Error("RandomSphereGenerator on '" + name() + "': needs both end points and an asset; nothing is placed");
+        engine::Log::Error("RandomSphereGenerator on '" + name() +
+                           "': needs both end points and an asset; nothing is placed");
         return;
     }
     engine::World& w = world();
@@ -34,9 +35,9 @@ void RandomSphereGenerator::GenerateRandomSpheres() {
             accepted = FarEnough(placed, candidate);
         }
         if (!accepted) {
-            engine::Log::Error("RandomSphereGenerator on '" + name() + "': no room for copy " + std::to_string(i + 1) + " of " +
-                               std::to_string(numberOfSpheres) + " after " + std::to_string(kMaxAttemptsPerSphere) +
-                               " tries; " + std::to_string(i) + " placed");
+            engine::Log::Error("RandomSphereGenerator on '" + name() + "': no room for copy " + std::to_string(i + 1) +
+                               " of " + std::to_string(numberOfSpheres) + " after " +
+                               std::to_string(kMaxAttemptsPerSphere) + " tries; " + std::to_string(i) + " placed");
             return;
         }
         placed.push_back(candidate);

@@ -15,21 +15,22 @@ namespace game {
 
 namespace {
 
-constexpr float kPartRadius = 0.4f;      // a segment as drawn, before its swell
-constexpr float kMargin = 1.25f;         // room round the body, metres
-constexpr float kFocusRate = 6.0f;       // 1/s: how fast the focus follows
-constexpr float kBackOffRate = 5.0f;     // 1/s: backing off for a longer or swollen body
-constexpr float kCloseInRate = 0.8f;     // 1/s: closing in again, slowly enough not to pump
-constexpr float kLowestCamera = 0.8f;    // never under the ground
-constexpr float kLookAhead = 1.5f;       // the focus sits a little ahead of the body
-constexpr float kLookAbove = 0.08f;      // and above it, by this share of the distance: the top of
-                                         // the portrait screen belongs to the level's buttons
+constexpr float kPartRadius = 0.4f;    // a segment as drawn, before its swell
+constexpr float kMargin = 1.25f;       // room round the body, metres
+constexpr float kFocusRate = 6.0f;     // 1/s: how fast the focus follows
+constexpr float kBackOffRate = 5.0f;   // 1/s: backing off for a longer or swollen body
+constexpr float kCloseInRate = 0.8f;   // 1/s: closing in again, slowly enough not to pump
+constexpr float kLowestCamera = 0.8f;  // never under the ground
+constexpr float kLookAhead = 1.5f;     // the focus sits a little ahead of the body
+constexpr float kLookAbove = 0.08f;    // and above it, by this share of the distance: the top of
+                                       // the portrait screen belongs to the level's buttons
 
 float Approach(float dt, float rate) { return 1.0f - std::exp(-rate * dt); }
 
 }  // namespace
 
-CameraFraming::Fit CameraFraming::Frame(const std::vector<glm::vec4>& parts, float halfWidthTangent, float minimumDistance) {
+CameraFraming::Fit CameraFraming::Frame(const std::vector<glm::vec4>& parts, float halfWidthTangent,
+                                        float minimumDistance) {
     Fit fit;
     if (parts.empty()) return fit;
     glm::vec3 lo(parts.front()), hi(parts.front());

@@ -82,7 +82,8 @@ void BuildSegment(GameObject& root) {
     body.drag = kBodyDrag;
     body.angularDrag = 2.0f;
     root.AddComponent<SphereCollider>().radius = kSegmentRadius;
-    root.AddComponent<MeshRenderer>(PrimitiveShape::Sphere, glm::vec3(kSegmentRadius * 2.4f)).SetSharedMaterial(BodyMaterial());
+    root.AddComponent<MeshRenderer>(PrimitiveShape::Sphere, glm::vec3(kSegmentRadius * 2.4f))
+        .SetSharedMaterial(BodyMaterial());
     root.AddComponent<GroundCollisionCheck>();
     MakeChainJoint(root, nullptr);
 }
@@ -136,7 +137,8 @@ void BuildPlayer(GameObject& root) {
     auto& spineShape = spine.AddComponent<CapsuleCollider>();
     spineShape.radius = 0.35f;
     spineShape.height = 1.0f;
-    spine.AddComponent<MeshRenderer>(PrimitiveShape::Capsule, glm::vec3(0.7f, 1.0f, 0.7f)).SetSharedMaterial(BodyMaterial());
+    spine.AddComponent<MeshRenderer>(PrimitiveShape::Capsule, glm::vec3(0.7f, 1.0f, 0.7f))
+        .SetSharedMaterial(BodyMaterial());
     spine.AddComponent<GroundCollisionCheck>();
     // Keeps the body upright: angular springs towards the trailing foot's rotation, position free.
     auto& balance = spine.AddComponent<ConfigurableJoint>();
@@ -194,7 +196,8 @@ void BuildPlayer(GameObject& root) {
     Rigidbody* previous = &spineBody;
     ConfigurableJoint* last = nullptr;
     for (int i = 0; i < PlayerTemplate::kInitialSegments; ++i) {
-        GameObject& segment = Child(rig, "Segment", {0, kChainHeight, kChainStart - kSegmentSpacing * static_cast<float>(i)});
+        GameObject& segment =
+            Child(rig, "Segment", {0, kChainHeight, kChainStart - kSegmentSpacing * static_cast<float>(i)});
         BuildSegment(segment);
         auto* joint = segment.GetComponent<ConfigurableJoint>();
         joint->connectedBody = previous;
@@ -211,7 +214,8 @@ void BuildPlayer(GameObject& root) {
         last = joint;
     }
 
-    float tailZ = kChainStart - kSegmentSpacing * (PlayerTemplate::kInitialSegments - 1) - kSegmentSpacing * 0.5f - 0.3f;
+    float tailZ =
+        kChainStart - kSegmentSpacing * (PlayerTemplate::kInitialSegments - 1) - kSegmentSpacing * 0.5f - 0.3f;
     GameObject& tail = Child(rig, "Tail", {0, kChainHeight, tailZ});
     tail.SetTag("Player");
     tail.SetLayer(PlayerTemplate::kBodyLayer);

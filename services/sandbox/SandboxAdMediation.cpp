@@ -165,7 +165,8 @@ void SandboxAdMediation::ShowInterstitial() {
     fullScreenShowing_ = true;
     Later(script_.showLatency, [this] {
         const uint64_t generation = ++showGeneration_;
-        showing_ = Showing{FullScreenKind::Interstitial, world_.realtimeSinceStartup(), script_.interstitial.viewSeconds};
+        showing_ =
+            Showing{FullScreenKind::Interstitial, world_.realtimeSinceStartup(), script_.interstitial.viewSeconds};
         Record("onInterstitialOpened");
         interstitialOpened.Invoke();
         RaiseImpression(Format::Interstitial);

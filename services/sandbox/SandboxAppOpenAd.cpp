@@ -50,7 +50,8 @@ void SandboxAppOpenAd::Show() {
                                                {"precision", engine::EnumName(value.precision)}});
         self->paid.Invoke(value);
         const uint64_t generation = ++network.appOpenGeneration_;
-        network.appOpenShowing_ = SandboxMobileAds::AppOpenShowing{unit, network.world_.realtimeSinceStartup(), script.viewSeconds};
+        network.appOpenShowing_ =
+            SandboxMobileAds::AppOpenShowing{unit, network.world_.realtimeSinceStartup(), script.viewSeconds};
         auto dismiss = [self, unit] {
             self->network_.RecordNotice("onAppOpenDismissed", {{"adUnit", unit}});
             self->dismissed.Invoke();

@@ -55,7 +55,8 @@ private:
     void FormShown(std::function<void(const std::optional<ServiceError>&)> dismissed, bool works,
                    const std::string& error);
 
-    void Dismiss(bool works, const std::string& error, const std::function<void(const std::optional<ServiceError>&)>& dismissed);
+    void Dismiss(bool works, const std::string& error,
+                 const std::function<void(const std::optional<ServiceError>&)>& dismissed);
 
     Script script_;
     std::function<void()> pendingDismissal_;

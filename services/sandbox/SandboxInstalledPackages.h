@@ -8,8 +8,7 @@ namespace services {
 
 class SandboxInstalledPackages final : public InstalledPackages {
 public:
-    explicit SandboxInstalledPackages(std::vector<std::string> packages = {"com.example.store",
-                                                                           "com.example.services"})
+    explicit SandboxInstalledPackages(std::vector<std::string> packages = {"com.example.store", "com.example.services"})
         : packages_(std::move(packages)) {}
     std::vector<std::string> List() override { return packages_; }
 

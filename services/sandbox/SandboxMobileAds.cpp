@@ -31,8 +31,7 @@ void SandboxMobileAds::Initialize(std::function<void(const std::optional<Initial
             if (!outcome.is("noAdapterMap")) {
                 status->adapters = script_.adapters;
                 engine::Json adapters = engine::Json::object();
-                for (const auto& a : script_.adapters)
-                    adapters[a.name] = engine::EnumName(a.state);
+                for (const auto& a : script_.adapters) adapters[a.name] = engine::EnumName(a.state);
                 args["adapters"] = adapters;
             }
         }

@@ -27,8 +27,10 @@ std::shared_ptr<SandboxServices> SandboxServices::Install(engine::World& world, 
     world.SetService<DeviceClock>(s->clock_);
     world.SetService<DeviceInfo>(s->device_);
     world.SetService<InstalledPackages>(s->packages_);
-    if (config.heapFromProcess) world.SetService<ManagedMemory>(std::make_shared<ProcessManagedMemory>());
-    else world.SetService<ManagedMemory>(s->memory_);
+    if (config.heapFromProcess)
+        world.SetService<ManagedMemory>(std::make_shared<ProcessManagedMemory>());
+    else
+        world.SetService<ManagedMemory>(s->memory_);
     world.SetService<NetworkReachability>(s->network_);
     world.SetService<AdMediation>(s->adMediation_);
     world.SetService<MobileAds>(s->mobileAds_);

@@ -16,12 +16,12 @@ double Rounded(double seconds) { return std::round(seconds * 1e6) / 1e6; }
 
 const char* LogKindName(engine::LogKind kind) {
     switch (kind) {
-        case engine::LogKind::Info:
-            return "info";
-        case engine::LogKind::Warning:
-            return "warning";
-        case engine::LogKind::Error:
-            return "error";
+    case engine::LogKind::Info:
+        return "info";
+    case engine::LogKind::Warning:
+        return "warning";
+    case engine::LogKind::Error:
+        return "error";
     }
     return "info";
 }

@@ -45,7 +45,6 @@ public:
     // when any line could not be written whole.
     bool Close(std::string* error);
 
-
 private:
     void Redact(engine::Json& value) const;
     std::string Redacted(std::string text) const;

@@ -30,13 +30,15 @@ TEST(CommandLine, RefusesBadValuesAndOptionsThatDoNotGoTogetherInOneLine) {
         {{"--frames", "0"}, "--frames: expects a whole number from 1 to 1000000, got '0'"},
         {{"--level", "-2"}, "--level: expects a whole number from 1 to 1000000, got '-2'"},
         {{"--level", "two"}, "--level: expects a whole number from 1 to 1000000, got 'two'"},
-        {{"--headless", "--levels", "3x", "--autopilot"}, "--levels: expects a whole number from 1 to 100000, got '3x'"},
+        {{"--headless", "--levels", "3x", "--autopilot"},
+         "--levels: expects a whole number from 1 to 100000, got '3x'"},
         {{"--seed", "-1"}, "--seed: expects a whole number, 0 or more, got '-1'"},
         {{"--seed", "18446744073709551616"}, "--seed: expects a whole number, 0 or more, got '18446744073709551616'"},
         {{"--frames"}, "option --frames needs a value"},
         {{"--headless", "--max-seconds", "nan"}, "--max-seconds: expects seconds from 0.001 to 10000000, got 'nan'"},
         {{"--headless", "--max-seconds", "inf"}, "--max-seconds: expects seconds from 0.001 to 10000000, got 'inf'"},
-        {{"--headless", "--max-seconds", "1e308"}, "--max-seconds: expects seconds from 0.001 to 10000000, got '1e308'"},
+        {{"--headless", "--max-seconds", "1e308"},
+         "--max-seconds: expects seconds from 0.001 to 10000000, got '1e308'"},
         {{"--headless", "--max-seconds", "0"}, "--max-seconds: expects seconds from 0.001 to 10000000, got '0'"},
         {{"--headless", "--screenshot", "a.png"}, "--headless excludes --screenshot"},
         {{"--quality", "medium"}, "--quality: expects low, high or auto, got 'medium'"},
@@ -53,9 +55,9 @@ TEST(CommandLine, RefusesBadValuesAndOptionsThatDoNotGoTogetherInOneLine) {
 }
 
 TEST(CommandLine, EveryOptionThatTakesAValueRefusesAnEmptyOne) {
-    for (const char* option : {"--scenario", "--trace", "--transform-hashes", "--seed", "--data-dir", "--max-seconds",
-                               "--levels", "--pilot-skill", "--replay", "--screenshot", "--frames", "--level",
-                               "--quality"}) {
+    for (const char* option :
+         {"--scenario", "--trace", "--transform-hashes", "--seed", "--data-dir", "--max-seconds", "--levels",
+          "--pilot-skill", "--replay", "--screenshot", "--frames", "--level", "--quality"}) {
         const std::string name = option;
         const std::string error = app::ParseOptions({name, ""}).error;
         EXPECT_TRUE(error.starts_with(name + ": expects ") && error.ends_with(", got ''")) << error;

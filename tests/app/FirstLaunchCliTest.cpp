@@ -16,15 +16,15 @@ protected:
     using Line = testing_support::TraceLine;
     // One run of the first-launch scenario on the test's data folder, which later runs reuse.
     std::vector<Line> Run() {
-        EXPECT_EQ(testing_support::RunSkyworm("--headless --scenario " + testing_support::ShippedScenario("first_launch.json") +
-                                                  " --trace " + (dir / "trace.jsonl").string() + " --data-dir " +
-                                                  dir.path().string(),
+        EXPECT_EQ(testing_support::RunSkyworm("--headless --scenario " +
+                                                  testing_support::ShippedScenario("first_launch.json") + " --trace " +
+                                                  (dir / "trace.jsonl").string() + " --data-dir " + dir.path().string(),
                                               "/dev/null", "/dev/null"),
                   0);
         return testing_support::TraceReader::FromFile(dir / "trace.jsonl").lines();
     }
-    static std::vector<double> Times(const std::vector<Line>& trace, const std::string& service, const std::string& name,
-                                     const std::string& event = "") {
+    static std::vector<double> Times(const std::vector<Line>& trace, const std::string& service,
+                                     const std::string& name, const std::string& event = "") {
         std::vector<double> out;
         for (const Line& l : trace)
             if (l.service == service && l.name == name && (event.empty() || l.args.value("event", "") == event))
@@ -58,7 +58,8 @@ TEST_F(FirstLaunchCli, TheFirstRunGoesThroughConsentAndStartUpAndTheSecondSkipsC
     EXPECT_NEAR(session[0] - startUp, 61.5, 0.1) << "counted from the start-up scene's first frame";
     EXPECT_TRUE(Times(first, "mobile_ads", "showAppOpen").empty()) << "nobody had touched the game before";
     int controllers = 0;
-    for (const Line& l : first) controllers += l.service == "log" && l.args.value("message", "") == "Start adcontroller";
+    for (const Line& l : first)
+        controllers += l.service == "log" && l.args.value("message", "") == "Start adcontroller";
     EXPECT_EQ(controllers, 1);
 
     const auto second = Run();

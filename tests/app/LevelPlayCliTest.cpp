@@ -45,7 +45,8 @@ TEST_F(LevelPlayCli, QaStepsPlayLevelNumbersInARowAndALossReplaysTheSameNumber) 
         if (n < 12) expected.push_back("LevelEnded=" + std::to_string(n));
     }
     EXPECT_EQ(events, expected);
-    auto progression = LevelEvents(trace, R"re("name":"progression","args":\{"state":"(\w+)","environment":"Levels","stage":"(\d+)"\})re");
+    auto progression = LevelEvents(
+        trace, R"re("name":"progression","args":\{"state":"(\w+)","environment":"Levels","stage":"(\d+)"\})re");
     ASSERT_EQ(progression.size(), expected.size());
     EXPECT_EQ(progression[0], "Started=1");
     EXPECT_EQ(progression[1], "Completed=1");

@@ -19,13 +19,14 @@ protected:
     std::vector<std::string> Lines(const std::string& name) { return testing_support::SplitLines(Read(name)); }
     // A run long enough to be caught in the middle: the autopilot at its level flow.
     BackgroundSkyworm StartLongRun(const std::string& data) {
-        return BackgroundSkyworm({"--headless", "--autopilot", "--levels", "100000", "--data-dir", (dir / data).string(),
-                                  "--trace", (dir / (data + ".jsonl")).string()},
+        return BackgroundSkyworm({"--headless", "--autopilot", "--levels", "100000", "--data-dir",
+                                  (dir / data).string(), "--trace", (dir / (data + ".jsonl")).string()},
                                  dir / (data + ".out"), dir / (data + ".err"));
     }
     // Until the trace shows the game scene (where the input recorder lives).
     bool WaitForTheGameScene(const std::string& data) {
-        return BackgroundSkyworm::WaitFor([&] { return Read(data + ".jsonl").find(R"("index":2)") != std::string::npos; });
+        return BackgroundSkyworm::WaitFor(
+            [&] { return Read(data + ".jsonl").find(R"("index":2)") != std::string::npos; });
     }
 
     engine::test::TempDir dir;
@@ -34,7 +35,8 @@ protected:
 TEST_F(RunGuardsCli, AnOutputThatCannotBeWrittenEndsTheRunWithStatusOneAndALineNamingIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"--trace /dev/full", "skyworm: cannot write trace file /dev/full: No space left on device"},
-        {"--transform-hashes /dev/full", "skyworm: cannot write transform-hash file /dev/full: No space left on device"},
+        {"--transform-hashes /dev/full",
+         "skyworm: cannot write transform-hash file /dev/full: No space left on device"},
     };
     for (const auto& [option, line] : cases) {
         EXPECT_EQ(Run("--headless --max-seconds 2 --data-dir " + (dir / "data").string() + " " + option), 1) << option;

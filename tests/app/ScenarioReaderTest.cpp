@@ -14,7 +14,9 @@ services::BuildSettings Build() {
 
 class ScenarioReaderTest : public ::testing::Test {
 protected:
-    engine::Result<app::Scenario> Read(const std::string& text) { return app::ScenarioReader(steps, build).ReadText(text); }
+    engine::Result<app::Scenario> Read(const std::string& text) {
+        return app::ScenarioReader(steps, build).ReadText(text);
+    }
     app::StepRegistry steps = app::StepRegistry::WithBuiltIns();
     services::BuildSettings build = Build();
 };

@@ -62,7 +62,8 @@ TEST_F(SkywormCliTest, EveryShippedScenarioRunsToTheGameScene) {
                       data.string()),
                   0)
             << name << ": " << Read("err");
-        EXPECT_NE(testing_support::ReadText(trace).find(R"("service":"scene","name":"loaded","args":{"index":2,"name":"Game"})"),
+        EXPECT_NE(testing_support::ReadText(trace).find(
+                      R"("service":"scene","name":"loaded","args":{"index":2,"name":"Game"})"),
                   std::string::npos)
             << name << " never reached the game scene";
     }

@@ -45,13 +45,15 @@ TEST(UnsaveableStoreCliTest, ARunThatCannotSaveExitsOneAndLeavesTheStoreAsItWas)
         const fs::path data = dir / "data";
         fs::create_directories(data);
         // One level won, so the store holds progress worth keeping.
-        ASSERT_EQ(RunSkyworm("--headless --autopilot --levels 1 --data-dir " + data.string(), dir / "out", dir / "err"), 0)
+        ASSERT_EQ(RunSkyworm("--headless --autopilot --levels 1 --data-dir " + data.string(), dir / "out", dir / "err"),
+                  0)
             << ReadText(dir / "err");
         for (const char* side : {"prefs.db-wal", "prefs.db-shm"}) fs::remove(data / side);
         const std::string before = ReadText(data / "prefs.db");
 
         c.spoil(data);
-        const int status = RunSkyworm("--headless --autopilot --levels 1 --data-dir " + data.string(), dir / "out", dir / "err");
+        const int status =
+            RunSkyworm("--headless --autopilot --levels 1 --data-dir " + data.string(), dir / "out", dir / "err");
         c.mend(data);
 
         EXPECT_EQ(status, 1);

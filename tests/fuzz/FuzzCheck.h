@@ -7,13 +7,12 @@
 
 // A property a reader must keep for every input. A broken one stops the run as a crash, so libFuzzer
 // keeps the input that broke it.
-#define FUZZ_CHECK(cond, what)                                                                    \
-    do {                                                                                          \
-        if (!(cond)) {                                                                            \
-            std::fprintf(stderr, "fuzz: %s:%d: %s (%s)\n", __FILE__, __LINE__, #cond,             \
-                         std::string(what).c_str());                                              \
-            std::abort();                                                                         \
-        }                                                                                         \
+#define FUZZ_CHECK(cond, what)                                                                                    \
+    do {                                                                                                          \
+        if (!(cond)) {                                                                                            \
+            std::fprintf(stderr, "fuzz: %s:%d: %s (%s)\n", __FILE__, __LINE__, #cond, std::string(what).c_str()); \
+            std::abort();                                                                                         \
+        }                                                                                                         \
     } while (0)
 
 namespace fuzz {

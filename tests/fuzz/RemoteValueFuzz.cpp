@@ -28,8 +28,9 @@ Values FromInput(const std::string& text) {
     const auto json = engine::ParseJson(text);
     if (json && json->is_object()) {
         for (const auto& [key, value] : json->items())
-            values.emplace_back(key, value.is_string() ? value.get<std::string>()
-                                                       : value.dump(-1, ' ', false, engine::Json::error_handler_t::replace));
+            values.emplace_back(key, value.is_string()
+                                         ? value.get<std::string>()
+                                         : value.dump(-1, ' ', false, engine::Json::error_handler_t::replace));
     } else {
         for (const char* key : {adkit::StartupScene::kInterstitialCooldownEntry, "Device_Settings", "LowEndDevices"})
             values.emplace_back(key, text);
@@ -85,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A served document that does not read leaves the ad switches as the shipped one set them.
     const auto document = DeviceSettingsText(values);
-    if (document && !fuzz::DeviceSettingsRead(*document)) FUZZ_CHECK(fuzz::AdSwitches() == shipped, "switches changed by a bad document");
+    if (document && !fuzz::DeviceSettingsRead(*document))
+        FUZZ_CHECK(fuzz::AdSwitches() == shipped, "switches changed by a bad document");
     return 0;
 }

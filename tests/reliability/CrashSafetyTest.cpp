@@ -31,7 +31,8 @@ int Kills() {
 }
 
 uint32_t Seed() {
-    if (const char* env = std::getenv("SKYWORM_KILL_SEED")) return static_cast<uint32_t>(std::strtoul(env, nullptr, 10));
+    if (const char* env = std::getenv("SKYWORM_KILL_SEED"))
+        return static_cast<uint32_t>(std::strtoul(env, nullptr, 10));
     return std::random_device{}();
 }
 
@@ -134,18 +135,18 @@ TEST_F(CrashSafetyTest, PreferencesKeepEveryValueBeforeOrAfterTheWriteInProgress
             done = last + 1;
             confirmed = after;
         } else {
-            ASSERT_EQ(Describe(found), Describe(before))
-                << "kill " << kills << " after write " << last << ", seed " << seed << "; the next write would give "
-                << Describe(after);
+            ASSERT_EQ(Describe(found), Describe(before)) << "kill " << kills << " after write " << last << ", seed "
+                                                         << seed << "; the next write would give " << Describe(after);
             done = last;
             confirmed = before;
         }
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().string().find(".damaged-"), std::string::npos) << entry.path();
-    std::printf("[ kills ] %d kills of the preferences writer survived, %u writes, %d kept the write in progress "
-                "(seed %u)\n",
-                kills, done, inProgressKept, seed);
+    std::printf(
+        "[ kills ] %d kills of the preferences writer survived, %u writes, %d kept the write in progress "
+        "(seed %u)\n",
+        kills, done, inProgressKept, seed);
     EXPECT_GT(done, static_cast<uint32_t>(kills)) << "the kills came before the writes started";
 }
 

@@ -46,9 +46,15 @@ using PrefsState = std::map<std::string, PrefsValue>;  // a key that is absent i
 
 inline void Apply(const PrefsWrite& w, PrefsState& state) {
     switch (w.kind) {
-        case PrefsWrite::Kind::SetInt: state[w.key] = w.number; break;
-        case PrefsWrite::Kind::SetString: state[w.key] = w.text; break;
-        case PrefsWrite::Kind::Delete: state.erase(w.key); break;
+    case PrefsWrite::Kind::SetInt:
+        state[w.key] = w.number;
+        break;
+    case PrefsWrite::Kind::SetString:
+        state[w.key] = w.text;
+        break;
+    case PrefsWrite::Kind::Delete:
+        state.erase(w.key);
+        break;
     }
 }
 

@@ -28,9 +28,15 @@ int WritePrefs(const char* file, uint32_t first) {
     for (uint32_t n = first;; ++n) {
         const reliability::PrefsWrite w = reliability::PrefsWriteNumber(n);
         switch (w.kind) {
-            case reliability::PrefsWrite::Kind::SetInt: prefs->SetInt(w.key, w.number); break;
-            case reliability::PrefsWrite::Kind::SetString: prefs->SetString(w.key, w.text); break;
-            case reliability::PrefsWrite::Kind::Delete: prefs->DeleteKey(w.key); break;
+        case reliability::PrefsWrite::Kind::SetInt:
+            prefs->SetInt(w.key, w.number);
+            break;
+        case reliability::PrefsWrite::Kind::SetString:
+            prefs->SetString(w.key, w.text);
+            break;
+        case reliability::PrefsWrite::Kind::Delete:
+            prefs->DeleteKey(w.key);
+            break;
         }
         if (w.save) prefs->Save();
         Report(n);

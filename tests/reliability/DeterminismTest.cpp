@@ -112,8 +112,8 @@ protected:
 
     static void ExpectSame(const GameRun& a, const GameRun& b) {
         ASSERT_GT(a.hashes.size(), 1000u) << "the run stepped too little to tell";
-        EXPECT_EQ(FirstDifference(a, b), -1) << "first different fixed step: "
-                                             << a.hashes[static_cast<size_t>(std::max(0L, FirstDifference(a, b)))];
+        EXPECT_EQ(FirstDifference(a, b), -1)
+            << "first different fixed step: " << a.hashes[static_cast<size_t>(std::max(0L, FirstDifference(a, b)))];
         ASSERT_EQ(a.trace.size(), b.trace.size());
         for (size_t i = 0; i < a.trace.size(); ++i) ASSERT_EQ(a.trace[i], b.trace[i]) << "trace line " << i + 1;
         // A hash that never moves would compare equal without saying anything.

@@ -46,8 +46,8 @@ protected:
         std::ofstream(dir / "scenario.json") << scenario;
         const std::string command = std::string(SKYWORM_BINARY) + " --headless --scenario " +
                                     (dir / "scenario.json").string() + " --data-dir " + (dir / "data").string() +
-                                    " --trace " + (dir / "trace.jsonl").string() + " >" +
-                                    (dir / "out.txt").string() + " 2>&1";
+                                    " --trace " + (dir / "trace.jsonl").string() + " >" + (dir / "out.txt").string() +
+                                    " 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << scenario;
         return Trace(dir / "trace.jsonl");
     }
@@ -102,10 +102,12 @@ TEST_F(FaultsTest, NoticesThatArriveInTheBackgroundAreTakenOnReturn) {
         noticesAway += l.rt > 10 && l.rt < 30 && l.name.starts_with("on") && l.service != "network";
     EXPECT_GT(noticesAway, 0) << "nothing arrived while the app was away";
     // The networks hear of the pause and of the return.
-    EXPECT_TRUE(trace.First("ad_mediation", "setAppPaused", 10, [](const Line& l) { return l.args["paused"] == true; }));
+    EXPECT_TRUE(
+        trace.First("ad_mediation", "setAppPaused", 10, [](const Line& l) { return l.args["paused"] == true; }));
     EXPECT_TRUE(trace.First("mobile_ads", "onAppStateChanged", 10,
                             [](const Line& l) { return l.args["state"] == "background"; }));
-    auto back = trace.First("ad_mediation", "setAppPaused", 30, [](const Line& l) { return l.args["paused"] == false; });
+    auto back =
+        trace.First("ad_mediation", "setAppPaused", 30, [](const Line& l) { return l.args["paused"] == false; });
     ASSERT_TRUE(back);
     EXPECT_LT(back->rt, 30.1);
     EXPECT_TRUE(trace.First("game_analytics", "custom", 30,
@@ -148,8 +150,9 @@ TEST_F(FaultsTest, ANetworkThatNeverAnswersAtStartUpIsGivenUpOnAfterItsTimeout) 
         auto next = trace.First("scene", "loaded", 0, [](const Line& l) { return l.args["index"] == 1; });
         ASSERT_TRUE(next) << c.name;
         EXPECT_NEAR(next->rt - asked->rt, 10, 0.1) << c.name;
-        EXPECT_TRUE(trace.First("ad_mediation", "setConsent", 0, [](const Line& l) { return l.args["granted"] == true; }))
-            << c.name;
+        EXPECT_TRUE(trace.First("ad_mediation", "setConsent", 0, [](const Line& l) {
+            return l.args["granted"] == true;
+        })) << c.name;
         EXPECT_NE(engine::SqlitePreferences::Open(dir / "data" / "prefs.db")->GetInt("GoogleAppTracking"), 1) << c.name;
         EXPECT_GT(trace.LevelsWon(GameSceneLoaded(trace)), 0) << c.name;
     }

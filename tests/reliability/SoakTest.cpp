@@ -165,15 +165,14 @@ TEST(SoakTest, LongPlayKeepsMemoryFlatAndTheCountersAddUp) {
 
     ASSERT_EQ(resident.size(), 2u);
     const double ratio = static_cast<double>(resident[1]) / static_cast<double>(resident[0]);
-    std::printf("[ soak ] %d levels (%d won, %d lost, %d skipped of %d asked) in %.1f s, %.1f levels/s; resident "
-                "%.1f MB after %d levels, %.1f MB at the end (%+.1f%%)\n",
-                levels, events["LevelEnded"], events["LevelLost"], skipped, plan.skipClicks, seconds,
-                levels / seconds, resident[0] / 1048576.0, kFirstLevels, resident[1] / 1048576.0,
-                (ratio - 1.0) * 100.0);
+    std::printf(
+        "[ soak ] %d levels (%d won, %d lost, %d skipped of %d asked) in %.1f s, %.1f levels/s; resident "
+        "%.1f MB after %d levels, %.1f MB at the end (%+.1f%%)\n",
+        levels, events["LevelEnded"], events["LevelLost"], skipped, plan.skipClicks, seconds, levels / seconds,
+        resident[0] / 1048576.0, kFirstLevels, resident[1] / 1048576.0, (ratio - 1.0) * 100.0);
 #ifndef SKYWORM_UNDER_ASAN
     // Under AddressSanitizer freed memory waits in quarantine; LeakSanitizer is the check there.
-    EXPECT_LT(ratio, 1.10) << "resident memory grew by more than a tenth after the first " << kFirstLevels
-                           << " levels";
+    EXPECT_LT(ratio, 1.10) << "resident memory grew by more than a tenth after the first " << kFirstLevels << " levels";
 #endif
 }
 

@@ -14,7 +14,7 @@ namespace testing_support {
 struct AutopilotTrial {
     struct Result {
         std::optional<game::LevelOutcome> outcome;  // empty when time ran out first
-        double seconds = 0.0;                 // game time the trial ran
+        double seconds = 0.0;                       // game time the trial ran
         uint64_t frames = 0;
     };
 

@@ -21,7 +21,8 @@ namespace testing_support {
 
 // Runs it with `arguments`, its output and errors going to the two files; returns the exit
 // status, or -1 when it did not exit normally.
-inline int RunSkyworm(const std::string& arguments, const std::filesystem::path& out, const std::filesystem::path& err) {
+inline int RunSkyworm(const std::string& arguments, const std::filesystem::path& out,
+                      const std::filesystem::path& err) {
     const std::string command =
         std::string(SKYWORM_BINARY) + " " + arguments + " >" + out.string() + " 2>" + err.string();
     const int status = std::system(command.c_str());

@@ -13,22 +13,18 @@ namespace engine::test {
 // A fresh folder per test, named after it, removed afterwards.
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "skyworm-core-" + std::to_string(::getpid());
-        if (info)
-            name += std::string("-") + info->test_suite_name() + "-" + info->name();
+        if (info) name += std::string("-") + info->test_suite_name() + "-" + info->name();
         for (char& c : name) {
-            if (c == '/')
-                c = '_';
+            if (c == '/') c = '_';
         }
         path_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }

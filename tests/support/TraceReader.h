@@ -50,7 +50,8 @@ public:
     // Lines of that service and name with real time in [from, to).
     int Count(const std::string& service, const std::string& name, double from = 0, double to = 1e300) const {
         int n = 0;
-        for (const TraceLine& l : lines_) n += l.rt + 1e-9 >= from && l.rt < to && l.service == service && l.name == name;
+        for (const TraceLine& l : lines_)
+            n += l.rt + 1e-9 >= from && l.rt < to && l.service == service && l.name == name;
         return n;
     }
     // The first line of that service and name at or after real time `from` that `also` accepts.

@@ -45,10 +45,10 @@ TEST_F(AdConstantsTest, PreferenceGatesAreOnOnlyForExactlyOne) {
     const std::function<bool()> rate = AdConstants::shouldDisplayRateMenu;
     const std::function<bool()> cp = AdConstants::shouldDisplayCPMenu;
     const GateCase cases[] = {
-        {"ADS_KEY", ads, std::nullopt, true}, {"ADS_KEY", ads, 1, true},       {"ADS_KEY", ads, 0, false},
-        {"ADS_KEY", ads, 2, false},           {"ADS_KEY", ads, -1, false},     {"RATE_KEY", rate, std::nullopt, true},
-        {"RATE_KEY", rate, 1, true},          {"RATE_KEY", rate, 0, false},    {"RATE_KEY", rate, 2, false},
-        {"CP_Menu", cp, std::nullopt, true},  {"CP_Menu", cp, 1, true},        {"CP_Menu", cp, 7, false},
+        {"ADS_KEY", ads, std::nullopt, true}, {"ADS_KEY", ads, 1, true},    {"ADS_KEY", ads, 0, false},
+        {"ADS_KEY", ads, 2, false},           {"ADS_KEY", ads, -1, false},  {"RATE_KEY", rate, std::nullopt, true},
+        {"RATE_KEY", rate, 1, true},          {"RATE_KEY", rate, 0, false}, {"RATE_KEY", rate, 2, false},
+        {"CP_Menu", cp, std::nullopt, true},  {"CP_Menu", cp, 1, true},     {"CP_Menu", cp, 7, false},
     };
     for (const GateCase& c : cases) {
         prefs->DeleteAll();
@@ -141,10 +141,10 @@ TEST_F(AdConstantsTest, SwitchesStartFromTheirInitialValuesInEveryWorld) {
     EXPECT_FALSE(AdConstants::isAdmobSDKInitilized);
     EXPECT_FALSE(AdConstants::isLowEndDevice);
     EXPECT_FALSE(AdConstants::limitAds);
-    for (bool show : {AdConstants::showBannerAd, AdConstants::showAdaptiveBannerAd, AdConstants::showNativeBannerAd,
-                      AdConstants::showStaticAd, AdConstants::showInterstitialAd, AdConstants::showRewardedAd,
-                      AdConstants::showRewardedInterstitialAd, AdConstants::showApplovinAppOpen,
-                      AdConstants::showAdmobAppOpen})
+    for (bool show :
+         {AdConstants::showBannerAd, AdConstants::showAdaptiveBannerAd, AdConstants::showNativeBannerAd,
+          AdConstants::showStaticAd, AdConstants::showInterstitialAd, AdConstants::showRewardedAd,
+          AdConstants::showRewardedInterstitialAd, AdConstants::showApplovinAppOpen, AdConstants::showAdmobAppOpen})
         EXPECT_TRUE(show);
     EXPECT_EQ(AdConstants::adDelay, 30);
     EXPECT_EQ(AdConstants::AdDelayReward, 1);

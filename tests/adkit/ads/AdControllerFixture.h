@@ -95,8 +95,8 @@ protected:
     }
     // Steps until the device clock reads at least `since` + `seconds`.
     void RunUntilClock(services::WallTime since, double seconds) {
-        const auto until = since + std::chrono::duration_cast<services::WallTime::duration>(
-                                       std::chrono::duration<double>(seconds));
+        const auto until =
+            since + std::chrono::duration_cast<services::WallTime::duration>(std::chrono::duration<double>(seconds));
         while (sandbox->clock().LocalNow() < until) world->Step(1.0f / 60.0f);
     }
 

@@ -20,7 +20,8 @@ protected:
     }
     std::string Settings(const std::string& key, const std::string& tier1) {
         return R"({"version": 1, "mediationAppKey": ")" + key + R"(",
-                   "appOpenAdUnits": {"tier1": ")" + tier1 + R"(",
+                   "appOpenAdUnits": {"tier1": ")" +
+               tier1 + R"(",
                                       "tier2": "ca-app-pub-1111111111111111/2222222222",
                                       "tier3": "ca-app-pub-1111111111111111/3333333333"},
                    "consentTestDevices": []})";

@@ -26,7 +26,8 @@ protected:
         for (const Line& l : Parsed()) {
             if (l.service != "ad_mediation") continue;
             std::string text = l.name;
-            if (l.name == "setMetaData") text += " " + l.args["key"].get<std::string>() + "=" + l.args["value"].get<std::string>();
+            if (l.name == "setMetaData")
+                text += " " + l.args["key"].get<std::string>() + "=" + l.args["value"].get<std::string>();
             out.push_back(text);
         }
         return out;
@@ -48,8 +49,13 @@ TEST_F(ControllerLifecycle, CreationPreparesTheNetworkAndTheFirstFrameStartsIt) 
     Clear();
     RunFor(0.6);
     const std::vector<std::string> calls = MediationCalls();
-    const std::vector<std::string> startUp{"setMetaData is_child_directed=false", "setConsent", "setMetaData do_not_sell=false",
-                                           "validateIntegration", "pluginVersion", "start", "onInitializationCompleted",
+    const std::vector<std::string> startUp{"setMetaData is_child_directed=false",
+                                           "setConsent",
+                                           "setMetaData do_not_sell=false",
+                                           "validateIntegration",
+                                           "pluginVersion",
+                                           "start",
+                                           "onInitializationCompleted",
                                            "loadInterstitial"};
     ASSERT_GE(calls.size(), startUp.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + static_cast<long>(startUp.size())), startUp);
@@ -97,8 +103,8 @@ TEST_F(ControllerLifecycle, ADestroyedControllerHearsNoMoreOfTheNetwork) {
 
 TEST_F(ControllerLifecycle, DeviceSettingsOnTheObjectAreAppliedAtCreation) {
     Install(config);
-    auto shipped =
-        adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(), adkit::AdsSettings::DefaultLowEndDevicesFile());
+    auto shipped = adkit::AdsSettings::LoadTemplate(adkit::AdsSettings::DefaultSettingsFile(),
+                                                    adkit::AdsSettings::DefaultLowEndDevicesFile());
     ASSERT_TRUE(shipped) << shipped.error();
     engine::TemplateRef settings = *shipped;
     adkit::DeviceSettingsManager* manager = nullptr;
@@ -131,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(RateKey, RatingGate, testing::Values(1, 0, 2));
 TEST_F(ControllerLifecycle, RemoteValuesAndSoundReachTheSubscribers) {
     Make();
     AdController::RemoteValues received;
-    AdController::onFirebaseRemoteConfigSuccess.Subscribe(this, [&](const AdController::RemoteValues& v) { received = v; });
+    AdController::onFirebaseRemoteConfigSuccess.Subscribe(this,
+                                                          [&](const AdController::RemoteValues& v) { received = v; });
     ads->OnFirebaseCompleteFetching({{"Interstitial_Interval", services::RemoteValue("45")}});
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received.at("Interstitial_Interval").AsNumber(), 45.0);

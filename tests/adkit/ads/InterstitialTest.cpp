@@ -108,7 +108,8 @@ TEST_F(InterstitialTest, WithoutTheHubThereIsNoCooldownAndNoFunnel) {
     ads->ShowAd(Kind::INTERSTITIAL);
     EXPECT_EQ(Calls("showInterstitial"), 1);
     EXPECT_TRUE(sandbox->analytics().events().empty());
-    EXPECT_GE(Logged("KeshAnalysisManager instance is null. Make sure the instance is initialized before accessing it."), 1);
+    EXPECT_GE(
+        Logged("KeshAnalysisManager instance is null. Make sure the instance is initialized before accessing it."), 1);
 }
 
 TEST_F(InterstitialTest, TwoRequestsWhileNoneIsReadyAskForOneLoad) {
@@ -127,7 +128,8 @@ TEST_F(InterstitialTest, FailedLoadsAreRetriedWithoutLimitAndASuccessResetsTheCo
     const std::vector<double> times = Times("ad_mediation", "loadInterstitial");
     const std::vector<double> expected{2, 4, 8, 16, 32, 64, 64, 64, 64};
     ASSERT_EQ(times.size(), expected.size() + 1);
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(times[i + 1] - times[i], expected[i], 0.05) << "retry " << i + 1;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(times[i + 1] - times[i], expected[i], 0.05) << "retry " << i + 1;
     EXPECT_EQ(ads->interstitialRetryAttempt, 10);
     EXPECT_TRUE(ads->IsInvoking("LoadInterstitial"));
 
@@ -157,7 +159,7 @@ TEST_F(InterstitialTest, AShownInterstitialTurnsTheSoundOffUntilItClosesThenLoad
     EXPECT_EQ(Calls("loadInterstitial"), 1);
     EXPECT_EQ(Events("ad_interstitial").size(), 1u);
     EXPECT_EQ(Events("ad_analysis"), (std::vector<std::string>{"ad_analysis intersitial_analysis=intersitial_showcall",
-                                                              "ad_analysis intersitial_analysis=intersitial_sucess"}));
+                                                               "ad_analysis intersitial_analysis=intersitial_sucess"}));
 }
 
 TEST_F(InterstitialTest, AShowFailureReportsTheNetworksWordsLowerCasedWithUnderscores) {
@@ -179,10 +181,11 @@ TEST_F(InterstitialTest, AShowFailureReportsTheNetworksWordsLowerCasedWithUnders
 TEST_F(InterstitialTest, ANotReadyRequestReportsItsFailureText) {
     Make();
     ads->ShowInterstitial();
-    EXPECT_EQ(Events("ad_analysis"),
-              (std::vector<std::string>{"ad_analysis intersitial_analysis=intersitial_showcall",
-                                        "ad_analysis intersitial_analysis=intersitial_fail",
-                                        "ad_analysis ad_analysis_error=intersitial_ad_not_ready_yet_return_adcontroller"}));
+    EXPECT_EQ(
+        Events("ad_analysis"),
+        (std::vector<std::string>{"ad_analysis intersitial_analysis=intersitial_showcall",
+                                  "ad_analysis intersitial_analysis=intersitial_fail",
+                                  "ad_analysis ad_analysis_error=intersitial_ad_not_ready_yet_return_adcontroller"}));
 }
 
 TEST_F(InterstitialTest, TheHubsSwitchSilencesTheFunnel) {

@@ -18,7 +18,8 @@ protected:
         world->Build([&] {
             Object("PluginCallbackManager").AddComponent<adkit::PluginCallbackManager>();
             gm = &Object("GameManager").AddComponent<game::GameManager>();
-            for (int i = 0; i < levelCount; ++i) gm->levels.push_back(engine::MakeTemplate("Level" + std::to_string(i), {}));
+            for (int i = 0; i < levelCount; ++i)
+                gm->levels.push_back(engine::MakeTemplate("Level" + std::to_string(i), {}));
         });
         RunFor(2.0);  // the network is up and has its rewarded advertisement
         return *gm;

@@ -31,7 +31,8 @@ protected:
     // One rewarded advertisement to its close, and past the least gap before the next one.
     void Watch() {
         ads->ShowAd(Kind::REWARDED);
-        RunFor(config.adMediation.showLatency + config.adMediation.rewarded.viewSeconds + AdConstants::AdDelayReward + 0.1);
+        RunFor(config.adMediation.showLatency + config.adMediation.rewarded.viewSeconds + AdConstants::AdDelayReward +
+               0.1);
     }
 };
 
@@ -99,8 +100,9 @@ TEST_P(Notices, AnUnpaidOutcomePutsUpItsNoticeWhichLetsTouchesThroughAndLeavesAf
     engine::GameObject* notice = world->FindObjectByName(c.notice);
     ASSERT_NE(notice, nullptr) << c.notice;
     EXPECT_EQ(paid, 0);
-    EXPECT_EQ(world->FindObjectByName(std::string(c.notice) == "RewardCancelled" ? "NoVideoAvailable" : "RewardCancelled"),
-              nullptr);
+    EXPECT_EQ(
+        world->FindObjectByName(std::string(c.notice) == "RewardCancelled" ? "NoVideoAvailable" : "RewardCancelled"),
+        nullptr);
     for (auto* graphic : notice->GetComponentsInChildren<engine::Graphic>()) EXPECT_FALSE(graphic->raycastTarget);
 
     engine::Ref<engine::GameObject> ref(notice);
@@ -116,9 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, Notices,
                          [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Receivers, ANoticeTheContentRegisteredIsKept) {
-    engine::TemplateRef own = engine::MakeTemplate("NoVideoAvailable", [](engine::GameObject& root) {
-        root.world().CreateObject("OwnNotice", &root);
-    });
+    engine::TemplateRef own = engine::MakeTemplate(
+        "NoVideoAvailable", [](engine::GameObject& root) { root.world().CreateObject("OwnNotice", &root); });
     engine::Resources::Register(adkit::RewardNotice::kNoVideoAvailablePath, own);
     Install(config);
     Receiver().NoRewardedVideo();
@@ -164,7 +165,8 @@ TEST_F(Singletons, ALaterDuplicateRemovesItsObjectAndTheFirstKeepsWorkingAcrossS
 
 TEST_F(Singletons, ThreeTierManagerSpeaksOnlyWhenAdvertisementsAreRemoved) {
     std::vector<std::string> logged;
-    int id = engine::Log::AddListener([&](std::string_view text, std::string_view, engine::LogKind) { logged.emplace_back(text); });
+    int id = engine::Log::AddListener(
+        [&](std::string_view text, std::string_view, engine::LogKind) { logged.emplace_back(text); });
     Object("a").AddComponent<adkit::ThreeTierManager>();
     auto& latest = Object("b").AddComponent<adkit::ThreeTierManager>();
     EXPECT_EQ(adkit::ThreeTierManager::Instance, &latest);

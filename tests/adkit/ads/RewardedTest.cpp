@@ -55,7 +55,8 @@ TEST_P(RewardedOutcome, EachRequestEndsInExactlyOneOutcome) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, RewardedOutcome,
     testing::Values(OutcomeCase{"RewardThenClose", Outcome{"reward", {}}, {1, 0, 0}, "DecideForReward GaveReward"},
-                    OutcomeCase{"CloseThenReward", Outcome{"rewardAfterClose", {}}, {0, 1, 0}, "DecideForReward CancelReward"},
+                    OutcomeCase{
+                        "CloseThenReward", Outcome{"rewardAfterClose", {}}, {0, 1, 0}, "DecideForReward CancelReward"},
                     OutcomeCase{"ClosedEarly", Outcome{"noReward", {}}, {0, 1, 0}, "DecideForReward CancelReward"},
                     OutcomeCase{"ShowFailed", Outcome::Fail("Timeout"), {0, 0, 1}, nullptr},
                     OutcomeCase{"NoneAvailable", std::nullopt, {0, 0, 1}, nullptr}),
@@ -109,7 +110,7 @@ TEST_F(RewardedTest, AShowTurnsTheSoundOffUntilTheCloseAndReportsTheFunnel) {
     EXPECT_TRUE(AdConstants::sawRewarded) << "kept until the next request";
     EXPECT_EQ(Events("ad_rewarded").size(), 1u);
     EXPECT_EQ(Events("ad_analysis"), (std::vector<std::string>{"ad_analysis rewarded_analysis=rewarded_showcall",
-                                                              "ad_analysis rewarded_analysis=rewarded_sucess"}));
+                                                               "ad_analysis rewarded_analysis=rewarded_sucess"}));
 }
 
 TEST_F(RewardedTest, AFailureIsCountedUntilFillReturnsAndReportedInTheNetworksWords) {
@@ -143,7 +144,8 @@ class RewardResetsCooldown : public RewardedTest, public testing::WithParamInter
 
 TEST_P(RewardResetsCooldown, AGrantedRewardRestartsTheInterstitialCooldownOnlyWhenSet) {
     const bool reset = GetParam();
-    MakeStarted(Options().Cooldown(30).Designer([reset](AdController& c) { c.shouldResetIntersititialTimeOnReward = reset; }));
+    MakeStarted(
+        Options().Cooldown(30).Designer([reset](AdController& c) { c.shouldResetIntersititialTimeOnReward = reset; }));
     RunFor(31);
     Watch();
     ASSERT_EQ(gave, 1);

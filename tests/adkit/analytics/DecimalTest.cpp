@@ -11,11 +11,11 @@ TEST(Decimal, ReadsTheNumberFormsOfStoredAmountsAndRefusesEverythingElse) {
         const char* text;
         const char* read;  // null: refused
     };
-    for (const Case c : {Case{"0", "0"}, Case{"0.004", "0.004"}, Case{"  12.50 ", "12.50"}, Case{"-0.5", "-0.5"},
-                         Case{"+3", "3"}, Case{"5e-3", "0.005"}, Case{"1.5E2", "150"}, Case{".25", "0.25"}, Case{"7.", "7"},
-                         Case{"", nullptr}, Case{"abc", nullptr}, Case{"0,004", nullptr}, Case{"1e", nullptr},
-                         Case{"--1", nullptr}, Case{"1 2", nullptr}, Case{"1e400", nullptr},
-                         Case{"123456789012345678901234567890", nullptr}}) {
+    for (const Case c :
+         {Case{"0", "0"}, Case{"0.004", "0.004"}, Case{"  12.50 ", "12.50"}, Case{"-0.5", "-0.5"}, Case{"+3", "3"},
+          Case{"5e-3", "0.005"}, Case{"1.5E2", "150"}, Case{".25", "0.25"}, Case{"7.", "7"}, Case{"", nullptr},
+          Case{"abc", nullptr}, Case{"0,004", nullptr}, Case{"1e", nullptr}, Case{"--1", nullptr}, Case{"1 2", nullptr},
+          Case{"1e400", nullptr}, Case{"123456789012345678901234567890", nullptr}}) {
         const auto d = Decimal::Parse(c.text);
         if (!c.read) {
             EXPECT_FALSE(d) << '"' << c.text << '"';

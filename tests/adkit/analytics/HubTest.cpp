@@ -21,7 +21,9 @@ protected:
         hub->FetchFireBase();
         RunFor(1.1);
     }
-    std::string Stored(const std::string& format = "OPEN_AD") { return world->prefs().GetString("tROAS" + format, "<none>"); }
+    std::string Stored(const std::string& format = "OPEN_AD") {
+        return world->prefs().GetString("tROAS" + format, "<none>");
+    }
     void Paid(int64_t micros, const std::string& format = "OPEN_AD") {
         const services::ResponseInfo response{"Sandbox Adapter", "Sandbox (default)"};
         const services::AdValue value{"USD", micros, services::AdValuePrecision::Estimated};
@@ -126,8 +128,8 @@ TEST_F(Hub, NumbersAreTruncatedTowardZeroAndOneThatFitsNoWholeNumberIsRefused) {
         const char* text;
         int32_t stored;
     };
-    for (const Case c : {Case{"12.9", 12}, Case{"-3.7", -3}, Case{"45", 45}, Case{"1e12", 45}, Case{"-2147483648", -2147483648},
-                         Case{"nan", -2147483648}}) {
+    for (const Case c : {Case{"12.9", 12}, Case{"-3.7", -3}, Case{"45", 45}, Case{"1e12", 45},
+                         Case{"-2147483648", -2147483648}, Case{"nan", -2147483648}}) {
         sandbox->remoteConfig().script().values = {{"Cooldown", c.text}};
         Fetch();
         EXPECT_EQ(hub->remote_Data[0].DefaultValue_Number, c.stored) << c.text;
@@ -149,7 +151,8 @@ TEST_F(Hub, AFailedFetchKeepsTheDefaultsRaisesItsEventAndLeavesTheControllerAlon
         config.remoteConfig.fetch = {Outcome{c.outcome, {}}};
         Started();
         int toController = 0, initialized = 0;
-        AdController::onFirebaseRemoteConfigSuccess.Subscribe(this, [&](const AdController::RemoteValues&) { ++toController; });
+        AdController::onFirebaseRemoteConfigSuccess.Subscribe(
+            this, [&](const AdController::RemoteValues&) { ++toController; });
         hub->OnRemoteConfigInitialized.AddListener([&] { ++initialized; });
         Fetch();
         EXPECT_EQ(Logged(c.taskLine), 1) << c.outcome;
@@ -207,7 +210,8 @@ TEST_F(Hub, SmallAppOpenRevenueAddsUpToOneImpressionEventAtOneHundredth) {
     EXPECT_EQ(revenue.source, services::AdRevenueSource::MobileAds);
     EXPECT_DOUBLE_EQ(revenue.revenue, 4000.0) << "this impression's raw micro-units";
     EXPECT_EQ(revenue.currency, "USD");
-    EXPECT_EQ(revenue.extra, (services::AttributionParameters{{"ad_unit_name", "Sandbox (default)"}, {"ad_format", "OPEN_AD"}}));
+    EXPECT_EQ(revenue.extra,
+              (services::AttributionParameters{{"ad_unit_name", "Sandbox (default)"}, {"ad_format", "OPEN_AD"}}));
 
     Paid(10000, "BANNER");  // one hundredth on its own goes out at once, under its own key
     EXPECT_EQ(EventCount("ad_impression"), 2);
@@ -270,10 +274,10 @@ TEST_F(Hub, EveryAdvertisementKindHasItsEventAndTheTagsOutsideTheTableNone) {
     hub->AdAnalysis(T::INTERSTITIAL);
     hub->AdAnalysis(B::BANNER);
     hub->AdAnalysis("anything");
-    EXPECT_EQ(EventNames(), (std::vector<std::string>{"ad_static", "ad_interstitial", "ad_rewarded", "ad_rewarded_interstitial",
-                                                      "ad_no_reward", "ad_app_open", "ad_app_open_max",
-                                                      "ad_limited_interstitial", "ad_banner", "ad_adaptive_banner",
-                                                      "ad_native"}));
+    EXPECT_EQ(EventNames(),
+              (std::vector<std::string>{"ad_static", "ad_interstitial", "ad_rewarded", "ad_rewarded_interstitial",
+                                        "ad_no_reward", "ad_app_open", "ad_app_open_max", "ad_limited_interstitial",
+                                        "ad_banner", "ad_adaptive_banner", "ad_native"}));
 }
 
 TEST_F(Hub, AMediationImpressionGoesOutAtOnceWithItsSixParametersInOrder) {
@@ -282,7 +286,8 @@ TEST_F(Hub, AMediationImpressionGoesOutAtOnceWithItsSixParametersInOrder) {
     ASSERT_EQ(EventCount("ad_impression"), 1);
     std::vector<std::string> names;
     for (const auto& p : sandbox->analytics().events().back().parameters) names.push_back(p.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "currency", "value"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "currency", "value"}));
     ASSERT_EQ(sandbox->attribution().revenues().size(), 1u);
     EXPECT_EQ(sandbox->attribution().revenues()[0].source, services::AdRevenueSource::AdMediation);
     EXPECT_DOUBLE_EQ(sandbox->attribution().revenues()[0].revenue, 0.0021);
@@ -291,7 +296,8 @@ TEST_F(Hub, AMediationImpressionGoesOutAtOnceWithItsSixParametersInOrder) {
 TEST_F(Hub, ReadingTheMissingHubSaysSoAndASecondHubRemovesItsObject) {
     Sandbox();
     EXPECT_EQ(KeshAnalysisManager::instance(), nullptr);
-    EXPECT_EQ(Logged("KeshAnalysisManager instance is null. Make sure the instance is initialized before accessing it."), 1);
+    EXPECT_EQ(
+        Logged("KeshAnalysisManager instance is null. Make sure the instance is initialized before accessing it."), 1);
     MakeHub();
     engine::Ref<engine::GameObject> second = &Object("second");
     world->Build([&] { second->AddComponent<KeshAnalysisManager>(); });

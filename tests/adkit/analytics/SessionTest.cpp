@@ -59,12 +59,13 @@ TEST_F(Session, AllTwelvePointsInOrderAndTheRoutineEndsAfterTheLast) {
     Frames(1, kFrame);
     RunFor(2410.0, kFrame);
     EXPECT_EQ(SessionEvents(),
-              (std::vector<std::string>{"Session_1_Minutes", "Session_2_Minutes", "Session_3_Minutes", "Session_4_Minutes",
-                                        "Session_5_Minutes", "Session_10_Minutes", "Session_15_Minutes", "Session_20_Minutes",
-                                        "Session_25_Minutes", "Session_30_Minutes", "Session_35_Minutes",
-                                        "Session_40_Minutes"}));
+              (std::vector<std::string>{"Session_1_Minutes", "Session_2_Minutes", "Session_3_Minutes",
+                                        "Session_4_Minutes", "Session_5_Minutes", "Session_10_Minutes",
+                                        "Session_15_Minutes", "Session_20_Minutes", "Session_25_Minutes",
+                                        "Session_30_Minutes", "Session_35_Minutes", "Session_40_Minutes"}));
     EXPECT_EQ(session->currentMinutes, 40);
-    EXPECT_NEAR(Times("analytics", "logEvent").back(), kFrame + 2401.5, 1e-3) << "1.5 s after the count, from the first frame";
+    EXPECT_NEAR(Times("analytics", "logEvent").back(), kFrame + 2401.5, 1e-3)
+        << "1.5 s after the count, from the first frame";
 }
 
 TEST_F(Session, WithEveryPointOffNothingHappens) {
@@ -96,7 +97,8 @@ TEST_F(Session, WithoutAHubHalfASecondInItGivesUpForGoodEvenIfOneComesLater) {
     Make([](KeshSessionAnalyticsManager& s) { s.SetAllThresholds(true); }, false);
     Frames(1, kFrame);
     RunFor(0.6, kFrame);
-    EXPECT_EQ(Logged("KeshAnalysisManager instance is null. Make sure the instance is initialized before accessing it."), 1);
+    EXPECT_EQ(
+        Logged("KeshAnalysisManager instance is null. Make sure the instance is initialized before accessing it."), 1);
     world->Build([&] { Object("late hub").AddComponent<adkit::KeshAnalysisManager>(); });
     RunFor(70.0, kFrame);
     EXPECT_TRUE(SessionEvents().empty());

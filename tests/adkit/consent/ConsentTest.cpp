@@ -82,13 +82,19 @@ TEST_F(Consent, EachFailureIsLoggedAndTheAppGoesOnWithoutRememberingConsent) {
         const char* error;
     };
     const std::vector<Case> cases{
-        {"no status", [](auto& c) { c.mobileAds.initialize = {Outcome{"none", {}}}; },
+        {"no status",
+         [](auto& c) {
+             c.mobileAds.initialize = {Outcome{"none", {}}};
+         },
          "The mobile-ads SDK initialization failed: no status came back"},
         {"update", [](auto& c) { c.consent.update = {Outcome::Fail("Network is unreachable")}; },
          "Failed to update consent information with error: Network is unreachable"},
         {"load", [](auto& c) { c.consent.load = {Outcome::Fail("Form unavailable")}; },
          "Failed to load consent form with error: Form unavailable"},
-        {"load without error", [](auto& c) { c.consent.load = {Outcome{"failNoError", {}}}; },
+        {"load without error",
+         [](auto& c) {
+             c.consent.load = {Outcome{"failNoError", {}}};
+         },
          "Failed to load consent form with error: unknown error"},
         {"show", [](auto& c) { c.consent.show = {Outcome::Fail("Activity gone")}; },
          "Failed to show consent form with error: Activity gone"},
@@ -102,7 +108,8 @@ TEST_F(Consent, EachFailureIsLoggedAndTheAppGoesOnWithoutRememberingConsent) {
         EXPECT_EQ(Scene(), 1) << c.name;
         EXPECT_FALSE(Tracked()) << c.name;
         EXPECT_TRUE(sandbox->analytics().consent().empty()) << c.name;
-        EXPECT_TRUE(sandbox->adMediation().consentGiven()) << c.name << ": the mediation network hears consent on every path";
+        EXPECT_TRUE(sandbox->adMediation().consentGiven())
+            << c.name << ": the mediation network hears consent on every path";
     }
 }
 

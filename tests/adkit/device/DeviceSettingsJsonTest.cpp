@@ -53,10 +53,10 @@ TEST(DeviceSettingsJson, ExportNamesTheVersionsAndWritesTheBatteryThresholdTwice
     EXPECT_EQ(entry["os"], "Android_10");
     EXPECT_EQ(entry["threshold_BatteryLevel"], 15);
     EXPECT_EQ(entry["deviceHardware"]["threshold_BatteryLevel"], 15);
-    EXPECT_EQ(Keys(entry["deviceHardware"]),
-              (std::vector<std::string>{"threshold_SystemMemory", "onLowMemorySettings", "threshold_GraphicsMemory",
-                                        "onlowGraphicsMemorySettings", "threshold_BatteryLevel",
-                                        "onLowBatterySettings"}));
+    EXPECT_EQ(
+        Keys(entry["deviceHardware"]),
+        (std::vector<std::string>{"threshold_SystemMemory", "onLowMemorySettings", "threshold_GraphicsMemory",
+                                  "onlowGraphicsMemorySettings", "threshold_BatteryLevel", "onLowBatterySettings"}));
     EXPECT_EQ(json["androidSettings"][1]["os"], "Any");
     EXPECT_EQ(json["iosSettings"][0]["os"], "IOS_14");
     EXPECT_EQ(Keys(json["allDevicesSettings"]),
@@ -135,8 +135,8 @@ TEST(DeviceSettingsJson, NamesAndNumbersOfTheEnumerationsAreAccepted) {
         {R"("0")", R"("11")", DeviceType::Android, AndroidOS::Android_12},
     };
     for (const auto& c : cases) {
-        const std::string text = std::string(R"({"platform": )") + c.platform + R"(, "androidSettings": [{"os": )" +
-                                 c.os + "}]}";
+        const std::string text =
+            std::string(R"({"platform": )") + c.platform + R"(, "androidSettings": [{"os": )" + c.os + "}]}";
         const auto settings = DeviceSettingsJson::ReadSettings(text, DeviceSettings{});
         ASSERT_TRUE(settings) << text;
         EXPECT_EQ(settings->platform, c.expectedPlatform) << text;
@@ -154,7 +154,8 @@ TEST(DeviceSettingsJson, TextsThatDoNotReadNameWhatFailed) {
         {R"({"platform": "Windows"})", "platform"},
         {R"({"platform": 7})", "platform"},
         {R"({"platform": "android"})", "platform"},
-        {R"({"platform": "Android", "androidSettings": [{"os": "Any"}, {"os": "Android_13"}]})", "androidSettings[1].os"},
+        {R"({"platform": "Android", "androidSettings": [{"os": "Any"}, {"os": "Android_13"}]})",
+         "androidSettings[1].os"},
         {R"({"platform": "Android", "androidSettings": [{"os": 12}]})", "androidSettings[0].os"},
         {R"({"platform": "Android", "androidSettings": [{"os": true}]})", "androidSettings[0].os"},
         {R"({"platform": "Android", "iosSettings": [{"os": "IOS_17"}]})", "iosSettings[0].os"},
@@ -183,7 +184,8 @@ TEST(DeviceSettingsJson, LowEndListsReadEachOther) {
 }
 
 TEST(DeviceSettingsJson, ShippedSettingsRead) {
-    const auto tmpl = AdsSettings::LoadTemplate(AdsSettings::DefaultSettingsFile(), AdsSettings::DefaultLowEndDevicesFile());
+    const auto tmpl =
+        AdsSettings::LoadTemplate(AdsSettings::DefaultSettingsFile(), AdsSettings::DefaultLowEndDevicesFile());
     ASSERT_TRUE(tmpl) << tmpl.error();
     ASSERT_NE(*tmpl, nullptr);
 

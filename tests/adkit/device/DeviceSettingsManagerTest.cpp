@@ -12,8 +12,8 @@
 namespace {
 
 using namespace adkit;
-using testing_support::FakeDevice;
 using engine::test::LogCapture;
+using testing_support::FakeDevice;
 
 AndroidDevice Entry(AndroidOS os, int memoryMB, DeviceLowMemorySettings onMemory = {}, int graphicsMB = 0,
                     DeviceLowMemorySettings onGraphics = {}, int batteryPercent = 0,
@@ -348,7 +348,8 @@ TEST_F(DeviceSettingsManagerTest, ShippedSettingsOnLowAndHighEndDevices) {
         device->systemMemoryMB = c.memoryMB;
         device->graphicsMemoryMB = c.graphicsMB;
         auto& manager = Object("AdController").AddComponent<DeviceSettingsManager>();
-        auto shipped = AdsSettings::LoadTemplate(AdsSettings::DefaultSettingsFile(), AdsSettings::DefaultLowEndDevicesFile());
+        auto shipped =
+            AdsSettings::LoadTemplate(AdsSettings::DefaultSettingsFile(), AdsSettings::DefaultLowEndDevicesFile());
         ASSERT_TRUE(shipped) << shipped.error();
         manager._adsSettingsPrefab = *shipped;
         manager.ApplyDeviceSettings();

@@ -39,11 +39,10 @@ TEST_F(GarbageMemoryManagerTest, StepsOnlyAfterTheHeapGrew8MiBPastItsLowPoint) {
         size_t steps;
         int64_t nextCollectAt;
     } frames[] = {
-        {50 * MiB, 1, 0},          // no low point yet: the mark is 0
-        {40 * MiB, 0, 48 * MiB},   // shrank: new low point
-        {45 * MiB, 0, 48 * MiB},
-        {48 * MiB + MiB / 2, 1, 48 * MiB},
-        {48 * MiB, 0, 56 * MiB},   // shrank a little: the mark follows the new low point
+        {50 * MiB, 1, 0},         // no low point yet: the mark is 0
+        {40 * MiB, 0, 48 * MiB},  // shrank: new low point
+        {45 * MiB, 0, 48 * MiB}, {48 * MiB + MiB / 2, 1, 48 * MiB},
+        {48 * MiB, 0, 56 * MiB},  // shrank a little: the mark follows the new low point
         {56 * MiB, 1, 56 * MiB},
     };
     memory->slice = 3000000;
@@ -74,7 +73,8 @@ TEST_F(GarbageMemoryManagerTest, YoungestGenerationIsCollectedAbove128MiB) {
         EXPECT_EQ(r.generation0, f.generation0) << f.heap;
         EXPECT_EQ(r.incremental, f.steps) << f.heap;
     }
-    EXPECT_EQ(manager->nextCollectAt, GarbageMemoryManager::kHighWater + 1 + GarbageMemoryManager::kCollectAfterAllocating);
+    EXPECT_EQ(manager->nextCollectAt,
+              GarbageMemoryManager::kHighWater + 1 + GarbageMemoryManager::kCollectAfterAllocating);
     EXPECT_EQ(memory->generationCollections, (std::vector<int>{0, 0, 0}));
 }
 

@@ -56,11 +56,8 @@ TEST_F(RateDialogTest, StarsLightUpToTheOneClicked) {
         const char* lit;
         bool finalPanel;
     } cases[] = {
-        {{"3"}, "****.", true},
-        {{"2"}, "***..", false},
-        {{"0"}, "*....", false},
-        {{"4"}, "*****", true},
-        {{"4", "1"}, "**...", true},  // lowering keeps the panel that was shown
+        {{"3"}, "****.", true}, {{"2"}, "***..", false},     {{"0"}, "*....", false},
+        {{"4"}, "*****", true}, {{"4", "1"}, "**...", true},  // lowering keeps the panel that was shown
     };
     for (const auto& c : cases) {
         NativeAndroidRateDialogListener& dialog = Open();

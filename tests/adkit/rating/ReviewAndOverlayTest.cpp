@@ -73,8 +73,8 @@ TEST_F(ReviewTest, TheLoadingMenuRemovesItsWholeOverlay) {
 
 TEST_F(ReviewTest, TemplatesAreRegisteredUnderTheirNames) {
     RateUsTemplates::Register();
-    for (const char* name : {"NativeAndroidRateDialogMenu", "PotraitNativeAndroidRateDialogMenu", "IOSRateMenu",
-                             "InAppLoadingMenu"}) {
+    for (const char* name :
+         {"NativeAndroidRateDialogMenu", "PotraitNativeAndroidRateDialogMenu", "IOSRateMenu", "InAppLoadingMenu"}) {
         engine::TemplateRef tmpl = engine::Resources::Load(name);
         ASSERT_NE(tmpl, nullptr) << name;
         EXPECT_EQ(tmpl->name, name);

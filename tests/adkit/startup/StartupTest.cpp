@@ -35,7 +35,8 @@ protected:
         adkit::StartupUi::NoConnectionPanel(w.CreateObject("InternetCheck").AddComponent<InternetCheckScript>());
     }
     void NetworkAt(double at, Reachability state) {
-        world->Schedule(at - world->realtimeSinceStartup(), [this, state] { sandbox->network().Set(state); }, true);
+        world->Schedule(
+            at - world->realtimeSinceStartup(), [this, state] { sandbox->network().Set(state); }, true);
     }
     bool PanelUp() const {
         engine::GameObject* panel = world->FindObjectByName("NoInternetPanel");
@@ -187,9 +188,9 @@ TEST_F(StartupScene, AfterTheHandOverTheManagersLiveOnAndALaterCopyAddsNoSecondC
     ASSERT_EQ(world->activeSceneName(), "Game");
     EXPECT_EQ(world->FindObjectByName("LoadSceneManager"), nullptr);
     EXPECT_EQ(world->FindObjectByName("Splash"), nullptr);
-    for (const char* name : {"AdController", "MobileAdsInitializationManager", "AppOpenAdLauncher", "InternetCheck",
-                             "ProgressionAnalyticsManager", "KeshSessionAnalyticsManager", "GarbageMemoryManager",
-                             "AnalyticsManager"})
+    for (const char* name :
+         {"AdController", "MobileAdsInitializationManager", "AppOpenAdLauncher", "InternetCheck",
+          "ProgressionAnalyticsManager", "KeshSessionAnalyticsManager", "GarbageMemoryManager", "AnalyticsManager"})
         EXPECT_NE(world->FindObjectByName(name), nullptr) << name;
 
     world->LoadScene(0);

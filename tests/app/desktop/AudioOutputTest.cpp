@@ -67,7 +67,8 @@ TEST(AudioOutput, ClipsEndOrLoopAndSilentClipsTakeNoChannel) {
 // A sine of `hz` at `amplitude`, one second.
 engine::AudioClipRef Sine(float hz, float amplitude) {
     std::vector<float> s(44100);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = amplitude * std::sin(6.2831853f * hz * static_cast<float>(i) / 44100.0f);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = amplitude * std::sin(6.2831853f * hz * static_cast<float>(i) / 44100.0f);
     return engine::AudioClip::FromSamples("sine", std::move(s));
 }
 
@@ -75,7 +76,8 @@ TEST(AudioOutput, ALoudMixIsLimitedUnderTheCeilingNeverClippedAndQuietOnesPassUn
     app::AudioOutput out;
     // Eight full-scale voices and a burst of cues on top: eight times what the device can play.
     std::vector<Voice> voices;
-    for (uint64_t i = 1; i <= 8; ++i) voices.push_back(V(i, Sine(440.0f + 30.0f * static_cast<float>(i), 0.95f), 0.0f, 1.0f, true));
+    for (uint64_t i = 1; i <= 8; ++i)
+        voices.push_back(V(i, Sine(440.0f + 30.0f * static_cast<float>(i), 0.95f), 0.0f, 1.0f, true));
     out.Submit(voices, 1.0f);
     for (int i = 0; i < 20; ++i) out.Play(Sine(1000.0f, 0.9f), 1.0f);
     float peak = 0.0f;
@@ -94,7 +96,8 @@ TEST(AudioOutput, ALoudMixIsLimitedUnderTheCeilingNeverClippedAndQuietOnesPassUn
     const auto clip = Sine(440.0f, 0.3f);
     quiet.Submit({V(1, clip, 0.0f)}, 1.0f);
     const auto b = Mix(quiet, 512);
-    for (int i = 0; i < 512; ++i) ASSERT_NEAR(b[static_cast<size_t>(i)], clip->samples()[static_cast<size_t>(i)], 1e-5f);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_NEAR(b[static_cast<size_t>(i)], clip->samples()[static_cast<size_t>(i)], 1e-5f);
 }
 
 TEST(AudioOutput, WindowCuesPlayOnceAtTheirOwnPitchBesideTheGamesVoices) {
@@ -104,7 +107,7 @@ TEST(AudioOutput, WindowCuesPlayOnceAtTheirOwnPitchBesideTheGamesVoices) {
     const auto b = Mix(out, 600);
     EXPECT_NEAR(b[100], 0.5f * 200.0f / 1000.0f, 1e-3f);  // twice as fast through the clip
     EXPECT_EQ(b[550], 0.0f);                              // and over after half the time
-    out.Submit({}, 0.0f);  // a frozen game does not hold the window's cues
+    out.Submit({}, 0.0f);                                 // a frozen game does not hold the window's cues
     out.Play(clip, 1.0f);
     EXPECT_GT(Mix(out, 200)[150], 0.1f);
 }

@@ -179,8 +179,8 @@ TEST_F(DesktopSmokeTest, ScreenshotOptionWritesAPngOfTheLevel) {
     const auto shot = dir / "shot.png";
     const auto data = dir / "data";
     std::filesystem::create_directories(data);
-    const std::string command = std::string(SKYWORM_BINARY) + " --screenshot " + shot.string() + " --frames 30 --data-dir " +
-                                data.string() + " >" + (dir / "out").string() + " 2>&1";
+    const std::string command = std::string(SKYWORM_BINARY) + " --screenshot " + shot.string() +
+                                " --frames 30 --data-dir " + data.string() + " >" + (dir / "out").string() + " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     std::ifstream log(dir / "out");
@@ -192,15 +192,16 @@ TEST_F(DesktopSmokeTest, ScreenshotOptionWritesAPngOfTheLevel) {
     png.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     // A picture writes nothing into the player's data folder: no progress, no input record.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) ADD_FAILURE() << "wrote " << entry.path();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+        ADD_FAILURE() << "wrote " << entry.path();
 }
 
 TEST_F(DesktopSmokeTest, TheGalleryWritesEveryMomentAndNoTwoAreAlike) {
     ASSERT_TRUE(wired) << wireError;
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     engine::test::TempDir dir;
-    const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 " + std::string(SKYWORM_GALLERY) + " " + (dir / "shots").string() +
-                                " >" + (dir / "out").string() + " 2>&1";
+    const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 " + std::string(SKYWORM_GALLERY) + " " +
+                                (dir / "shots").string() + " >" + (dir / "out").string() + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream log(dir / "out");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

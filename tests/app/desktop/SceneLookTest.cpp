@@ -31,7 +31,8 @@ TEST(SceneLook, EveryShippedSpriteIsARealColourGlyphAndEveryLevelHasItsOwnPalett
     // Neighbouring levels never share a palette, so one level does not look like the next.
     const app::Palette* previous = nullptr;
     for (int i = 1; i <= 20; ++i) {
-        std::ifstream in(kContent / "levels" / (std::string(i < 10 ? "level0" : "level") + std::to_string(i) + ".json"));
+        std::ifstream in(kContent / "levels" /
+                         (std::string(i < 10 ? "level0" : "level") + std::to_string(i) + ".json"));
         std::string text((std::istreambuf_iterator<char>(in)), {});
         const auto at = text.find("\"name\": \"") + 9;
         const std::string name = text.substr(at, text.find('"', at) - at);
@@ -67,7 +68,8 @@ TEST(GlyphAtlas, TextGlyphsAreWhiteCoverageAndMalformedTextReadsAsReplacementCha
     ASSERT_NE(x, nullptr);
     EXPECT_FALSE(x->color);
     EXPECT_GT(x->advance, 0.0f);
-    const int px = static_cast<int>(x->uvMin.x * 256 + x->size.x / 2), py = static_cast<int>(x->uvMin.y * 256 + x->size.y / 2);
+    const int px = static_cast<int>(x->uvMin.x * 256 + x->size.x / 2),
+              py = static_cast<int>(x->uvMin.y * 256 + x->size.y / 2);
     const uint8_t* centre = &atlas.rgba()[static_cast<size_t>(py * 256 + px) * 4];
     EXPECT_EQ(centre[0], 255);  // the middle of an x is ink
     EXPECT_GT(centre[3], 128);
@@ -108,7 +110,8 @@ TEST(RenderQuality, NamesReadBackAndAutoTurnsDownOnlyOnACpuRenderer) {
     for (auto q : {app::RenderQuality::Low, app::RenderQuality::High, app::RenderQuality::Auto})
         EXPECT_EQ(app::ParseRenderQuality(app::RenderQualityName(q)), q);
     EXPECT_FALSE(app::ParseRenderQuality("medium"));
-    EXPECT_EQ(app::ResolveRenderQuality(app::RenderQuality::Auto, "llvmpipe (LLVM 15.0.6, 256 bits)"), app::RenderQuality::Low);
+    EXPECT_EQ(app::ResolveRenderQuality(app::RenderQuality::Auto, "llvmpipe (LLVM 15.0.6, 256 bits)"),
+              app::RenderQuality::Low);
     EXPECT_EQ(app::ResolveRenderQuality(app::RenderQuality::Auto, "Generic GPU 600"), app::RenderQuality::High);
     EXPECT_EQ(app::ResolveRenderQuality(app::RenderQuality::High, "llvmpipe"), app::RenderQuality::High);
     EXPECT_GT(app::SettingsFor(app::RenderQuality::High).samples, app::SettingsFor(app::RenderQuality::Low).samples);

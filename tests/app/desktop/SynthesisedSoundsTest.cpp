@@ -22,7 +22,8 @@ double EnergyBelow(const std::vector<float>& samples, int rate, double hz) {
     for (size_t k = 0; static_cast<double>(k) * binHz < hz; ++k) {
         std::complex<double> sum = 0.0;
         const double w = -6.283185307179586 * static_cast<double>(k) / static_cast<double>(n);
-        for (size_t i = 0; i < n; ++i) sum += static_cast<double>(samples[i]) * std::polar(1.0, w * static_cast<double>(i));
+        for (size_t i = 0; i < n; ++i)
+            sum += static_cast<double>(samples[i]) * std::polar(1.0, w * static_cast<double>(i));
         below += (k == 0 ? 1.0 : 2.0) * std::norm(sum);
     }
     return below / (static_cast<double>(n) * total);

@@ -60,9 +60,9 @@ TEST(Distribution, AStreamIsNamedByItsNumbersAlone) {
 }
 
 TEST(Distribution, ParametersThatCouldLeaveTheRangeAreRefused) {
-    for (const char* text : {R"({"uniform": [5, 2]})", R"({"uniform": [-1, 2]})", R"({"normal": [1, -1]})",
-                             R"({"lognormal": [0, 1]})", R"({"exponential": 0})", R"({"gamma": 2})", R"("5")",
-                             R"({"normal": [1, 1], "min": 3, "max": 2})", "-1"}) {
+    for (const char* text :
+         {R"({"uniform": [5, 2]})", R"({"uniform": [-1, 2]})", R"({"normal": [1, -1]})", R"({"lognormal": [0, 1]})",
+          R"({"exponential": 0})", R"({"gamma": 2})", R"("5")", R"({"normal": [1, 1], "min": 3, "max": 2})", "-1"}) {
         SCOPED_TRACE(text);
         std::string error;
         Read(text, error);

@@ -38,7 +38,8 @@ std::string SmallCohort(int players, int sessions, double minutes) {
              "device": {"systemMemoryMB": 8192, "graphicsMemoryMB": 2048, "battery": 0.9}}],
         "network": {"mix": {"wifi": 0.6, "carrier": 0.4}, "dropsPerHour": 6, "dropSeconds": {"uniform": [3, 8]}},
         "behaviour": {"pilotSkill": {"novice": 1, "casual": 1, "expert": 1},
-                      "sessionMinutes": )" + std::to_string(minutes) + R"(, "skipAfterLoss": 0.5, "closeRewardedEarly": 0.3,
+                      "sessionMinutes": )" +
+           std::to_string(minutes) + R"(, "skipAfterLoss": 0.5, "closeRewardedEarly": 0.3,
                       "backgroundChance": 0.5, "backgroundSeconds": {"uniform": [5, 15]}},
         "ads": {"interstitial": {"fillRate": 0.8, "showFailureRate": 0.1, "revenue": {"lognormal": [0.01, 0.4]}},
                 "rewarded": {"fillRate": 0.9, "showFailureRate": 0.1},
@@ -101,7 +102,8 @@ TEST_F(SimulateCli, TheReportAddsUpToTheSessionLinesAndEverySessionReplaysToItsT
                       Sum(sessions, [&](const engine::Json& s) { return s[format][count].get<double>(); }))
                 << count;
     }
-    EXPECT_NEAR(all["revenue"].get<double>(), Sum(sessions, [](const engine::Json& s) { return s["revenue"].get<double>(); }), 1e-9);
+    EXPECT_NEAR(all["revenue"].get<double>(),
+                Sum(sessions, [](const engine::Json& s) { return s["revenue"].get<double>(); }), 1e-9);
     int attempts = 0;
     for (const engine::Json& level : all["levels"]) attempts += level["started"].get<int>();
     EXPECT_EQ(attempts, Sum(sessions, [](const engine::Json& s) { return s["levelsStarted"].get<double>(); }));
@@ -162,7 +164,8 @@ TEST_F(SimulateCli, TheReportAddsUpToTheSessionLinesAndEverySessionReplaysToItsT
         EXPECT_EQ(replays[i].digest, s["traceDigest"]);
         EXPECT_EQ(replays[i].lines, s["traceLines"].get<uint64_t>());
         double formats = 0;
-        for (const char* format : {"banner", "interstitial", "rewarded", "appOpen"}) formats += s[format]["revenue"].get<double>();
+        for (const char* format : {"banner", "interstitial", "rewarded", "appOpen"})
+            formats += s[format]["revenue"].get<double>();
         EXPECT_NEAR(s["revenue"].get<double>(), replays[i].revenue, 1e-12);
         EXPECT_NEAR(s["revenue"].get<double>(), formats, 1e-12);
     }
@@ -183,8 +186,8 @@ TEST_F(SimulateCli, AKilledRunContinuesAndShardsMergeToTheSameReport) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
-        ::execl(SKYWORM_BINARY, SKYWORM_BINARY, "simulate", cohort.c_str(), "--out", killed.c_str(), "--quiet", "--jobs", "2",
-                static_cast<char*>(nullptr));
+        ::execl(SKYWORM_BINARY, SKYWORM_BINARY, "simulate", cohort.c_str(), "--out", killed.c_str(), "--quiet",
+                "--jobs", "2", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // Once some sessions are done, but not all.
@@ -192,7 +195,8 @@ TEST_F(SimulateCli, AKilledRunContinuesAndShardsMergeToTheSameReport) {
     auto finished = [&] {
         size_t n = 0;
         std::error_code ec;
-        for (const auto& f : fs::directory_iterator(killed / "sessions", ec)) n += SplitLines(ReadText(f.path())).size();
+        for (const auto& f : fs::directory_iterator(killed / "sessions", ec))
+            n += SplitLines(ReadText(f.path())).size();
         return n;
     };
     while (finished() < 4 && std::chrono::steady_clock::now() < deadline)
@@ -211,8 +215,8 @@ TEST_F(SimulateCli, AKilledRunContinuesAndShardsMergeToTheSameReport) {
     EXPECT_EQ(ReadText(killed / "summary.json"), ReadText(whole / "summary.json"));
 
     for (const char* shard : {"1/3", "2/3", "3/3"})
-        ASSERT_EQ(Run("simulate " + cohort.string() + " --shard " + shard + " --quiet --out " + (dir / "shard").string() +
-                      shard[0]),
+        ASSERT_EQ(Run("simulate " + cohort.string() + " --shard " + shard + " --quiet --out " +
+                      (dir / "shard").string() + shard[0]),
                   0)
             << Err();
     ASSERT_EQ(Run("simulate --quiet --merge " + (dir / "shard1").string() + " " + (dir / "shard2").string() + " " +
@@ -227,7 +231,8 @@ TEST_F(SimulateCli, AKilledRunContinuesAndShardsMergeToTheSameReport) {
     EXPECT_NE(Err().find("player 1 is missing"), std::string::npos) << Err();
 
     // Comparing a run with itself changes nothing.
-    ASSERT_EQ(Run("simulate --compare " + whole.string() + " " + killed.string() + " --out " + (dir / "cmp").string()), 0)
+    ASSERT_EQ(Run("simulate --compare " + whole.string() + " " + killed.string() + " --out " + (dir / "cmp").string()),
+              0)
         << Err();
     EXPECT_NE(ReadText(dir / "out").find("revenue per session"), std::string::npos);
     EXPECT_EQ(ReadText(dir / "out").find(" *\n"), std::string::npos) << ReadText(dir / "out");
@@ -253,10 +258,13 @@ TEST_F(SimulateCli, BadCohortFilesAreRefusedInOneLineNamingTheJsonPath) {
          "cohort.json: behaviour.sessionMinutes.lognormal: expected two numbers"},
         {R"({"version": 1, "behaviour": {"sessionMinutes": {"uniform": [1, 2], "normal": [1, 2]}}})",
          "cohort.json: behaviour.sessionMinutes.normal: expected one kind of distribution, not two"},
-        {R"({"version": 1, "ads": {"interstitial": {"fillRate": 1.5}}})", "cohort.json: ads.interstitial.fillRate: expected"},
-        {R"({"version": 1, "ads": {"banner": {"showFailureRate": 0.1}}})", "cohort.json: ads.banner.showFailureRate: unknown key"},
+        {R"({"version": 1, "ads": {"interstitial": {"fillRate": 1.5}}})",
+         "cohort.json: ads.interstitial.fillRate: expected"},
+        {R"({"version": 1, "ads": {"banner": {"showFailureRate": 0.1}}})",
+         "cohort.json: ads.banner.showFailureRate: unknown key"},
         {R"({"version": 1, "remoteConfig": [1]})", "cohort.json: remoteConfig: expected an object"},
-        {R"({"version": 1, "network": {"mix": {"wifi": 0, "carrier": 0}}})", "cohort.json: network.mix.wifi: expected at least one share"},
+        {R"({"version": 1, "network": {"mix": {"wifi": 0, "carrier": 0}}})",
+         "cohort.json: network.mix.wifi: expected at least one share"},
         {R"({"version": 1, "firstSessionStart": "yesterday"})", "cohort.json: firstSessionStart: expected a date"},
         {R"({"version": 1,)", "cohort.json: parse error at line 1"},
     };

@@ -142,7 +142,8 @@ TEST_F(AudioSourceTest, PlayOnAwakeAndDeactivation) {
 }
 
 TEST_F(AudioSourceTest, GeneratedClipsAreSynthesisedAndFoundByName) {
-    auto tone = AudioClip::FromGenerator("tone", 0.01f, [](double t) { return static_cast<float>(std::sin(t * 1000.0)) * 2.0f; }, 1000);
+    auto tone = AudioClip::FromGenerator(
+        "tone", 0.01f, [](double t) { return static_cast<float>(std::sin(t * 1000.0)) * 2.0f; }, 1000);
     EXPECT_EQ(tone->samples().size(), 10u);
     EXPECT_FLOAT_EQ(tone->length(), 0.01f);
     EXPECT_FLOAT_EQ(tone->SampleAt(0.0015), std::clamp(std::sin(1.0f) * 2.0f, -1.0f, 1.0f));

@@ -47,7 +47,8 @@ protected:
             .Field("target", &Wired::target)
             .Field("links", &Wired::links)
             .Field("spawn", &Wired::spawn);
-        Resources::Register("Tests/Crate", MakeTemplate("Crate", [](GameObject& root) { root.AddComponent<Target>(); }));
+        Resources::Register("Tests/Crate",
+                            MakeTemplate("Crate", [](GameObject& root) { root.AddComponent<Target>(); }));
     }
 
     Result<TemplateRef> Compile(const char* text) {
@@ -109,7 +110,8 @@ TEST_F(JsonTemplates, RejectsBrokenTemplatesNamingThePath) {
                   "components[0].target: the object at 'A' has no matching component"},
              Case{R"({"components": [{"type": "Wired", "links": [{"target": "", "wieght": 2}]}]})",
                   "components[0].links[0].wieght: unknown field"},
-             Case{R"({"children": [{"template": "Tests/None"}]})", "children[0].template: no template named 'Tests/None'"},
+             Case{R"({"children": [{"template": "Tests/None"}]})",
+                  "children[0].template: no template named 'Tests/None'"},
              Case{R"({"position": [1, 2]})", "position: expected [x, y, z]"},
              Case{R"({"layer": 4294967297})", "layer: expected a layer 0..31"},
              Case{R"({"colour": "red"})", "colour: unknown key"},

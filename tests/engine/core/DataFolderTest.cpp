@@ -14,10 +14,8 @@ namespace {
 // Sets or clears an environment variable for one scope.
 class EnvVar {
 public:
-    EnvVar(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
         value ? ::setenv(name, value, 1) : ::unsetenv(name);
     }
     ~EnvVar() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
@@ -27,8 +25,7 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST(DataFolder, DefaultFollowsXdgDataHome)
-{
+TEST(DataFolder, DefaultFollowsXdgDataHome) {
     const struct {
         const char* xdg;
         const char* expected;
@@ -45,8 +42,7 @@ TEST(DataFolder, DefaultFollowsXdgDataHome)
     }
 }
 
-TEST(DataFolder, EnsureCreatesTheFolderOrSaysWhyNot)
-{
+TEST(DataFolder, EnsureCreatesTheFolderOrSaysWhyNot) {
     test::TempDir dir;
     std::string error;
     const auto nested = dir / "a" / "b" / "skyworm";
@@ -63,8 +59,7 @@ TEST(DataFolder, EnsureCreatesTheFolderOrSaysWhyNot)
     }
 }
 
-TEST(DataFolder, SetChangesWhatGetReturns)
-{
+TEST(DataFolder, SetChangesWhatGetReturns) {
     const std::filesystem::path before = DataFolder::Get();
     DataFolder::Set("/tmp/skyworm-elsewhere");
     EXPECT_EQ(DataFolder::Get(), std::filesystem::path("/tmp/skyworm-elsewhere"));

@@ -13,8 +13,7 @@
 namespace engine {
 namespace {
 
-TEST(InputFile, ReadsARegularFileWhole)
-{
+TEST(InputFile, ReadsARegularFileWhole) {
     test::TempDir dir;
     const std::string text = std::string("{\"a\": 1}\n") + std::string(200000, ' ');
     std::ofstream(dir.path() / "a.json", std::ios::binary) << text;
@@ -24,8 +23,7 @@ TEST(InputFile, ReadsARegularFileWhole)
 }
 
 // Each of these would block, never end, or fill the memory if it were read like a file.
-TEST(InputFile, RefusesWhatIsNotASmallRegularFileWithOneLine)
-{
+TEST(InputFile, RefusesWhatIsNotASmallRegularFileWithOneLine) {
     test::TempDir dir;
     ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
     std::ofstream(dir.path() / "big.json") << std::string(2000, ' ');
@@ -51,8 +49,7 @@ TEST(InputFile, RefusesWhatIsNotASmallRegularFileWithOneLine)
     EXPECT_EQ(json.error(), "/dev/zero: is not a regular file");
 }
 
-TEST(InputFile, ParseErrorsNameTheFile)
-{
+TEST(InputFile, ParseErrorsNameTheFile) {
     test::TempDir dir;
     std::ofstream(dir.path() / "twice.json") << R"({"seed": 1, "seed": 2})";
     const Result<Json> json = ReadJsonFile(dir.path() / "twice.json");
@@ -60,8 +57,7 @@ TEST(InputFile, ParseErrorsNameTheFile)
     EXPECT_EQ(json.error(), (dir.path() / "twice.json").string() + ": document: the key \"seed\" appears twice");
 }
 
-TEST(OneLine, EscapesControlsAndBytesThatAreNotUtf8)
-{
+TEST(OneLine, EscapesControlsAndBytesThatAreNotUtf8) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain text", "plain text"},
         {"two\nlines\tand\r\x01", "two\\nlines\\tand\\r\\u0001"},
@@ -71,8 +67,7 @@ TEST(OneLine, EscapesControlsAndBytesThatAreNotUtf8)
         {"overlong \xc0\xaf, surrogate \xed\xa0\x80", "overlong \\xc0\\xaf, surrogate \\xed\\xa0\\x80"},
         {"past U+10FFFF \xf4\x90\x80\x80", "past U+10FFFF \\xf4\\x90\\x80\\x80"},
     };
-    for (const auto& [raw, escaped] : cases)
-        EXPECT_EQ(OneLine(raw), escaped);
+    for (const auto& [raw, escaped] : cases) EXPECT_EQ(OneLine(raw), escaped);
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ struct Entry {
     glm::vec3 spawn{0.0f, 1.0f, 0.0f};
 
     template <class V>
-    void Fields(V& v)
-    {
+    void Fields(V& v) {
         v("name", name);
         v("battery", battery);
         v("count", count);
@@ -41,8 +40,7 @@ struct Report {
     engine::Json extra;
 
     template <class V>
-    void Fields(V& v)
-    {
+    void Fields(V& v) {
         v("version", version);
         v("enabled", enabled);
         v("seed", seed);
@@ -65,8 +63,7 @@ struct engine::EnumNames<Weather> {
 namespace engine {
 namespace {
 
-Report SampleReport()
-{
+Report SampleReport() {
     Report report;
     report.version = 7;
     report.enabled = false;
@@ -79,8 +76,7 @@ Report SampleReport()
     return report;
 }
 
-TEST(Json, WritesDeclaredOrderIndentedWithShortFloats)
-{
+TEST(Json, WritesDeclaredOrderIndentedWithShortFloats) {
     Entry entry{"worm", 0.1f, 2, Weather::Windy, {1.0f, 0.5f, -2.0f}};
     EXPECT_EQ(ToJsonText(entry), R"({
     "name": "worm",
@@ -97,8 +93,7 @@ TEST(Json, WritesDeclaredOrderIndentedWithShortFloats)
               R"({"name":"worm","battery":0.1,"count":2,"weather":"Windy","spawn":{"x":1.0,"y":0.5,"z":-2.0}})");
 }
 
-TEST(Json, RoundTripKeepsEveryValue)
-{
+TEST(Json, RoundTripKeepsEveryValue) {
     const Report original = SampleReport();
     const Result<Report> read = FromJsonText<Report>(ToJsonText(original));
     ASSERT_TRUE(read) << read.error();
@@ -106,13 +101,11 @@ TEST(Json, RoundTripKeepsEveryValue)
     EXPECT_TRUE(std::signbit(read->entries[1].spawn.y));
 }
 
-TEST(Json, FloatsReadBackBitForBit)
-{
+TEST(Json, FloatsReadBackBitForBit) {
     std::mt19937 bits(1234);
     for (int i = 0; i < 20000; ++i) {
         const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits()));
-        if (!std::isfinite(value))
-            continue;
+        if (!std::isfinite(value)) continue;
         Entry entry;
         entry.battery = value;
         const Result<Entry> read = FromJsonText<Entry>(ToJsonText(entry, -1));
@@ -121,8 +114,7 @@ TEST(Json, FloatsReadBackBitForBit)
     }
 }
 
-TEST(Json, MissingKeysKeepCurrentValues)
-{
+TEST(Json, MissingKeysKeepCurrentValues) {
     Report base;
     base.version = 9;
     base.scores = {5};
@@ -141,8 +133,7 @@ TEST(Json, MissingKeysKeepCurrentValues)
     EXPECT_EQ(entry->spawn, glm::vec3(4.0f, 1.0f, 0.0f));
 }
 
-TEST(Json, EnumsReadFromNameOrNumber)
-{
+TEST(Json, EnumsReadFromNameOrNumber) {
     const std::pair<const char*, Weather> cases[] = {
         {R"({"weather": "Rainy"})", Weather::Rainy},
         {R"({"weather": 2})", Weather::Windy},
@@ -163,8 +154,7 @@ struct BadCase {
     const char* error;
 };
 
-TEST(Json, WrongValueFailsWithItsPath)
-{
+TEST(Json, WrongValueFailsWithItsPath) {
     const BadCase cases[] = {
         {R"({"version": 5, "entries": [{}, {}, {"battery": "full"}]})", "entries[2].battery: expected number"},
         {R"({"entries": [{"weather": "Snowy"}]})",
@@ -187,16 +177,14 @@ TEST(Json, WrongValueFailsWithItsPath)
     }
 }
 
-TEST(Json, WholeNumbersWrittenAsFloatsReadAsIntegers)
-{
+TEST(Json, WholeNumbersWrittenAsFloatsReadAsIntegers) {
     const Result<Report> report = FromJsonText<Report>(R"({"version": 4.0, "seed": -12})");
     ASSERT_TRUE(report);
     EXPECT_EQ(report->version, 4);
     EXPECT_EQ(report->seed, -12);
 }
 
-TEST(Json, TextThatIsNotADocumentFailsWithoutThrowing)
-{
+TEST(Json, TextThatIsNotADocumentFailsWithoutThrowing) {
     const char* texts[] = {"", "   ", "{", "not json", R"({"version": })", "[1, 2", "1e999", "{\"a\": 1} trailing"};
     for (const char* text : texts) {
         Result<Report> report = Failure{"unset"};
@@ -209,8 +197,7 @@ TEST(Json, TextThatIsNotADocumentFailsWithoutThrowing)
 }
 
 // What the parser refuses beyond the grammar, and the one line it says about it.
-TEST(Json, ParserRefusesRepeatsTrailingBytesAndDeepNesting)
-{
+TEST(Json, ParserRefusesRepeatsTrailingBytesAndDeepNesting) {
     const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     const struct {
         std::string text;
@@ -219,8 +206,10 @@ TEST(Json, ParserRefusesRepeatsTrailingBytesAndDeepNesting)
         {R"({"version": 2, "version": 1})", "document: the key \"version\" appears twice"},
         {R"({"a": [{"b": 1, "c": {"d": 1, "d": 2}}]})", "a[0].c: the key \"d\" appears twice"},
         {std::string(R"({"version": 2})") + '\0' + "anything", "parse error at byte 15: unexpected NUL byte"},
-        {nested(kMaxJsonDepth + 1), "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]...: nested deeper than 256 levels"},
-        {R"({"a": {"b": [[{"c": )" + nested(100000), "a.b[0][0].c[0][0][0][0][0][0][0][0][0][0][0]...: nested deeper than 256 levels"},
+        {nested(kMaxJsonDepth + 1),
+         "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]...: nested deeper than 256 levels"},
+        {R"({"a": {"b": [[{"c": )" + nested(100000),
+         "a.b[0][0].c[0][0][0][0][0][0][0][0][0][0][0]...: nested deeper than 256 levels"},
     };
     for (const auto& bad : cases) {
         const Result<Json> json = ParseJson(bad.text);
@@ -231,17 +220,14 @@ TEST(Json, ParserRefusesRepeatsTrailingBytesAndDeepNesting)
     EXPECT_TRUE(ParseJson(R"({"a": {"x": 1}, "b": {"x": 2}})")) << "the same key in two objects is no repeat";
 }
 
-TEST(Json, ParseErrorsEscapeTheBytesTheyQuote)
-{
+TEST(Json, ParseErrorsEscapeTheBytesTheyQuote) {
     const Result<Json> json = ParseJson("{\"a\": \"\xff\n\"}");
     ASSERT_FALSE(json);
     EXPECT_NE(json.error().find("\\xff"), std::string::npos) << json.error();
-    for (const char c : json.error())
-        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << json.error();
+    for (const char c : json.error()) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << json.error();
 }
 
-TEST(Json, EnumWithoutANameIsWrittenAsItsNumber)
-{
+TEST(Json, EnumWithoutANameIsWrittenAsItsNumber) {
     Entry entry;
     entry.weather = static_cast<Weather>(7);
     const Json json = ToJson(entry);
@@ -251,8 +237,7 @@ TEST(Json, EnumWithoutANameIsWrittenAsItsNumber)
     EXPECT_EQ(read->weather, static_cast<Weather>(7));
 }
 
-TEST(Json, BadUtf8IsReplacedNotThrown)
-{
+TEST(Json, BadUtf8IsReplacedNotThrown) {
     Entry entry;
     entry.name = "bad \xFF byte";
     std::string text;

@@ -15,14 +15,12 @@
 namespace engine {
 namespace {
 
-std::string ReadText(const std::filesystem::path& file)
-{
+std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(RichText, StripKeepsOnlyTheVisibleText)
-{
+TEST(RichText, StripKeepsOnlyTheVisibleText) {
     const std::pair<const char*, const char*> cases[] = {
         {"<b>bold</b> text", "bold text"},
         {"<color=#FF8800>warm</color>", "warm"},
@@ -44,20 +42,18 @@ TEST(RichText, StripKeepsOnlyTheVisibleText)
     }
 }
 
-TEST(RichText, AnsiRestoresTheOuterStyleWhenATagCloses)
-{
+TEST(RichText, AnsiRestoresTheOuterStyleWhenATagCloses) {
     EXPECT_EQ(RichText::ToAnsi("plain < text"), "plain < text");
-    EXPECT_EQ(RichText::ToAnsi("<color=#FF0000>red</color> plain"),
-              "\x1b[0m\x1b[38;2;255;0;0mred\x1b[0m plain\x1b[0m");
+    EXPECT_EQ(RichText::ToAnsi("<color=#FF0000>red</color> plain"), "\x1b[0m\x1b[38;2;255;0;0mred\x1b[0m plain\x1b[0m");
     EXPECT_EQ(RichText::ToAnsi("<b>a<color=blue>b</color>c</b>"),
               "\x1b[0m\x1b[1ma\x1b[0m\x1b[1m\x1b[38;2;0;0;255mb\x1b[0m\x1b[1mc\x1b[0m\x1b[0m");
     EXPECT_EQ(RichText::ToAnsi("<color=red>a<color=#00ff00>b</color>c</color>"),
               "\x1b[0m\x1b[38;2;255;0;0ma\x1b[0m\x1b[38;2;0;255;0mb\x1b[0m\x1b[38;2;255;0;0mc\x1b[0m\x1b[0m");
 }
 
-TEST(RichText, RunsCarryTheStyleInForceForEachPieceOfText)
-{
-    const auto runs = RichText::Runs("a<b>b<color=#FF8000>c<size=40>d</size></color></b><i>e</i><size=50%>f</size> < g");
+TEST(RichText, RunsCarryTheStyleInForceForEachPieceOfText) {
+    const auto runs =
+        RichText::Runs("a<b>b<color=#FF8000>c<size=40>d</size></color></b><i>e</i><size=50%>f</size> < g");
     ASSERT_EQ(runs.size(), 7u);
     EXPECT_EQ(runs[0].text, "a");
     EXPECT_FALSE(runs[0].bold);
@@ -79,8 +75,7 @@ TEST(RichText, RunsCarryTheStyleInForceForEachPieceOfText)
     ASSERT_EQ(RichText::Runs("x <3 y").size(), 1u);
 }
 
-TEST(Log, StderrGetsPlainTextWhenNotATerminal)
-{
+TEST(Log, StderrGetsPlainTextWhenNotATerminal) {
     // Captured stderr is a file, never a terminal.
     ::testing::internal::CaptureStderr();
     Log::Info("<color=#00FF00>ready</color>");
@@ -93,8 +88,7 @@ TEST(Log, StderrGetsPlainTextWhenNotATerminal)
               "ready\nwarning: low fuel\nerror: crashed\nat Jetpack.cpp:10\n");
 }
 
-TEST(Log, FileSinkWritesOnePlainLinePerMessage)
-{
+TEST(Log, FileSinkWritesOnePlainLinePerMessage) {
     test::TempDir dir;
     const auto file = dir / "run.log";
     ASSERT_TRUE(Log::OpenFileSink(file.string()));
@@ -110,7 +104,8 @@ TEST(Log, FileSinkWritesOnePlainLinePerMessage)
     Log::Info("after close");
 
     const std::string text = ReadText(file);
-    EXPECT_TRUE(text.starts_with("hello\nerror: two\\nlines\nwarning: with stack | frame 1\\nframe 2\nerror: cannot open log file "))
+    EXPECT_TRUE(text.starts_with(
+        "hello\nerror: two\\nlines\nwarning: with stack | frame 1\\nframe 2\nerror: cannot open log file "))
         << text;
     EXPECT_TRUE(text.ends_with("still the first file\n")) << text;
 
@@ -120,8 +115,7 @@ TEST(Log, FileSinkWritesOnePlainLinePerMessage)
     EXPECT_EQ(ReadText(file), "fresh\n");
 }
 
-TEST(Log, SecretsAreMaskedInEverySinkAndListener)
-{
+TEST(Log, SecretsAreMaskedInEverySinkAndListener) {
     test::TempDir dir;
     const auto file = dir / "run.log";
     ASSERT_TRUE(Log::OpenFileSink(file.string()));
@@ -143,8 +137,7 @@ TEST(Log, SecretsAreMaskedInEverySinkAndListener)
     EXPECT_EQ(heard, (std::vector<std::string>{"load failed for …1234 (…)|click target …1234"}));
 }
 
-TEST(Log, ListenersGetTheTextAsWritten)
-{
+TEST(Log, ListenersGetTheTextAsWritten) {
     test::LogCapture log;
     std::string stack;
     const int id = Log::AddListener([&](std::string_view, std::string_view s, LogKind) { stack = s; });
@@ -161,8 +154,7 @@ TEST(Log, ListenersGetTheTextAsWritten)
     EXPECT_EQ(stack, "frame 1");
 }
 
-TEST(Log, ListenerMayLogAndRemoveItself)
-{
+TEST(Log, ListenerMayLogAndRemoveItself) {
     int selfCalls = 0;
     int selfId = 0;
     selfId = Log::AddListener([&](std::string_view, std::string_view, LogKind) {
@@ -176,13 +168,11 @@ TEST(Log, ListenerMayLogAndRemoveItself)
 
     EXPECT_EQ(selfCalls, 1);
     std::vector<std::string> texts;
-    for (const auto& entry : log.entries)
-        texts.push_back(entry.text);
+    for (const auto& entry : log.entries) texts.push_back(entry.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"from listener", "first", "second"}));
 }
 
-TEST(Log, ListenerThatAlwaysLogsDoesNotRecurseForever)
-{
+TEST(Log, ListenerThatAlwaysLogsDoesNotRecurseForever) {
     int calls = 0;
     const int id = Log::AddListener([&](std::string_view, std::string_view, LogKind) {
         ++calls;
@@ -196,8 +186,7 @@ TEST(Log, ListenerThatAlwaysLogsDoesNotRecurseForever)
     EXPECT_LT(calls, 10);
 }
 
-TEST(Log, ManyThreadsLogWhileListenersComeAndGo)
-{
+TEST(Log, ManyThreadsLogWhileListenersComeAndGo) {
     std::atomic<int> received{0};
     const int id = Log::AddListener([&](std::string_view, std::string_view, LogKind) { ++received; });
     Log::SetStderrSink(false);
@@ -211,12 +200,10 @@ TEST(Log, ManyThreadsLogWhileListenersComeAndGo)
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t) {
         writers.emplace_back([] {
-            for (int i = 0; i < 500; ++i)
-                Log::Info("message");
+            for (int i = 0; i < 500; ++i) Log::Info("message");
         });
     }
-    for (auto& writer : writers)
-        writer.join();
+    for (auto& writer : writers) writer.join();
     done = true;
     churn.join();
     Log::SetStderrSink(true);

@@ -18,14 +18,12 @@ template <class Store>
 std::unique_ptr<Preferences> MakeStore(const test::TempDir& dir);
 
 template <>
-std::unique_ptr<Preferences> MakeStore<MemoryPreferences>(const test::TempDir&)
-{
+std::unique_ptr<Preferences> MakeStore<MemoryPreferences>(const test::TempDir&) {
     return std::make_unique<MemoryPreferences>();
 }
 
 template <>
-std::unique_ptr<Preferences> MakeStore<SqlitePreferences>(const test::TempDir& dir)
-{
+std::unique_ptr<Preferences> MakeStore<SqlitePreferences>(const test::TempDir& dir) {
     return SqlitePreferences::Open(dir / "prefs.db");
 }
 
@@ -42,8 +40,7 @@ protected:
 using Stores = ::testing::Types<MemoryPreferences, SqlitePreferences>;
 TYPED_TEST_SUITE(PreferencesTest, Stores);
 
-TYPED_TEST(PreferencesTest, MissingKeysGiveTheDefault)
-{
+TYPED_TEST(PreferencesTest, MissingKeysGiveTheDefault) {
     Preferences& prefs = *this->prefs;
     EXPECT_FALSE(prefs.HasKey("coins"));
     EXPECT_EQ(prefs.GetInt("coins"), 0);
@@ -52,33 +49,30 @@ TYPED_TEST(PreferencesTest, MissingKeysGiveTheDefault)
     EXPECT_EQ(prefs.GetString("name", "guest"), "guest");
 }
 
-TYPED_TEST(PreferencesTest, ValuesRoundTrip)
-{
+TYPED_TEST(PreferencesTest, ValuesRoundTrip) {
     Preferences& prefs = *this->prefs;
     const std::pair<std::string, int> ints[] = {{"zero", 0}, {"min", INT_MIN}, {"max", INT_MAX}, {"Emojis/3", -42}};
     const std::pair<std::string, std::string> strings[] = {
         {"empty", ""},
         {"quotes", "it's \"quoted\"; DROP TABLE prefs;--"},
-        {"unicode", "j\xC3\xBC" "mp \xF0\x9F\x9A\x80"},
+        {"unicode",
+         "j\xC3\xBC"
+         "mp \xF0\x9F\x9A\x80"},
         {"nul", std::string("a\0b", 3)},
         {"", "empty key"},
     };
-    for (const auto& [key, value] : ints)
-        prefs.SetInt(key, value);
-    for (const auto& [key, value] : strings)
-        prefs.SetString(key, value);
+    for (const auto& [key, value] : ints) prefs.SetInt(key, value);
+    for (const auto& [key, value] : strings) prefs.SetString(key, value);
 
     for (const auto& [key, value] : ints) {
         EXPECT_TRUE(prefs.HasKey(key)) << key;
         EXPECT_EQ(prefs.GetInt(key, 1), value) << key;
     }
-    for (const auto& [key, value] : strings)
-        EXPECT_EQ(prefs.GetString(key, "default"), value) << key;
+    for (const auto& [key, value] : strings) EXPECT_EQ(prefs.GetString(key, "default"), value) << key;
     EXPECT_EQ(this->log.Count(LogKind::Error), 0);
 }
 
-TYPED_TEST(PreferencesTest, IntAndStringReplaceEachOther)
-{
+TYPED_TEST(PreferencesTest, IntAndStringReplaceEachOther) {
     Preferences& prefs = *this->prefs;
     prefs.SetInt("level", 5);
     prefs.SetString("level", "five");
@@ -91,8 +85,7 @@ TYPED_TEST(PreferencesTest, IntAndStringReplaceEachOther)
     EXPECT_TRUE(prefs.HasKey("level"));
 }
 
-TYPED_TEST(PreferencesTest, DeleteKeyAndDeleteAll)
-{
+TYPED_TEST(PreferencesTest, DeleteKeyAndDeleteAll) {
     Preferences& prefs = *this->prefs;
     prefs.SetInt("a", 1);
     prefs.SetString("b", "two");

@@ -12,29 +12,24 @@ namespace {
 
 // Worked out by an independent implementation of splitmix64 and xoshiro256**. A change here breaks
 // every recorded run, so it must be deliberate.
-TEST(Random, MatchesTheReferenceSequence)
-{
+TEST(Random, MatchesTheReferenceSequence) {
     Random random(42);
     const std::uint64_t expected[] = {0x15780b2e0c2ec716ULL, 0x6104d9866d113a7eULL, 0xae17533239e499a1ULL,
                                       0xecb8ad4703b360a1ULL};
-    for (std::uint64_t value : expected)
-        EXPECT_EQ(random.Next(), value);
+    for (std::uint64_t value : expected) EXPECT_EQ(random.Next(), value);
 
     random.Seed(42);
     std::vector<int> ints;
-    for (int i = 0; i < 10; ++i)
-        ints.push_back(random.Range(0, 100));
+    for (int i = 0; i < 10; ++i) ints.push_back(random.Range(0, 100));
     EXPECT_EQ(ints, (std::vector<int>{8, 37, 68, 92, 99, 76, 71, 85, 76, 58}));
 
     random.Seed(7);
     ints.clear();
-    for (int i = 0; i < 10; ++i)
-        ints.push_back(random.Range(-5, 5));
+    for (int i = 0; i < 10; ++i) ints.push_back(random.Range(-5, 5));
     EXPECT_EQ(ints, (std::vector<int>{2, -3, 3, 4, 4, 3, -5, -4, -1, -4}));
 }
 
-TEST(Random, SameSeedSameSequence)
-{
+TEST(Random, SameSeedSameSequence) {
     Random a(2024);
     Random b(1);
     b.Seed(2024);
@@ -51,8 +46,7 @@ TEST(Random, SameSeedSameSequence)
     EXPECT_GT(differences, 990);
 }
 
-TEST(Random, IntRangeExcludesTheUpperBound)
-{
+TEST(Random, IntRangeExcludesTheUpperBound) {
     Random random(3);
     std::set<int> seen;
     for (int i = 0; i < 5000; ++i) {
@@ -71,8 +65,7 @@ TEST(Random, IntRangeExcludesTheUpperBound)
     }
 }
 
-TEST(Random, FloatRangeStaysWithinBothEnds)
-{
+TEST(Random, FloatRangeStaysWithinBothEnds) {
     Random random(11);
     const std::pair<float, float> ranges[] = {{0.1f, 0.7f}, {0.7f, 0.1f}, {-1e6f, 3.0f}, {2.5f, 2.5f}};
     for (const auto& [a, b] : ranges) {
@@ -101,8 +94,7 @@ TEST(Random, FloatRangeStaysWithinBothEnds)
     EXPECT_NEAR(sum / 20000, 0.5, 0.01);
 }
 
-TEST(Random, InsideUnitSphereIsUniformInTheBall)
-{
+TEST(Random, InsideUnitSphereIsUniformInTheBall) {
     Random random(5);
     constexpr int kPoints = 40000;
     int innerHalf = 0;

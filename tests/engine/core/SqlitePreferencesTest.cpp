@@ -18,27 +18,23 @@
 namespace engine {
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& file)
-{
+std::string ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes)
-{
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-void RunSql(const std::filesystem::path& file, const char* sql)
-{
+void RunSql(const std::filesystem::path& file, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
-std::filesystem::path Aside(const std::filesystem::path& file, int n)
-{
+std::filesystem::path Aside(const std::filesystem::path& file, int n) {
     return file.string() + ".damaged-" + std::to_string(n);
 }
 
@@ -49,8 +45,7 @@ protected:
     test::LogCapture log;
 };
 
-TEST_F(SqlitePreferencesTest, ValuesSurviveReopen)
-{
+TEST_F(SqlitePreferencesTest, ValuesSurviveReopen) {
     {
         auto prefs = SqlitePreferences::Open(file);
         ASSERT_NE(prefs, nullptr);
@@ -74,8 +69,7 @@ TEST_F(SqlitePreferencesTest, ValuesSurviveReopen)
 }
 
 // A process killed mid-write must leave, for every key, either the old value or the new one.
-TEST_F(SqlitePreferencesTest, KillDuringWritesLosesNothingCommitted)
-{
+TEST_F(SqlitePreferencesTest, KillDuringWritesLosesNothingCommitted) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -85,8 +79,7 @@ TEST_F(SqlitePreferencesTest, KillDuringWritesLosesNothingCommitted)
         for (int i = 1;; ++i) {
             prefs->SetInt("counter", i);
             prefs->SetString("text", std::to_string(i));
-            if (i == 1 && ::write(ready[1], "x", 1) != 1)
-                ::_exit(1);
+            if (i == 1 && ::write(ready[1], "x", 1) != 1) ::_exit(1);
         }
     }
     char byte = 0;
@@ -108,14 +101,12 @@ TEST_F(SqlitePreferencesTest, KillDuringWritesLosesNothingCommitted)
     EXPECT_TRUE(log.entries.empty());
 }
 
-TEST_F(SqlitePreferencesTest, TwoProcessesWriteTheSameFile)
-{
+TEST_F(SqlitePreferencesTest, TwoProcessesWriteTheSameFile) {
     constexpr int kWrites = 150;
     auto writeAll = [this](const std::string& who) {
         test::LogCapture writerLog;
         auto prefs = SqlitePreferences::Open(file);
-        if (!prefs)
-            return 100;
+        if (!prefs) return 100;
         for (int i = 0; i < kWrites; ++i) {
             prefs->SetInt(who + "/" + std::to_string(i), i);
             prefs->SetString("shared", who);
@@ -126,8 +117,7 @@ TEST_F(SqlitePreferencesTest, TwoProcessesWriteTheSameFile)
     // Both start before the file exists, so creating it is contended as well.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0)
-        ::_exit(writeAll("child"));
+    if (child == 0) ::_exit(writeAll("child"));
     const int parentMessages = writeAll("parent");
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -145,8 +135,7 @@ TEST_F(SqlitePreferencesTest, TwoProcessesWriteTheSameFile)
     EXPECT_TRUE(shared == "child" || shared == "parent") << shared;
 }
 
-TEST_F(SqlitePreferencesTest, EmptyFileIsAFreshStore)
-{
+TEST_F(SqlitePreferencesTest, EmptyFileIsAFreshStore) {
     WriteBytes(file, "");
     auto prefs = SqlitePreferences::Open(file);
     ASSERT_NE(prefs, nullptr);
@@ -154,8 +143,7 @@ TEST_F(SqlitePreferencesTest, EmptyFileIsAFreshStore)
     EXPECT_TRUE(log.entries.empty());
 }
 
-TEST_F(SqlitePreferencesTest, UnusablePathGivesNullAndOneError)
-{
+TEST_F(SqlitePreferencesTest, UnusablePathGivesNullAndOneError) {
     for (const std::filesystem::path& path : {dir / "no-such-folder" / "prefs.db", dir.path()}) {
         log.entries.clear();
         EXPECT_EQ(SqlitePreferences::Open(path), nullptr) << path;
@@ -173,38 +161,32 @@ struct Damage {
 
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
-void WriteGarbage(const std::filesystem::path& file)
-{
+void WriteGarbage(const std::filesystem::path& file) {
     std::string bytes;
-    for (int i = 0; i < 300; ++i)
-        bytes += "not a database, just noise ";
+    for (int i = 0; i < 300; ++i) bytes += "not a database, just noise ";
     WriteBytes(file, bytes);
 }
 
-void WriteForeignTable(const std::filesystem::path& file)
-{
+void WriteForeignTable(const std::filesystem::path& file) {
     RunSql(file, "CREATE TABLE prefs(name TEXT); INSERT INTO prefs VALUES('x');");
 }
 
-void CorruptAPage(const std::filesystem::path& file)
-{
+void CorruptAPage(const std::filesystem::path& file) {
     {
         auto prefs = SqlitePreferences::Open(file);
-        for (int i = 0; i < 400; ++i)
-            prefs->SetString("key" + std::to_string(i), std::string(40, 'v'));
+        for (int i = 0; i < 400; ++i) prefs->SetString("key" + std::to_string(i), std::string(40, 'v'));
     }
     std::string bytes = ReadBytes(file);
     ASSERT_GT(bytes.size(), 3 * 4096u);
-    for (std::size_t i = 4096; i < 3 * 4096; ++i)
-        bytes[i] = static_cast<char>(0xA5);
+    for (std::size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
     WriteBytes(file, bytes);
 }
 
 // A sound file with one header field set the way a newer SQLite or another tool might.
-void SetHeaderByte(const std::filesystem::path& file, std::size_t offset, char value)
-{
-    RunSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, "
-                 "text_value TEXT); INSERT INTO prefs VALUES('key1', 0, 1, NULL);");
+void SetHeaderByte(const std::filesystem::path& file, std::size_t offset, char value) {
+    RunSql(file,
+           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, "
+           "text_value TEXT); INSERT INTO prefs VALUES('key1', 0, 1, NULL);");
     std::string bytes = ReadBytes(file);
     ASSERT_GT(bytes.size(), offset);
     bytes[offset] = value;
@@ -214,23 +196,22 @@ void SetHeaderByte(const std::filesystem::path& file, std::size_t offset, char v
 void WriteNewerWriteVersion(const std::filesystem::path& file) { SetHeaderByte(file, 18, 3); }
 void WriteUnknownSchemaFormat(const std::filesystem::path& file) { SetHeaderByte(file, 47, 9); }
 
-void WriteTableWithoutUniqueKey(const std::filesystem::path& file)
-{
-    RunSql(file, "CREATE TABLE prefs(key TEXT, kind INTEGER, int_value INTEGER, text_value TEXT);"
-                 "INSERT INTO prefs VALUES('key1', 0, 1, NULL);");
+void WriteTableWithoutUniqueKey(const std::filesystem::path& file) {
+    RunSql(file,
+           "CREATE TABLE prefs(key TEXT, kind INTEGER, int_value INTEGER, text_value TEXT);"
+           "INSERT INTO prefs VALUES('key1', 0, 1, NULL);");
 }
 
-void WriteView(const std::filesystem::path& file)
-{
+void WriteView(const std::filesystem::path& file) {
     RunSql(file, "CREATE VIEW prefs AS SELECT 'key1' AS key, 0 AS kind, 1 AS int_value, NULL AS text_value;");
 }
 
 // The table's row renamed behind the back of the key index, as a torn page may leave it: the index
 // still finds the old name, and a write of that key would land on the renamed row.
-void RenameRowBehindTheIndex(const std::filesystem::path& file)
-{
-    RunSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, "
-                 "text_value TEXT); INSERT INTO prefs VALUES('FirstOpenDate', 1, NULL, 'x');");
+void RenameRowBehindTheIndex(const std::filesystem::path& file) {
+    RunSql(file,
+           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, "
+           "text_value TEXT); INSERT INTO prefs VALUES('FirstOpenDate', 1, NULL, 'x');");
     std::string bytes = ReadBytes(file);
     // Page 2 holds the table, page 3 the index.
     const std::size_t row = bytes.find("FirstOpenDate", 4096);
@@ -241,8 +222,7 @@ void RenameRowBehindTheIndex(const std::filesystem::path& file)
 
 class DamagedFileTest : public SqlitePreferencesTest, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedFileTest, IsMovedAsideAndAFreshStoreTakesOver)
-{
+TEST_P(DamagedFileTest, IsMovedAsideAndAFreshStoreTakesOver) {
     GetParam().apply(file);
     const std::string damagedBytes = ReadBytes(file);
     log.entries.clear();
@@ -280,8 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedFileTest,
                                            Damage{"RowRenamedBehindTheIndex", RenameRowBehindTheIndex}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SqlitePreferencesTest, EarlierDamagedFilesAreNeverOverwritten)
-{
+TEST_F(SqlitePreferencesTest, EarlierDamagedFilesAreNeverOverwritten) {
     WriteBytes(file, std::string(512, 'a'));
     ASSERT_NE(SqlitePreferences::Open(file), nullptr);
     WriteBytes(file, std::string(512, 'b'));
@@ -295,8 +274,7 @@ TEST_F(SqlitePreferencesTest, EarlierDamagedFilesAreNeverOverwritten)
 // Another process holds the file's write lock (here: another connection in a transaction). A write
 // does not wait for it beyond a few milliseconds, nothing claims the value is committed, and the
 // value goes in once the file is free.
-TEST_F(SqlitePreferencesTest, AWriteNeverWaitsLongForAHolderAndGoesInWhenItLetsGo)
-{
+TEST_F(SqlitePreferencesTest, AWriteNeverWaitsLongForAHolderAndGoesInWhenItLetsGo) {
     auto prefs = SqlitePreferences::Open(file);
     ASSERT_NE(prefs, nullptr);
     prefs->SetInt("before", 1);
@@ -305,14 +283,12 @@ TEST_F(SqlitePreferencesTest, AWriteNeverWaitsLongForAHolderAndGoesInWhenItLetsG
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     const auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < 5; ++i)
-        prefs->SetInt("level", i);
+    for (int i = 0; i < 5; ++i) prefs->SetInt("level", i);
     prefs->Save();
     const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_LT(waited, std::chrono::milliseconds(500)) << "five writes and a save waited for the holder";
     EXPECT_EQ(prefs->GetInt("level"), 4);
-    for (const auto& entry : log.entries)
-        EXPECT_EQ(entry.text.find("committed"), std::string::npos) << entry.text;
+    for (const auto& entry : log.entries) EXPECT_EQ(entry.text.find("committed"), std::string::npos) << entry.text;
 
     ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(holder);
@@ -325,8 +301,7 @@ TEST_F(SqlitePreferencesTest, AWriteNeverWaitsLongForAHolderAndGoesInWhenItLetsG
     EXPECT_EQ(reopened->GetString("after"), "x");
 }
 
-TEST_F(SqlitePreferencesTest, TheWriteCheckLeavesNothingBehindAndNamesWhatStopsIt)
-{
+TEST_F(SqlitePreferencesTest, TheWriteCheckLeavesNothingBehindAndNamesWhatStopsIt) {
     auto prefs = SqlitePreferences::Open(file);
     ASSERT_NE(prefs, nullptr);
     prefs->SetInt("kept", 7);

@@ -12,10 +12,14 @@ namespace {
 
 const char* PhaseName(InputActionPhase p) {
     switch (p) {
-        case InputActionPhase::Started: return "started";
-        case InputActionPhase::Performed: return "performed";
-        case InputActionPhase::Canceled: return "canceled";
-        case InputActionPhase::Waiting: return "waiting";
+    case InputActionPhase::Started:
+        return "started";
+    case InputActionPhase::Performed:
+        return "performed";
+    case InputActionPhase::Canceled:
+        return "canceled";
+    case InputActionPhase::Waiting:
+        return "waiting";
     }
     return "?";
 }
@@ -29,8 +33,10 @@ struct Listener : Component {
             action->triggered.AddListener([this](const CallbackContext& c) {
                 std::ostringstream line;
                 line << c.actionName() << " " << PhaseName(c.phase()) << " ";
-                if (c.action().isFloat()) line << c.ReadValue<float>();
-                else line << c.ReadValue<glm::vec2>().x << "," << c.ReadValue<glm::vec2>().y;
+                if (c.action().isFloat())
+                    line << c.ReadValue<float>();
+                else
+                    line << c.ReadValue<glm::vec2>().x << "," << c.ReadValue<glm::vec2>().y;
                 log->push_back(line.str());
             });
     }
@@ -61,11 +67,15 @@ TEST_F(InputSystemTest, TouchesReachActionsAtTheNextFrameInFeedingOrder) {
     EXPECT_TRUE(calls.empty()) << "nothing is delivered between frames";
     Frames(1);
     EXPECT_EQ(calls, (std::vector<std::string>{
-                         "TouchPress started 1", "TouchPress performed 1",
-                         "TouchPositionFirst started 100,200", "TouchPositionFirst performed 100,200",
-                         "TouchPosition started 100,200", "TouchPosition performed 100,200",
+                         "TouchPress started 1",
+                         "TouchPress performed 1",
+                         "TouchPositionFirst started 100,200",
+                         "TouchPositionFirst performed 100,200",
+                         "TouchPosition started 100,200",
+                         "TouchPosition performed 100,200",
                          "TouchPosition performed 130,180",
-                         "TouchDelta started 30,-20", "TouchDelta performed 30,-20",
+                         "TouchDelta started 30,-20",
+                         "TouchDelta performed 30,-20",
                      }));
     calls.clear();
     input().FeedTouch(TouchPhase::Move, 130, 180);  // no change: nothing to say
@@ -183,8 +193,9 @@ TEST_F(InputSystemTest, BadEventsAreRefusedWithALogLine) {
         float x;
         const char* why;
     };
-    for (Case c : {Case{TouchPhase::Move, 1, "no touch is down"}, Case{TouchPhase::Release, 1, "no touch is down"},
-                   Case{TouchPhase::Press, NAN, "is not a number"}, Case{TouchPhase::Press, INFINITY, "is not a number"}}) {
+    for (Case c :
+         {Case{TouchPhase::Move, 1, "no touch is down"}, Case{TouchPhase::Release, 1, "no touch is down"},
+          Case{TouchPhase::Press, NAN, "is not a number"}, Case{TouchPhase::Press, INFINITY, "is not a number"}}) {
         log.entries.clear();
         EXPECT_FALSE(input().FeedTouch(c.phase, c.x, 0));
         ASSERT_EQ(log.entries.size(), 1u);

@@ -74,7 +74,8 @@ struct BodyRig {
             };
             rig.spine = part("spine", at, kSpineMass, kSpineRadius, kSpineHeight);
             rig.spine->gameObject().SetTag("Player_Spine");
-            rig.jetpack = part("jetpack", at + glm::vec3(0, kJetpackAbove, 0), kJetpackMass, kJetpackRadius, kJetpackHeight);
+            rig.jetpack =
+                part("jetpack", at + glm::vec3(0, kJetpackAbove, 0), kJetpackMass, kJetpackRadius, kJetpackHeight);
             rig.jetpackJoint = &rig.jetpack->gameObject().AddComponent<engine::FixedJoint>();
             engine::FixedJoint& jj = *rig.jetpackJoint;
             jj.connectedBody = rig.spine;

@@ -94,9 +94,9 @@ TEST_F(Body, ExplosionPushesAwayAndFallsOffWithDistance) {
         {{2, 0, 0}, 0, {16, 0, 0}},
         {{0, 0, -5}, 0, {0, 0, -10}},
         {{0, 8, 0}, 0, {0, 4, 0}},
-        {{12, 0, 0}, 0, {0, 0, 0}},                          // beyond the radius
+        {{12, 0, 0}, 0, {0, 0, 0}},                                  // beyond the radius
         {{3, 0, 0}, 3, glm::normalize(glm::vec3(1, 1, 0)) * 14.0f},  // lifted by the modifier
-        {{0, 0, 0}, 0, {0, 20, 0}},                          // on the centre: straight up
+        {{0, 0, 0}, 0, {0, 20, 0}},                                  // on the centre: straight up
     };
     std::vector<Rigidbody*> bodies;
     for (const Case& c : cases) {

@@ -24,7 +24,8 @@ struct Listener : Component {
         heard.push_back({"trigger", c.gameObject->name(), c.tag, c.layer, c.rigidbody != nullptr, c.relativeVelocity});
     }
     void OnCollisionEnter(const Collision& c) override {
-        heard.push_back({"collision", c.gameObject->name(), c.tag, c.layer, c.rigidbody != nullptr, c.relativeVelocity});
+        heard.push_back(
+            {"collision", c.gameObject->name(), c.tag, c.layer, c.rigidbody != nullptr, c.relativeVelocity});
     }
 };
 

@@ -87,7 +87,8 @@ std::vector<float> SimulateScene() {
     BodyRig rig = BodyRig::Build(w, 30, {0, 8, 0}, false);
     for (int i = 0; i < 12; ++i) {
         auto& b = w.CreateObject("ball");
-        b.transform().SetPosition({0.3f * static_cast<float>(i % 4), 3.0f + 0.7f * static_cast<float>(i), -2.0f * static_cast<float>(i)});
+        b.transform().SetPosition(
+            {0.3f * static_cast<float>(i % 4), 3.0f + 0.7f * static_cast<float>(i), -2.0f * static_cast<float>(i)});
         b.AddComponent<SphereCollider>().radius = 0.3f;
         b.AddComponent<Rigidbody>();
     }

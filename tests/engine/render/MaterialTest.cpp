@@ -74,8 +74,9 @@ TEST_F(MaterialTest, MeshModelMatrixScalesTheUnitShapeBySizeThenTransform) {
         glm::vec3 size;
         glm::vec3 unit;
     };
-    for (Case c : {Case{PrimitiveShape::Box, {1, 2, 3}, {1, 2, 3}}, Case{PrimitiveShape::Sphere, {2, 9, 9}, {2, 2, 2}},
-                   Case{PrimitiveShape::Capsule, {1, 3, 9}, {1, 3, 1}}, Case{PrimitiveShape::Plane, {4, 9, 5}, {4, 1, 5}}}) {
+    for (Case c :
+         {Case{PrimitiveShape::Box, {1, 2, 3}, {1, 2, 3}}, Case{PrimitiveShape::Sphere, {2, 9, 9}, {2, 2, 2}},
+          Case{PrimitiveShape::Capsule, {1, 3, 9}, {1, 3, 1}}, Case{PrimitiveShape::Plane, {4, 9, 5}, {4, 1, 5}}}) {
         auto& o = Object();
         o.transform().SetPosition({10, 0, 0});
         o.transform().SetLocalScale({2, 2, 2});

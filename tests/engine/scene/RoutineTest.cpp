@@ -20,8 +20,10 @@ Routine CountFrames(int& counter) {
 }
 
 Routine WaitThenMark(double seconds, bool realTime, bool& done) {
-    if (realTime) co_await WaitForSecondsRealtime(seconds);
-    else co_await WaitForSeconds(seconds);
+    if (realTime)
+        co_await WaitForSecondsRealtime(seconds);
+    else
+        co_await WaitForSeconds(seconds);
     done = true;
 }
 

@@ -83,7 +83,7 @@ TEST_F(UiSystemTest, HitTestPicksTheTopMostElementThatCatchesClicks) {
     auto& front = CanvasRoot("Front", 5);
     int a = 0, b = 0, c = 0, d = 0;
     auto& under = ButtonBox(back, "Under", {0, 0}, {200, 200}, &a);
-    auto& over = ButtonBox(back, "Over", {50, 50}, {50, 50}, &b);      // later sibling: drawn on top
+    auto& over = ButtonBox(back, "Over", {50, 50}, {50, 50}, &b);       // later sibling: drawn on top
     auto& onTop = ButtonBox(front, "OnTop", {150, 150}, {40, 40}, &c);  // higher sorting order
     auto& label = world->CreateObject("Label", &over.gameObject());
     label.AddComponent<RectTransform>();  // centred 100x100 over its 50x50 button
@@ -130,11 +130,11 @@ TEST_F(UiSystemTest, RectTransformAnchorsToTheParentRect) {
         glm::vec2 min, extent;
     };
     for (Case c : {
-             Case{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40}, {200, 480}, {100, 40}},    // centred
-             Case{{0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 40}, {10, 940}, {100, 40}},                    // top-left
-             Case{{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {50, 50}, {440, 10}, {50, 50}},                      // bottom-right
-             Case{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {500, 1000}},                     // full screen
-             Case{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-40, 100}, {20, 900}, {460, 100}},                  // top bar
+             Case{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40}, {200, 480}, {100, 40}},  // centred
+             Case{{0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 40}, {10, 940}, {100, 40}},                  // top-left
+             Case{{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {50, 50}, {440, 10}, {50, 50}},                    // bottom-right
+             Case{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {500, 1000}},                   // full screen
+             Case{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-40, 100}, {20, 900}, {460, 100}},                // top bar
          }) {
         auto& o = world->CreateObject("box", &canvas);
         auto& r = o.AddComponent<RectTransform>();

@@ -29,10 +29,10 @@ struct Hold {
     float dx, dy;  // the drag from where the finger went down, pixels
 };
 constexpr Hold kHolds[] = {
-    {"still", 0, 0},         // straight up the jetpack's axis: the climb into the sky
-    {"up", 0, 300},          // the steepest climb
-    {"right", 300, 0},       // forward and off to the side
-    {"upLeft", -300, 300},   // forward, up and to the other side
+    {"still", 0, 0},           // straight up the jetpack's axis: the climb into the sky
+    {"up", 0, 300},            // the steepest climb
+    {"right", 300, 0},         // forward and off to the side
+    {"upLeft", -300, 300},     // forward, up and to the other side
     {"downRight", 300, -300},  // forward and down past the ground's edge
 };
 constexpr double kHoldSeconds = 60.0;
@@ -81,9 +81,11 @@ TEST_P(HeldFinger, EndsTheAttemptWithinAMinute) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, HeldFinger, ::testing::Combine(::testing::Range(0, kShippedLevels), ::testing::ValuesIn(kHolds)),
+INSTANTIATE_TEST_SUITE_P(Shipped, HeldFinger,
+                         ::testing::Combine(::testing::Range(0, kShippedLevels), ::testing::ValuesIn(kHolds)),
                          [](const auto& info) {
-                             return "template" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                             return "template" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 }  // namespace

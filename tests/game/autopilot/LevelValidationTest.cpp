@@ -22,7 +22,8 @@ TEST_P(LevelValidation, TheAutopilotWinsTheLevel) {
     const int index = GetParam();
     const auto result = testing_support::AutopilotTrial::Play(levels, index, kSeed, kSecondsToWin);
     ASSERT_TRUE(result.outcome) << LevelName(index) << ": not over after " << kSecondsToWin << " simulated seconds";
-    EXPECT_EQ(result.outcome->result, game::LevelOutcome::Result::Won) << LevelName(index) << ": " << result.outcome->Describe();
+    EXPECT_EQ(result.outcome->result, game::LevelOutcome::Result::Won)
+        << LevelName(index) << ": " << result.outcome->Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelValidation, ::testing::Range(0, kShippedLevels));

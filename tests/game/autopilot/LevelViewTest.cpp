@@ -50,7 +50,7 @@ protected:
 TEST_F(LevelViewRoles, HazardsMoveAsTheirRolesSayAndAnythingElseSolidStandsStill) {
     level = &Object("Level");
     const Role flies = Hazard(Motion::Flies), homes = Hazard(Motion::Homes), sweeps = Hazard(Motion::Sweeps),
-                    still = Hazard(Motion::Still);
+               still = Hazard(Motion::Still);
     Solid("Crate", {0, 1, 10});
     Solid("Mine", {2, 1, 10}, still);
     Solid("Ground", {0, -0.5f, 0}).SetTag("Ground");
@@ -132,13 +132,15 @@ TEST_F(LevelViewRoles, APickupIsSeenUntilItIsClaimed) {
 TEST_F(LevelViewRoles, TheDepthWindowFindsWhatALookAtEveryObstacleFinds) {
     level = &Object("Level");
     for (int i = 0; i < 300; ++i) {
-        engine::GameObject& o = Solid("Box" + std::to_string(i), {static_cast<float>(i % 7), 1.0f, static_cast<float>((i * 37) % 211)});
+        engine::GameObject& o =
+            Solid("Box" + std::to_string(i), {static_cast<float>(i % 7), 1.0f, static_cast<float>((i * 37) % 211)});
         o.transform().SetLocalScale({1.0f, 1.0f, 1.0f + static_cast<float>(i % 5) * 3.0f});
     }
     Solid("Wall", {-12.0f, 5.0f, 100.0f}).transform().SetLocalScale({1.0f, 10.0f, 600.0f});
     view.Reset(level);
     std::vector<const LevelView::Box*> found;
-    for (auto [nearZ, farZ] : {std::pair{-5.0f, 3.0f}, std::pair{50.0f, 72.0f}, std::pair{100.5f, 100.6f}, std::pair{205.0f, 400.0f}}) {
+    for (auto [nearZ, farZ] :
+         {std::pair{-5.0f, 3.0f}, std::pair{50.0f, 72.0f}, std::pair{100.5f, 100.6f}, std::pair{205.0f, 400.0f}}) {
         view.ObstaclesWithin(nearZ, farZ, found);
         std::vector<const LevelView::Box*> expected;
         for (const LevelView::Box& box : view.obstacles())

@@ -20,8 +20,8 @@ TEST(PilotSkill, EverySkillHasANameAndOnlyTheExpertFliesWithoutLimits) {
     EXPECT_FALSE(PilotSkill::Named("pro"));
     EXPECT_FALSE(PilotSkill::Named(""));
     // Any one limit makes a pilot other than the expert.
-    for (auto limit : {&PilotSkill::reactionSeconds, &PilotSkill::aimNoise, &PilotSkill::fingerSpeed, &PilotSkill::holdSeconds,
-                       &PilotSkill::lookAheadSeconds}) {
+    for (auto limit : {&PilotSkill::reactionSeconds, &PilotSkill::aimNoise, &PilotSkill::fingerSpeed,
+                       &PilotSkill::holdSeconds, &PilotSkill::lookAheadSeconds}) {
         PilotSkill s = PilotSkill::Expert();
         s.*limit += 0.05f;
         EXPECT_FALSE(s.expert());

@@ -190,7 +190,8 @@ class RagdollAtRest : public testing_support::GameFixture {};
 TEST_F(RagdollAtRest, TheBodyLiesStillOnTheGround) {
     StartGame(0.0f, {0.0f, 0.65f, 0.0f});
     auto& body = Body();
-    std::vector<Rigidbody*> parts = {body.MainJoint.get(), body.JetPackRb.get(), body.TailJoint->GetComponent<Rigidbody>()};
+    std::vector<Rigidbody*> parts = {body.MainJoint.get(), body.JetPackRb.get(),
+                                     body.TailJoint->GetComponent<Rigidbody>()};
     for (auto& e : body.RagdollJoints) parts.push_back(e.Joint->GetComponent<Rigidbody>());
     auto heading = [&] {
         glm::vec3 along = body.TailJoint->transform().position() - body.MainJoint->transform().position();
@@ -217,4 +218,3 @@ TEST_F(RagdollAtRest, TheBodyLiesStillOnTheGround) {
 }
 
 }  // namespace
-

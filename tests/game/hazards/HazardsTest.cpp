@@ -21,7 +21,8 @@ TEST(LaserSweep, ATriangleWaveFromLowToHighAndBack) {
         float expected;
     };
     // lo 2, hi 6: L = 4, speed 2, so T = L at 2 s and 2L at 4 s.
-    for (Case k : {Case{0.0, 2.0f}, Case{1.0, 4.0f}, Case{2.0, 6.0f}, Case{3.0, 4.0f}, Case{4.0, 2.0f}, Case{6.0, 6.0f}}) {
+    for (Case k :
+         {Case{0.0, 2.0f}, Case{1.0, 4.0f}, Case{2.0, 6.0f}, Case{3.0, 4.0f}, Case{4.0, 2.0f}, Case{6.0, 6.0f}}) {
         SCOPED_TRACE(k.clock);
         EXPECT_FLOAT_EQ(LaserController::Sweep(k.clock, 2.0f, 2.0f, 6.0f), k.expected);
     }
@@ -36,10 +37,9 @@ TEST_F(HazardsTest, TheFlagsChooseTheBeam) {
     };
     // At a clock of 0 the moving coordinate sits at its lower bound.
     const glm::vec3 d0(7, 8, 3), d1(9, 10, -4);
-    for (Case k : {Case{true, true, {5, -1, 3}, {-5, -1, -4}},  // both: the horizontal beam of moveInY
+    for (Case k : {Case{true, true, {5, -1, 3}, {-5, -1, -4}},   // both: the horizontal beam of moveInY
                    Case{true, false, {-5, 4, 3}, {-5, -1, -4}},  // a vertical beam along X
-                   Case{false, true, {5, -1, 3}, {-5, -1, -4}},
-                   Case{false, false, d0, d1}}) {  // neither: as drawn
+                   Case{false, true, {5, -1, 3}, {-5, -1, -4}}, Case{false, false, d0, d1}}) {  // neither: as drawn
         SCOPED_TRACE(std::to_string(k.x) + std::to_string(k.y));
         SetUp();
         LaserController* laser = nullptr;
@@ -105,9 +105,8 @@ TEST_F(HazardsTest, AMissileFliesAtItsTargetAndStopsWhereItCoincides) {
 class SpawnerTest : public HazardsTest {
 protected:
     game::MeteorSpawner& Spawner(glm::vec3 at, int maxActive) {
-        auto meteor = engine::MakeTemplate("Meteor", [](GameObject& root) {
-            root.AddComponent<engine::SphereCollider>().radius = 0.5f;
-        });
+        auto meteor = engine::MakeTemplate(
+            "Meteor", [](GameObject& root) { root.AddComponent<engine::SphereCollider>().radius = 0.5f; });
         game::MeteorSpawner* s = nullptr;
         world->Build([&] {
             GameObject& o = Object("Spawner");

@@ -71,8 +71,9 @@ TEST_F(InputRecordFiles, ALinkPlantedWhereATemporaryFileCouldBeIsLeftAlone) {
     const fs::path victim = dir.path() / "victim.txt";
     std::ofstream(victim) << "precious";
     const fs::path chosen = dir.path() / "inputRecords.json";
-    for (const std::string& name : std::vector<std::string>{".inputRecords.json.tmp", ".inputRecords.json." + std::to_string(::getpid()) + ".tmp",
-                                    "inputRecords.json.tmp"})
+    for (const std::string& name :
+         std::vector<std::string>{".inputRecords.json.tmp", ".inputRecords.json." + std::to_string(::getpid()) + ".tmp",
+                                  "inputRecords.json.tmp"})
         fs::create_symlink(victim, dir.path() / name);
     fs::path written;
     std::string error;
@@ -159,8 +160,9 @@ TEST_F(RecorderTest, EventsOfOneFrameKeepTheirOrderAndShareTheirTime) {
     EXPECT_FLOAT_EQ(inputs[0]["time"].get<float>(), pressTime);
     bool sawStart = false, sawRelease = false;
     for (const auto& e : inputs) {
-        EXPECT_EQ(std::vector<std::string>({e.begin().key(), std::next(e.begin()).key(), std::next(e.begin(), 2).key()}),
-                  (std::vector<std::string>{"key", "time", "value"}));
+        EXPECT_EQ(
+            std::vector<std::string>({e.begin().key(), std::next(e.begin()).key(), std::next(e.begin(), 2).key()}),
+            (std::vector<std::string>{"key", "time", "value"}));
         sawStart = sawStart || (e["key"] == "TouchPositionFirst" && e["value"] == "(512.00, 300.25)");
         if (e["key"] == "TouchPress" && e["value"] == "0") {
             sawRelease = true;
@@ -172,7 +174,8 @@ TEST_F(RecorderTest, EventsOfOneFrameKeepTheirOrderAndShareTheirTime) {
     // The move and the release came in the same frame: one time for both, in arrival order.
     std::vector<std::string> lastFrame;
     for (const auto& e : inputs)
-        if (e["time"].get<float>() > pressTime) lastFrame.push_back(e["key"].get<std::string>() + " " + e["value"].get<std::string>());
+        if (e["time"].get<float>() > pressTime)
+            lastFrame.push_back(e["key"].get<std::string>() + " " + e["value"].get<std::string>());
     ASSERT_GE(lastFrame.size(), 2u);
     EXPECT_EQ(lastFrame.front(), "TouchPosition (520.00, 310.00)");
 }
@@ -235,11 +238,12 @@ TEST(InputReplayFile, ARecordThatIsNotOneIsRefusedWithWhere) {
         const char* text;
         const char* where;
     };
-    for (Case k : {Case{R"({"inputs": [{"key": "TouchPress", "time": 1, "value": "x"}]})", "inputs[0].value"},
-                   Case{R"({"inputs": [{"key": "Swipe", "time": 1, "value": "1"}]})", "inputs[0].key"},
-                   Case{R"j({"inputs": [{"key": "TouchPosition", "time": 1, "value": "(1, nan)"}]})j", "inputs[0].value"},
-                   Case{R"({"records": []})", ": inputs"},
-                   Case{R"({"inputs": [], "inputs": []})", "the key \"inputs\" appears twice"}}) {
+    for (Case k :
+         {Case{R"({"inputs": [{"key": "TouchPress", "time": 1, "value": "x"}]})", "inputs[0].value"},
+          Case{R"({"inputs": [{"key": "Swipe", "time": 1, "value": "1"}]})", "inputs[0].key"},
+          Case{R"j({"inputs": [{"key": "TouchPosition", "time": 1, "value": "(1, nan)"}]})j", "inputs[0].value"},
+          Case{R"({"records": []})", ": inputs"},
+          Case{R"({"inputs": [], "inputs": []})", "the key \"inputs\" appears twice"}}) {
         SCOPED_TRACE(k.text);
         engine::test::TempDir dir;
         std::ofstream(dir.path() / "r.json") << k.text;
@@ -256,7 +260,8 @@ TEST_F(RecorderTest, EnemyAIPressesOnlyInTheFrameTheSpaceBarWentDown) {
     std::vector<std::string> sent;
     ai->startMoving.AddListener([&](bool on) { sent.push_back(on ? "press" : "none"); });
     ai->moveDirection.AddListener([&](glm::vec2 v) { sent.push_back(v == glm::vec2(0.0f) ? "drag0" : "drag?"); });
-    ai->moveDirectionFirst.AddListener([&](glm::vec2 v) { sent.push_back(v == glm::vec2(0.0f) ? "first0" : "first?"); });
+    ai->moveDirectionFirst.AddListener(
+        [&](glm::vec2 v) { sent.push_back(v == glm::vec2(0.0f) ? "first0" : "first?"); });
     Frames(1);
     Input().FeedKey("space", true);
     Input().FeedTouch(engine::TouchPhase::Press, 10.0f, 10.0f);  // the finger changes nothing

@@ -38,7 +38,8 @@ TEST_F(JetPackFlight, APressPushesWhatTheForceLawGives) {
         const glm::vec3 expected = jet->law().Push(drag, jet->transform().up(), world->deltaTime()).total();
         jet->MoveJettPack();
         EXPECT_TRUE(glm::all(glm::epsilonEqual(PendingForce(), expected, 1e-4f)))
-            << drag.x << "," << drag.y << ": " << PendingForce().x << "," << PendingForce().y << "," << PendingForce().z;
+            << drag.x << "," << drag.y << ": " << PendingForce().x << "," << PendingForce().y << ","
+            << PendingForce().z;
     }
 }
 

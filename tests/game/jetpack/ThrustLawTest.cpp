@@ -51,12 +51,13 @@ TEST(ThrustLaw, TheSidewaysDragTurnsTheMainThrustForwardAndEachPartIsClamped) {
 // touch, whatever the wanted force, and no other vertical drag of the same kind comes closer.
 TEST(ThrustLaw, TheClosestTouchGivesTheForceItPromises) {
     for (const ThrustLaw& law : {kShipped, kClamped}) {
-        for (glm::vec3 wanted : {glm::vec3(0, 18, 0), glm::vec3(0, 10, 18), glm::vec3(4, 20, 18), glm::vec3(-30, 5, 18),
-                                 glm::vec3(0.1f, 18, 2), glm::vec3(2, 25, 0), glm::vec3(0, -40, 50), glm::vec3(150, 20, 100)}) {
+        for (glm::vec3 wanted :
+             {glm::vec3(0, 18, 0), glm::vec3(0, 10, 18), glm::vec3(4, 20, 18), glm::vec3(-30, 5, 18),
+              glm::vec3(0.1f, 18, 2), glm::vec3(2, 25, 0), glm::vec3(0, -40, 50), glm::vec3(150, 20, 100)}) {
             for (glm::vec3 up : {kUp, kTilted}) {
                 const ThrustLaw::Command c = law.Closest(wanted, up, kDt, -1.0f);
-                const std::string what = "wanted (" + std::to_string(wanted.x) + ", " + std::to_string(wanted.y) + ", " +
-                                         std::to_string(wanted.z) + ")";
+                const std::string what = "wanted (" + std::to_string(wanted.x) + ", " + std::to_string(wanted.y) +
+                                         ", " + std::to_string(wanted.z) + ")";
                 if (!c.touch.pressed) {
                     EXPECT_EQ(c.force, glm::vec3(0.0f)) << what;
                     continue;

@@ -19,7 +19,9 @@ namespace {
 struct FakeAds : AdController {
     std::vector<std::string> calls;
     void ShowAd(AdType type) override {
-        calls.push_back(type == AdType::INTERSTITIAL ? "interstitial" : type == AdType::REWARDED ? "rewarded" : "other");
+        calls.push_back(type == AdType::INTERSTITIAL ? "interstitial"
+                        : type == AdType::REWARDED   ? "rewarded"
+                                                     : "other");
     }
     void ShowBannerAd(BannerAdTypes) override { calls.push_back("banner"); }
     void PromptRateMenu(bool) override { calls.push_back("rate"); }
@@ -47,9 +49,8 @@ protected:
         world->Build([&] {
             gm = &Object("GameManager").AddComponent<GameManager>();
             for (int i = 0; i < levelCount; ++i)
-                gm->levels.push_back(MakeTemplate("Level" + std::to_string(i), [i](GameObject& root) {
-                    root.AddComponent<LevelIndex>().index = i;
-                }));
+                gm->levels.push_back(MakeTemplate(
+                    "Level" + std::to_string(i), [i](GameObject& root) { root.AddComponent<LevelIndex>().index = i; }));
         });
         world->Step(0.02f);  // first frame: StartLevel
         return *gm;
@@ -60,7 +61,9 @@ protected:
         gm.EndLevel();
         RunFor(3.1);
     }
-    int Count(const std::string& call) { return static_cast<int>(std::count(ads->calls.begin(), ads->calls.end(), call)); }
+    int Count(const std::string& call) {
+        return static_cast<int>(std::count(ads->calls.begin(), ads->calls.end(), call));
+    }
 
     std::shared_ptr<testing_support::RecordingAnalytics> analytics;
     std::shared_ptr<testing_support::RecordingGameAnalytics> gameAnalytics;
@@ -124,8 +127,9 @@ TEST_F(LevelFlow, LossKeepsBothCountersAndRestartsTheSameLevel) {
     EXPECT_EQ(Pref("levelNo_UI", 1), 3);
     EXPECT_EQ(analytics->Summary(),
               (std::vector<std::string>{"Levels:LevelStarted=3", "Levels:LevelLost=3", "Levels:LevelStarted=3"}));
-    EXPECT_EQ(gameAnalytics->sent, (std::vector<std::string>{"progression:Started:Levels:3", "progression:Failed:Levels:3",
-                                                             "progression:Started:Levels:3"}));
+    EXPECT_EQ(gameAnalytics->sent,
+              (std::vector<std::string>{"progression:Started:Levels:3", "progression:Failed:Levels:3",
+                                        "progression:Started:Levels:3"}));
 }
 
 // A crafted or very old store: the level, session and launch counters stay at the top of the int
