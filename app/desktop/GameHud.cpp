@@ -75,7 +75,8 @@ void GameHud::Observe(engine::World& world, double realTime) {
         int strips = 0;
         for (game::EndLevelMultiplier* strip : world.FindObjectsOfType<game::EndLevelMultiplier>())
             if (strip->triggered()) ++strips;
-        result_.segments = segments;
+        // Each strip the body crossed took one segment: what came home is what is left plus those.
+        result_.segments = segments + strips;
         result_.multiplier = std::max(1, strips);
         if (body && body->MainJoint) {
             const float z = body->MainJoint->transform().position().z;
