@@ -97,14 +97,14 @@ public:
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && c->IsAlive() && c->isActiveAndEnabled()) return t;
+            if (types_.Is<T>(*c) && c->IsAlive() && c->isActiveAndEnabled()) return static_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && c->IsAlive() && c->isActiveAndEnabled()) out.push_back(t);
+            if (types_.Is<T>(*c) && c->IsAlive() && c->isActiveAndEnabled()) out.push_back(static_cast<T*>(c));
         return out;
     }
     GameObject* FindObjectByName(std::string_view name) const;
@@ -182,6 +182,7 @@ private:
     int FindScene(const std::string& name) const;
     Scheduler::Clocks clocks() const { return {time_, realTime_, frameCount_}; }
 
+    ComponentTypes types_;  // before the objects: they use it to the end
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> fixedList_, updateList_, lateList_, startList_;
