@@ -88,6 +88,7 @@ private:
 template <class T>
 bool ComponentTypes::Is(const Component& c) const {
     static_assert(std::is_base_of_v<Component, T>, "components are looked up by a component class");
+    if constexpr (std::is_same_v<T, Component>) return true;
     const uint32_t query = Query<T>();
     if (query < answers_.size()) {
         const std::vector<int8_t>& row = answers_[query];

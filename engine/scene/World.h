@@ -110,6 +110,8 @@ public:
     GameObject* FindObjectByName(std::string_view name) const;
     std::vector<GameObject*> rootObjects() const;
     size_t objectCount() const { return objects_.size(); }
+    // The serial of the newest object or component: it changes whenever something is created.
+    uint64_t lastSerial() const { return serial_; }
 
     // ---- scenes ----
     void SetBuildList(std::vector<SceneDefinition> scenes);
