@@ -213,6 +213,7 @@ private:
     float deltaTime_ = 0.0f, unscaledDeltaTime_ = 0.0f, fixedDeltaTime_ = kDefaultFixedStep;
     float timeScale_ = 1.0f;
     bool inFixedStep_ = false;
+    bool startsDue_ = false;  // something may have become ready for its first-frame call
     bool quitRequested_ = false;
     bool quitDelivered_ = false;
     bool tearingDown_ = false;
