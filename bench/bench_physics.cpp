@@ -338,14 +338,18 @@ void BM_FlightGap(benchmark::State& state) {
 
 }  // namespace
 
+// The body runs, registered one by one: the number of steps is per benchmark, not per argument.
 // Second argument: 0 hanging still from the jetpack, 1 flying with it.
-void BodyCases(benchmark::internal::Benchmark* b) {
-    for (int segments : {10, 50, 200, 1000, 5000})
-        for (int flying : {0, 1}) b->Args({segments, flying})->Iterations(TimedSteps(segments));
-    b->Unit(benchmark::kMicrosecond);
-}
-BENCHMARK(BM_BodyOurs)->Apply(BodyCases);
-BENCHMARK(BM_BodyRawBullet)->Apply(BodyCases);
+[[maybe_unused]] const bool kBodyRuns = [] {
+    for (auto [name, run] : {std::pair{"BM_BodyOurs", &BM_BodyOurs}, std::pair{"BM_BodyRawBullet", &BM_BodyRawBullet}})
+        for (int segments : {10, 50, 200, 1000, 5000})
+            for (int flying : {0, 1})
+                benchmark::RegisterBenchmark(name, run)
+                    ->Args({segments, flying})
+                    ->Iterations(TimedSteps(segments))
+                    ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 BENCHMARK(BM_SameState)->ArgsProduct({{10, 200, 1000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightGap)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
