@@ -239,18 +239,24 @@ struct OurWorld {
 
 float JetpackHeight(int segments) { return Height(segments) + BodyRig::kJetpackAbove; }
 
-// One step of each: hanging still from the jetpack, or flying with it. Never inlined, so an
-// instruction count can be limited to them (valgrind --tool=callgrind --toggle-collect='*StepOurs*').
-[[gnu::noinline]] void StepOurs(OurWorld& w, int segments, bool flying) {
+// One step of each: hanging still from the jetpack, or flying with it.
+void StepOurs(OurWorld& w, int segments, bool flying) {
     if (flying) {
         btVector3 at = Flight(static_cast<float>(w.world.time()), JetpackHeight(segments));
         w.rig.jetpack->MovePosition({at.x(), at.y(), at.z()});
     }
     w.world.Step(kStep);
 }
-[[gnu::noinline]] void StepRaw(RawWorld& w, int segments, bool flying, int step) {
+void StepRaw(RawWorld& w, int segments, bool flying, int step) {
     if (flying) w.MoveJetpack(Flight(kStep * static_cast<float>(step), JetpackHeight(segments)));
     w.Step();
+}
+// The same steps once timed (our first step also builds the world, so warm-up steps are not
+// these). Never inlined, so an instruction count can be limited to them:
+// valgrind --tool=callgrind --toggle-collect='*TimedStepOurs*' bench_physics --benchmark_filter=...
+[[gnu::noinline]] void TimedStepOurs(OurWorld& w, int segments, bool flying) { StepOurs(w, segments, flying); }
+[[gnu::noinline]] void TimedStepRaw(RawWorld& w, int segments, bool flying, int step) {
+    StepRaw(w, segments, flying, step);
 }
 
 // Both timed runs take the same number of steps, so the two worlds go through the same states
@@ -262,7 +268,7 @@ void BM_BodyOurs(benchmark::State& state) {
     const bool flying = state.range(1) != 0;
     OurWorld w(segments);
     for (int i = 0; i < kWarmUp; ++i) StepOurs(w, segments, flying);
-    for (auto _ : state) StepOurs(w, segments, flying);
+    for (auto _ : state) TimedStepOurs(w, segments, flying);
     state.counters["intact_joints"] = w.rig.Intact();
     state.counters["manifolds"] = w.world.System<engine::PhysicsWorld>().counts().manifolds;
 }
@@ -274,7 +280,7 @@ void BM_BodyRawBullet(benchmark::State& state) {
     raw.Build(segments);
     int step = 0;
     for (int i = 0; i < kWarmUp; ++i) StepRaw(raw, segments, flying, step++);
-    for (auto _ : state) StepRaw(raw, segments, flying, step++);
+    for (auto _ : state) TimedStepRaw(raw, segments, flying, step++);
     state.counters["manifolds"] = raw.dispatcher.getNumManifolds();
 }
 
