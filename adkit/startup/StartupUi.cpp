@@ -55,8 +55,8 @@ GameObject& StartupUi::Splash(engine::World& world, const std::string& line) {
     root.AddComponent<engine::Canvas>();
     GameObject& backdrop = Stretched(root, "Backdrop");
     backdrop.AddComponent<engine::Image>().color = {0.11f, 0.13f, 0.22f, 1.0f};
-    Label(Box(backdrop, "Title", {0.5f, 0.55f}, {0, 0}, {600, 120}), "<b>SKYWORM</b>", 72, {1.0f, 0.85f, 0.2f, 1.0f});
-    Label(Box(backdrop, "Line", {0.5f, 0.45f}, {0, 0}, {600, 60}), line, 28, {0.9f, 0.9f, 0.9f, 1.0f});
+    Label(Box(backdrop, "Title", {0.5f, 0.55f}, {0, 0}, {500, 120}), "<b>SKYWORM</b>", 72, {1.0f, 0.85f, 0.2f, 1.0f});
+    Label(Box(backdrop, "Line", {0.5f, 0.45f}, {0, 0}, {500, 60}), line, 28, {0.9f, 0.9f, 0.9f, 1.0f});
     return root;
 }
 

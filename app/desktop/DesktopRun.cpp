@@ -228,6 +228,7 @@ void DesktopRun::Frame(float seconds, bool draw) {
     const double now = world().realtimeSinceStartup();
     shake_->Observe(sandbox().vibration().count(), now);
     hud_->Observe(world(), now);
+    kit_->Observe(sandbox(), now);
     cues_->Observe(world(), *hud_, now, *shake_);
     if (ui_->painter().clicks() > windowClicks_) cues_->Click();
     windowClicks_ = ui_->painter().clicks();

@@ -2,6 +2,7 @@
 #include "app/desktop/UiPainter.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,32 @@ public:
     void Draw(const engine::World& world, const ScreenMapping& mapping, ImDrawList* list, const engine::Button* pressed,
               const engine::Button* hovered);
 
+    // A label's words, spaces and line breaks, each in its style, wrapped at `width` game pixels
+    // into lines, as Draw places them (widths and heights in game pixels, measured at `scale`).
+    struct Piece {
+        std::string text;
+        FontStyle font;
+        float size;  // game pixels
+        glm::vec4 color;
+        float width = 0.0f;
+        bool space = false;
+        bool lineBreak = false;
+    };
+    struct Line {
+        std::vector<size_t> pieces;  // into TextBlock::pieces
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+    struct TextBlock {
+        std::vector<Piece> pieces;
+        std::vector<Line> lines;
+        std::string plain;  // the text without its rich-text tags
+        float width() const;
+        float height() const;
+    };
+    // `onButton`: a caption, drawn bold.
+    TextBlock LayOutText(const engine::Text& text, float width, float scale, bool onButton);
+
     UiPainter& painter() { return painter_; }
     TextPainter& text() { return text_; }
     // The texts drawn by the last Draw, in drawing order (rich-text tags removed).
@@ -56,7 +83,7 @@ private:
     void DrawImage(const engine::Image& image, const engine::UiRect& rect, const ScreenMapping& mapping,
                    ImDrawList* list);
     // Returns how far the button's face sank, in window units, for its caption to follow.
-    float DrawButton(const engine::Image& image, const engine::Button& button, const engine::UiRect& rect,
+    float DrawButton(glm::vec4 color, const std::string& sprite, const engine::UiRect& rect,
                      const ScreenMapping& mapping, ImDrawList* list, UiPainter::ButtonState state);
     void DrawText(const engine::Text& text, const engine::UiRect& rect, const ScreenMapping& mapping, ImDrawList* list,
                   float sink, bool onButton);
