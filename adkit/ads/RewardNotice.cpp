@@ -40,7 +40,7 @@ void BuildNotice(engine::GameObject& root, const char* title, const char* messag
         label.raycastTarget = false;
     };
     line("Title", title, 36, 35.0f, {1.0f, 0.85f, 0.2f, 1.0f});
-    line("Message", message, 26, -35.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    line("Message", message, 24, -35.0f, {1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 }  // namespace

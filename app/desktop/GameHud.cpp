@@ -210,8 +210,8 @@ void GameHud::DrawFront(const ScreenMapping& mapping, UiPainter& ui, ImDrawList*
         }
         std::snprintf(line, sizeof line, result_.segments == 1 ? "%d SEGMENT BROUGHT HOME" : "%d SEGMENTS BROUGHT HOME",
                       result_.segments);
-        text.DrawCentred(list, FontStyle::Bold, 26.0f * s, {cx, Y(630)}, alpha | 0x00FFFFFFu, line,
-                         TextEffect::OverScene(26.0f * s));
+        text.DrawCentred(list, FontStyle::Bold, 24.0f * s, {cx, Y(630)}, alpha | 0x00FFFFFFu, line,
+                         TextEffect::OverScene(24.0f * s));
         text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(664)}, alpha | 0x00D8D8E8u,
                          "Each pickup adds a segment:", TextEffect::None());
         text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(690)}, alpha | 0x00D8D8E8u,

@@ -22,7 +22,8 @@ struct ScreenMapping;
 // one with the multiplier reached and the segments brought home.
 class GameHud {
 public:
-    // The panels' cards sit under the game's canvas (its titles go on them); the rest over it.
+    // The panels' cards sit under the game's canvas (its titles go on them); the rest over it,
+    // and under what the kit puts over the game (UiRenderer::Canvases::OverGame).
     enum class Layer { BehindCanvas, OverCanvas };
     void Draw(engine::World& world, const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime,
               Layer layer);

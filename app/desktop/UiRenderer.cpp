@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RichText.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -61,14 +62,15 @@ void UiRenderer::LoadFonts() {
 }
 
 void UiRenderer::Draw(const engine::World& world, const ScreenMapping& mapping, ImDrawList* list,
-                      const engine::Button* pressed, const engine::Button* hovered) {
-    drawnTexts_.clear();
+                      const engine::Button* pressed, const engine::Button* hovered, Canvases canvases) {
+    if (canvases == Canvases::Game) drawnTexts_.clear();
     const engine::UiSystem* ui = world.FindSystem<engine::UiSystem>();
     if (!ui) return;
     // How far each pressed button's face sank, so its caption sinks with it.
     std::vector<std::pair<const engine::GameObject*, float>> sunk;
     std::vector<const engine::GameObject*> buttons;
     for (const engine::UiSystem::Element& e : ui->Layout(mapping.screen())) {
+        if ((e.canvas->sortingOrder > kGameSortingOrder) != (canvases == Canvases::OverGame)) continue;
         const engine::GameObject& o = *e.object;
         const auto* image = o.GetComponent<engine::Image>();
         const auto* button = o.GetComponent<engine::Button>();

@@ -45,8 +45,13 @@ public:
     UiRenderer() : painter_(text_) {}
     // Loads the fonts; call once after the ImGui context exists, before its first frame.
     void LoadFonts();
+    // The game's own canvases (sorting order up to kGameSortingOrder: its level screen, the
+    // start-up splash) come first each frame; the window's HUD goes over them, and then the
+    // canvases over the game (the kit's prompts, notices and panels) over that.
+    static constexpr int kGameSortingOrder = 0;
+    enum class Canvases { Game, OverGame };
     void Draw(const engine::World& world, const ScreenMapping& mapping, ImDrawList* list, const engine::Button* pressed,
-              const engine::Button* hovered);
+              const engine::Button* hovered, Canvases canvases);
 
     // A label's words, spaces and line breaks, each in its style, wrapped at `width` game pixels
     // into lines, as Draw places them (widths and heights in game pixels, measured at `scale`).
@@ -76,7 +81,7 @@ public:
 
     UiPainter& painter() { return painter_; }
     TextPainter& text() { return text_; }
-    // The texts drawn by the last Draw, in drawing order (rich-text tags removed).
+    // The texts drawn this frame (both Draw calls), in drawing order (rich-text tags removed).
     const std::vector<std::string>& drawnTexts() const { return drawnTexts_; }
 
 private:

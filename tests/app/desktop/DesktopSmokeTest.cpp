@@ -244,6 +244,10 @@ TEST_F(DesktopSmokeTest, TheDebugPanelOpensEachOfTheKitsScreensInTheWindow) {
             continue;
         }
         Frames(*run, 2);
+        if (const char* folder = std::getenv("SKYWORM_SHOTS")) {
+            std::string error, name = "kit-" + screen.resource + ".png";
+            run->Capture().WritePng(std::filesystem::path(folder) / name, &error);
+        }
         // Something of the screen is drawn that was not before.
         bool added = false;
         for (const std::string& text : run->ui().drawnTexts())
