@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Json.h"
+#include "engine/core/StrictObject.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -158,7 +159,7 @@ bool Compile(const Json& json, const std::string& path, CompileContext& ctx, Fie
         F value{};
         if (json.is_string() && (json == "Infinity" || json == "-Infinity")) {
             value = json == "Infinity" ? std::numeric_limits<F>::infinity() : -std::numeric_limits<F>::infinity();
-        } else if (!engine::detail::JsonReader::Read(json, value, path, error)) {
+        } else if (!StrictObject::ReadValue(json, value, path, error)) {
             return false;
         }
         out = [value](F& f, const BuildContext&) { f = value; };
@@ -173,7 +174,7 @@ bool Compile(const Json& json, const std::string& path, CompileContext& ctx, Fie
                     return Fail(engine::detail::JsonPathChild(path, static_cast<size_t>(i)), "expected number", error);
                 value[i] = json[static_cast<size_t>(i)].template get<float>();
             }
-        } else if (!engine::detail::JsonReader::Read(json, value, path, error)) {
+        } else if (!StrictObject::ReadValue(json, value, path, error)) {
             return false;
         }
         out = [value](F& f, const BuildContext&) { f = value; };
@@ -186,7 +187,7 @@ bool Compile(const Json& json, const std::string& path, CompileContext& ctx, Fie
         return compiler.Finish(out);
     } else {
         F value{};
-        if (!engine::detail::JsonReader::Read(json, value, path, error)) return false;
+        if (!StrictObject::ReadValue(json, value, path, error)) return false;
         out = [value](F& f, const BuildContext&) { f = value; };
         return true;
     }

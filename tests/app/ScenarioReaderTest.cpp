@@ -133,7 +133,7 @@ TEST_F(ScenarioReaderTest, RejectsWithOneLineNamingThePath) {
         const char* message;
     };
     const Case cases[] = {
-        {R"([1])", "(top level): expected an object"},
+        {R"([1])", "document: expected an object"},
         {R"({"seed": 1})", "version: missing (expected 1)"},
         {R"({"version": 2})", "version: expected 1, got 2"},
         {R"({"version": 1, "sede": 1})", "sede: unknown key"},
@@ -223,7 +223,7 @@ TEST_F(ScenarioReaderTest, RejectsWithOneLineNamingThePath) {
          "steps[0].target: expected a non-empty"},
         {R"({"version": 1,)", "not valid JSON"},
         // Control characters of the file are quoted as escapes, so the message stays one line.
-        {R"("\n")", R"((top level): expected an object, got "\n")"},
+        {R"("\n")", R"(document: expected an object, got "\n")"},
         {R"({"version": 1, "se\ned": 1})", R"(se\ned: unknown key)"},
         {R"({"version": 1, "steps": [{"at": 1, "do": "wa\u0001it"}]})", R"(steps[0].do: expected one of)"},
     };

@@ -103,7 +103,7 @@ TEST_F(JsonTemplates, RejectsBrokenTemplatesNamingThePath) {
     for (Case c : {
              Case{R"({"components": [{"type": "Nope"}]})", "components[0].type: unknown component 'Nope'"},
              Case{R"({"components": [{"type": "Wired", "sped": 1}]})", "components[0].sped: unknown field of Wired"},
-             Case{R"({"components": [{"type": "Wired", "speed": "fast"}]})", "components[0].speed: expected number"},
+             Case{R"({"components": [{"type": "Wired", "speed": "fast"}]})", "components[0].speed: expected a number, got \"fast\""},
              Case{R"({"components": [{"type": "Wired", "other": "Missing"}]})",
                   "components[0].other: no object at path 'Missing'"},
              Case{R"({"components": [{"type": "Wired", "target": "A"}], "children": [{"name": "A"}]})",
