@@ -66,7 +66,7 @@ public:
 
         template <class V>
         void Fields(V& v) {
-            v("available", available, TrueOrFalse{});
+            v("available", available);
             v("show", show, OutcomeRule{{"reward", "rewardAfterClose", "noReward"}});
             v("latency", latency, kScriptSeconds);
             v("viewSeconds", viewSeconds, kScriptSeconds);
@@ -87,7 +87,7 @@ public:
         void Fields(V& v) {
             v("initLatency", initLatency, kScriptSeconds);
             v("showLatency", showLatency, kScriptSeconds);
-            v("pluginVersion", pluginVersion, AnyString{});
+            v("pluginVersion", pluginVersion);
             v("screenWidth", screenWidth, engine::Range{1.0, 10000.0});
         }
     };

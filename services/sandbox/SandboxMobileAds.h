@@ -48,8 +48,8 @@ public:
             v("paidMicros", paidMicros, engine::Range{0.0, static_cast<double>(int64_t{1} << 50)});
             v("currency", currencyCode, engine::NonEmpty{});
             v("precision", precision);
-            v("adapterClassName", adapterClassName, AnyString{});
-            v("adSourceInstanceName", adSourceInstanceName, AnyString{});
+            v("adapterClassName", adapterClassName);
+            v("adSourceInstanceName", adSourceInstanceName);
         }
     };
     struct Script {

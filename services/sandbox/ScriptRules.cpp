@@ -24,20 +24,6 @@ engine::Status OutcomeRule::Read(const engine::Json& json, OutcomeSequence& out,
     return {};
 }
 
-engine::Status AnyString::Read(const engine::Json& json, std::string& out, const std::string& path) const {
-    if (!json.is_string())
-        return engine::Failure{path + ": expected a string, got " + engine::StrictObject::Describe(json)};
-    out = json.get<std::string>();
-    return {};
-}
-
-engine::Status TrueOrFalse::Read(const engine::Json& json, bool& out, const std::string& path) const {
-    if (!json.is_boolean())
-        return engine::Failure{path + ": expected true or false, got " + engine::StrictObject::Describe(json)};
-    out = json.get<bool>();
-    return {};
-}
-
 engine::Status JsonTextRule::Read(const engine::Json& json, std::string& out, const std::string&) const {
     out = json.is_string() ? json.get<std::string>() : json.dump();
     return {};

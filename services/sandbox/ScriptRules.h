@@ -23,14 +23,6 @@ struct OutcomeRule {
     engine::Status Read(const engine::Json& json, OutcomeSequence& out, const std::string& path) const;
 };
 
-// A string, empty or not, and a truth value; a refusal says what the file held instead.
-struct AnyString {
-    engine::Status Read(const engine::Json& json, std::string& out, const std::string& path) const;
-};
-struct TrueOrFalse {
-    engine::Status Read(const engine::Json& json, bool& out, const std::string& path) const;
-};
-
 // Any JSON value, kept as its text: a string as it is, anything else as written.
 struct JsonTextRule {
     engine::Status Read(const engine::Json& json, std::string& out, const std::string& path) const;
