@@ -102,8 +102,8 @@ void AdOverlays::Draw(services::SandboxServices& sandbox, double realTime, const
         const glm::vec2 disc(centre.x, card.min.y + 150.0f * s);
         list->AddCircleFilled(ImVec2(disc.x, disc.y), 82.0f * s, IM_COL32(255, 255, 255, 60), 48);
         ui.IconShape(list, UiPainter::Icon::Play, disc, 90.0f * s, IM_COL32(255, 255, 255, 235));
-        text.DrawCentred(list, FontStyle::Bold, 40.0f * s, {centre.x, card.min.y + 290.0f * s},
-                         IM_COL32(255, 255, 255, 255), "Test Advertisement", TextEffect::OverScene(40.0f * s));
+        text.DrawCentred(list, FontStyle::Bold, 36.0f * s, {centre.x, card.min.y + 290.0f * s},
+                         IM_COL32(255, 255, 255, 255), "Test Advertisement", TextEffect::OverScene(36.0f * s));
         text.DrawCentred(list, FontStyle::Regular, 28.0f * s, {centre.x, card.min.y + 342.0f * s},
                          IM_COL32(255, 255, 255, 230), title);
         char line[96];

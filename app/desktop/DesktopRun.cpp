@@ -228,6 +228,7 @@ void DesktopRun::Frame(float seconds, bool draw) {
     const double now = world().realtimeSinceStartup();
     shake_->Observe(sandbox().vibration().count(), now);
     hud_->Observe(world(), now);
+    kit_->Observe(sandbox(), now);
     cues_->Observe(world(), *hud_, now, *shake_);
     if (ui_->painter().clicks() > windowClicks_) cues_->Click();
     windowClicks_ = ui_->painter().clicks();
@@ -284,8 +285,9 @@ void DesktopRun::Draw(float seconds) {
     window_->BeginImGuiFrame();
     ImDrawList* background = ImGui::GetBackgroundDrawList();
     hud_->Draw(world(), mapping_, ui_->painter(), background, now, GameHud::Layer::BehindCanvas);
-    ui_->Draw(world(), mapping_, background, pressedButton_.get(), hovered);
+    ui_->Draw(world(), mapping_, background, pressedButton_.get(), hovered, UiRenderer::Canvases::Game);
     hud_->Draw(world(), mapping_, ui_->painter(), background, now, GameHud::Layer::OverCanvas);
+    ui_->Draw(world(), mapping_, background, pressedButton_.get(), hovered, UiRenderer::Canvases::OverGame);
     ads_->Draw(sandbox(), now, mapping_, ui_->painter());
     kit_->Draw(sandbox(), mapping_, ui_->painter(), now);
     debug_->Draw(world(), sandbox(), *scene_, seconds);

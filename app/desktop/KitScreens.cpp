@@ -43,18 +43,20 @@ bool KitScreens::Showing(services::SandboxServices& sandbox) {
     return sandbox.consent().formShowing() || sandbox.review().cardShowing();
 }
 
+void KitScreens::Observe(services::SandboxServices& sandbox, double realTime) {
+    if (!sandbox.review().cardShowing()) {
+        cardSince_ = -1.0;
+    } else if (cardSince_ < 0.0) {
+        cardSince_ = realTime;
+        stars_ = 0;
+    }
+}
+
 void KitScreens::Draw(services::SandboxServices& sandbox, const ScreenMapping& mapping, UiPainter& ui,
                       double realTime) {
+    Observe(sandbox, realTime);
     if (sandbox.consent().formShowing()) DrawConsentForm(sandbox, mapping, ui);
-    if (sandbox.review().cardShowing()) {
-        if (cardSince_ < 0.0) {
-            cardSince_ = realTime;
-            stars_ = 0;
-        }
-        DrawReviewCard(sandbox, mapping, ui, realTime);
-    } else {
-        cardSince_ = -1.0;
-    }
+    if (sandbox.review().cardShowing()) DrawReviewCard(sandbox, mapping, ui, realTime);
 }
 
 void KitScreens::DrawConsentForm(services::SandboxServices& sandbox, const ScreenMapping& mapping, UiPainter& ui) {
