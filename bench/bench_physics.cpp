@@ -251,12 +251,14 @@ void StepRaw(RawWorld& w, int segments, bool flying, int step) {
     if (flying) w.MoveJetpack(Flight(kStep * static_cast<float>(step), JetpackHeight(segments)));
     w.Step();
 }
-// The same steps once timed (our first step also builds the world, so warm-up steps are not
-// these). Never inlined, so an instruction count can be limited to them:
-// valgrind --tool=callgrind --toggle-collect='*TimedStepOurs*' bench_physics --benchmark_filter=...
-[[gnu::noinline]] void TimedStepOurs(OurWorld& w, int segments, bool flying) { StepOurs(w, segments, flying); }
-[[gnu::noinline]] void TimedStepRaw(RawWorld& w, int segments, bool flying, int step) {
-    StepRaw(w, segments, flying, step);
+// The timed loops, apart from the warm-up (our first step also builds the world). Never inlined,
+// so an instruction count can be limited to them:
+// valgrind --tool=callgrind --toggle-collect='*TimedOurs*' bench_physics --benchmark_filter=...
+[[gnu::noinline]] void TimedOurs(benchmark::State& state, OurWorld& w, int segments, bool flying) {
+    for (auto _ : state) StepOurs(w, segments, flying);
+}
+[[gnu::noinline]] void TimedRaw(benchmark::State& state, RawWorld& w, int segments, bool flying, int step) {
+    for (auto _ : state) StepRaw(w, segments, flying, step++);
 }
 
 // Both timed runs take the same number of steps, so the two worlds go through the same states
@@ -268,7 +270,7 @@ void BM_BodyOurs(benchmark::State& state) {
     const bool flying = state.range(1) != 0;
     OurWorld w(segments);
     for (int i = 0; i < kWarmUp; ++i) StepOurs(w, segments, flying);
-    for (auto _ : state) TimedStepOurs(w, segments, flying);
+    TimedOurs(state, w, segments, flying);
     state.counters["intact_joints"] = w.rig.Intact();
     state.counters["manifolds"] = w.world.System<engine::PhysicsWorld>().counts().manifolds;
 }
@@ -280,7 +282,7 @@ void BM_BodyRawBullet(benchmark::State& state) {
     raw.Build(segments);
     int step = 0;
     for (int i = 0; i < kWarmUp; ++i) StepRaw(raw, segments, flying, step++);
-    for (auto _ : state) TimedStepRaw(raw, segments, flying, step++);
+    TimedRaw(state, raw, segments, flying, step);
     state.counters["manifolds"] = raw.dispatcher.getNumManifolds();
 }
 
