@@ -5,8 +5,9 @@
 
 namespace engine {
 
-StrictObject::StrictObject(const Json& json, std::string path, std::string& error, JsonSource source)
-    : json_(json), path_(std::move(path)), error_(error), source_(source) {
+StrictObject::StrictObject(const Json& json, std::string path, std::string& error, JsonSource source,
+                           ReadContext* context)
+    : json_(json), path_(std::move(path)), error_(error), source_(source), context_(context) {
     if (error_.empty() && !json_.is_object())
         Fail(error_, detail::JsonPathName(path_), "expected an object, got " + Describe(json_));
 }

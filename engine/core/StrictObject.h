@@ -37,6 +37,21 @@ enum class JsonSource {
     Stored,
 };
 
+// What a layer above the core brings to a read: the state its own value types need (a template's
+// object paths, for instance). Handed down to every nested value and to JsonReadRule.
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+};
+
+// A value type the core does not know, taught by the layer that owns it:
+//   template <> struct engine::JsonReadRule<Handle> {
+//       static bool Read(const Json& json, Handle& out, const std::string& path, std::string& error,
+//                        ReadContext* context);
+//   };
+template <class T>
+struct JsonReadRule;
+
 // The one reader of JSON into typed values: every file, hand-written or stored, is read through it.
 // It refuses anything it was not told about (a key nobody read, a value of the wrong type or out of
 // range). The first problem is kept as one line naming its JSON path ("services.interstitial.load[0]:
@@ -47,13 +62,15 @@ enum class JsonSource {
 // script of the sandbox or a scenario declares its keys once, beside its fields:
 // `StrictObject(json, path, error).Read(script)`.
 //
-// The values it reads: bool, any integer (3.0 counts as 3), float, double, std::string, enumerations
-// named by EnumNames, glm::vec2/3/4 (as {"x", "y", "z", "w"}), Json (taken as it is), records with a
-// field list, and std::vector of any of these.
+// The values it reads: bool, any integer (3.0 counts as 3), float and double ("Infinity" and
+// "-Infinity" spelled out, as JSON has no such number), std::string, enumerations named by EnumNames,
+// glm::vec2/3/4 (as [x, y, z] or {"x": .., "y": .., "z": ..}), Json (taken as it is), records with a
+// field list, std::vector of any of these, and any type with a JsonReadRule.
 class StrictObject {
 public:
     // `error` is shared by every object of one file, so the first problem anywhere wins.
-    StrictObject(const Json& json, std::string path, std::string& error, JsonSource source = JsonSource::HandWritten);
+    StrictObject(const Json& json, std::string path, std::string& error, JsonSource source = JsonSource::HandWritten,
+                 ReadContext* context = nullptr);
 
     bool ok() const { return error_.empty(); }
     const std::string& path() const { return path_; }
@@ -81,7 +98,7 @@ public:
         const Json* v = Find(key);
         if (!v) return false;
         T value = out;
-        if (!ReadValue(*v, value, PathOf(key), error_, source_)) return false;
+        if (!ReadValue(*v, value, PathOf(key), error_, source_, context_)) return false;
         out = std::move(value);
         return true;
     }
@@ -90,7 +107,7 @@ public:
     // `error` holds the message, unless it held one already.
     template <class T>
     static bool ReadValue(const Json& json, T& out, const std::string& path, std::string& error,
-                          JsonSource source = JsonSource::HandWritten);
+                          JsonSource source = JsonSource::HandWritten, ReadContext* context = nullptr);
 
     // The visits of a field list. A record with its own field list, alone or in a list, is read
     // by the same rules.
@@ -195,14 +212,17 @@ private:
     std::string path_;
     std::string& error_;
     JsonSource source_;
+    ReadContext* context_;
     std::vector<std::string> known_;
 };
 
 template <class T>
-bool StrictObject::ReadValue(const Json& json, T& out, const std::string& path, std::string& error,
-                             JsonSource source) {
+bool StrictObject::ReadValue(const Json& json, T& out, const std::string& path, std::string& error, JsonSource source,
+                             ReadContext* context) {
     if (!error.empty()) return false;
-    if constexpr (std::is_same_v<T, Json>) {
+    if constexpr (requires { JsonReadRule<T>::Read(json, out, path, error, context); }) {
+        return JsonReadRule<T>::Read(json, out, path, error, context);
+    } else if constexpr (std::is_same_v<T, Json>) {
         out = json;
         return true;
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -212,6 +232,10 @@ bool StrictObject::ReadValue(const Json& json, T& out, const std::string& path, 
     } else if constexpr (detail::JsonInteger<T>) {
         return ReadInteger(json, out, path, error);
     } else if constexpr (std::is_floating_point_v<T>) {
+        if (json.is_string() && (json == "Infinity" || json == "-Infinity")) {
+            out = json == "Infinity" ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
+            return true;
+        }
         if (!json.is_number()) return Fail(error, path, "expected a number, got " + Describe(json));
         const double value = json.get<double>();
         if (std::abs(value) > static_cast<double>(std::numeric_limits<T>::max()))
@@ -231,18 +255,31 @@ bool StrictObject::ReadValue(const Json& json, T& out, const std::string& path, 
         result.reserve(json.size());
         for (std::size_t i = 0; i < json.size(); ++i) {
             typename T::value_type element{};
-            if (!ReadValue(json[i], element, detail::JsonPathChild(path, i), error, source)) return false;
+            if (!ReadValue(json[i], element, detail::JsonPathChild(path, i), error, source, context)) return false;
             result.push_back(std::move(element));
         }
         out = std::move(result);
         return true;
     } else if constexpr (detail::kIsGlmVector<T>) {
+        if (json.is_array()) {
+            if (json.size() != static_cast<std::size_t>(T::length()))
+                return Fail(error, path,
+                            "expected " + detail::GlmArrayForm(T::length()) + ", got " + std::to_string(json.size()) +
+                                " values");
+            for (glm::length_t i = 0; i < T::length(); ++i)
+                if (!ReadValue(json[static_cast<std::size_t>(i)], out[i],
+                               detail::JsonPathChild(path, static_cast<std::size_t>(i)), error))
+                    return false;
+            return true;
+        }
+        if (!json.is_object())
+            return Fail(error, path, "expected " + detail::GlmArrayForm(T::length()) + ", got " + Describe(json));
         StrictObject object(json, path, error, source);
         for (glm::length_t i = 0; i < T::length(); ++i)
             object.Field(detail::kGlmComponentNames[static_cast<std::size_t>(i)], out[i]);
         return object.Finish();
     } else if constexpr (detail::JsonRecord<T>) {
-        return StrictObject(json, path, error, source).Read(out);
+        return StrictObject(json, path, error, source, context).Read(out);
     } else {
         static_assert(detail::kUnsupported<T>, "this type cannot be a field of a JSON record");
     }
@@ -278,8 +315,7 @@ bool StrictObject::ReadInteger(const Json& json, T& out, const std::string& path
 }
 
 template <class E>
-bool StrictObject::ReadEnum(const Json& json, E& out, const std::string& path, std::string& error,
-                            JsonSource source) {
+bool StrictObject::ReadEnum(const Json& json, E& out, const std::string& path, std::string& error, JsonSource source) {
     if (json.is_string() && ParseEnumName(json.get_ref<const std::string&>(), out)) return true;
     if (source == JsonSource::Stored) {
         // An older version may have stored the number, as a number or as text.

@@ -4,6 +4,7 @@
 #include "app/desktop/DesktopRun.h"
 #include "app/desktop/Gallery.h"
 #include "app/desktop/GameHud.h"
+#include "app/desktop/ScratchDataFolder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
@@ -94,6 +95,8 @@ protected:
     static inline bool wired = false;
     static inline std::string wireError;
     std::string skipped;
+    // What the game writes (its input records) stays out of the data folder of whoever runs the tests.
+    app::ScratchDataFolder scratch;
 };
 
 TEST_F(DesktopSmokeTest, TheFirstLevelIsDrawnWithThePlayerAndAHeldTouchMovesIt) {

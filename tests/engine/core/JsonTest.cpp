@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
@@ -156,18 +157,22 @@ struct BadCase {
 
 TEST(Json, WrongValueFailsWithItsPath) {
     const BadCase cases[] = {
-        {R"({"version": 5, "entries": [{}, {}, {"battery": "full"}]})", "entries[2].battery: expected a number, got \"full\""},
+        {R"({"version": 5, "entries": [{}, {}, {"battery": "full"}]})",
+         "entries[2].battery: expected a number, got \"full\""},
         {R"({"entries": [{"weather": "Snowy"}]})",
          "entries[0].weather: expected one of \"Sunny\", \"Rainy\", \"Windy\", got \"Snowy\""},
-        {R"({"entries": [{"weather": true}]})", "entries[0].weather: expected one of \"Sunny\", \"Rainy\", \"Windy\", got true"},
+        {R"({"entries": [{"weather": true}]})",
+         "entries[0].weather: expected one of \"Sunny\", \"Rainy\", \"Windy\", got true"},
         {R"({"entries": [{"spawn": {"y": "up"}}]})", "entries[0].spawn.y: expected a number, got \"up\""},
         {R"({"entries": {}})", "entries: expected an array, got an object"},
         {R"({"scores": [1, "2"]})", "scores[1]: expected a whole number, got \"2\""},
         {R"({"version": 1.5})", "version: expected a whole number, got 1.5"},
-        {R"({"version": 3000000000})", "version: expected a whole number from -2147483648 to 2147483647, got 3000000000"},
+        {R"({"version": 3000000000})",
+         "version: expected a whole number from -2147483648 to 2147483647, got 3000000000"},
         {R"({"enabled": 1})", "enabled: expected true or false, got 1"},
         {R"({"entries": [{"name": 4}]})", "entries[0].name: expected a string, got 4"},
-        {R"({"entries": [{"battery": 1e300}]})", "entries[0].battery: expected a number within the range of a float, got 1e+300"},
+        {R"({"entries": [{"battery": 1e300}]})",
+         "entries[0].battery: expected a number within the range of a float, got 1e+300"},
         {"[1, 2]", "document: expected an object, got an array"},
     };
     for (const BadCase& bad : cases) {
@@ -195,6 +200,19 @@ TEST(Json, HandWrittenTextIsRefusedWhereStoredTextIsPassedOver) {
         EXPECT_FALSE(StrictObject(*json, "", error).Read(report)) << bad.text;
         EXPECT_TRUE(error.starts_with(bad.error)) << bad.text << " -> " << error;
     }
+}
+
+TEST(Json, VectorsReadAsArraysOrObjectsAndInfinityIsSpelledOut) {
+    auto report = FromJsonText<Report>(
+        R"({"entries": [{"spawn": [1, 2, 3], "battery": "Infinity"}, {"spawn": {"z": 4}, "battery": "-Infinity"}]})");
+    ASSERT_TRUE(report) << report.error();
+    EXPECT_EQ(report->entries[0].spawn, glm::vec3(1, 2, 3));
+    EXPECT_EQ(report->entries[0].battery, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(report->entries[1].spawn, glm::vec3(0, 1, 4));
+    EXPECT_EQ(report->entries[1].battery, -std::numeric_limits<float>::infinity());
+    for (const char* bad : {R"({"entries": [{"spawn": [1, 2]}]})", R"({"entries": [{"spawn": [1, "2", 3]}]})",
+                            R"({"entries": [{"battery": "Lots"}]})"})
+        EXPECT_FALSE(FromJsonText<Report>(bad)) << bad;
 }
 
 TEST(Json, WholeNumbersWrittenAsFloatsReadAsIntegers) {
