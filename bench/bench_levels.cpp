@@ -1,10 +1,12 @@
 // The game's own cost: the busiest shipped level (pickups, a laser, a portal, meteors, a missile,
-// mines) stepped headless with the autopilot flying it, one frame at a time and as a whole minute.
-// The counter x_real_time is simulated seconds per wall-clock second.
+// mines) stepped headless with the autopilot flying it, one frame at a time and as a whole minute,
+// and every shipped level flown from its start to its end. The counter x_real_time is simulated
+// seconds per wall-clock second.
 #include "engine/core/Preferences.h"
 #include "engine/scene/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/autopilot/LevelWatcher.h"
 #include "game/body/RagdollController.h"
 #include "game/level/GameManager.h"
 #include "game/player/Player.h"
@@ -34,17 +36,19 @@ const std::vector<engine::TemplateRef>& Levels() {
     return levels;
 }
 
-// The game scene at the busiest level, the autopilot at the controls.
-std::unique_ptr<engine::World> BusiestLevel() {
+// The game scene at a level (0 is the first template), the autopilot at the controls.
+std::unique_ptr<engine::World> AutopilotAt(int level) {
     auto world = std::make_unique<engine::World>(7);
-    world->prefs().SetInt("levelNo", kBusiestLevel);
-    world->prefs().SetInt("levelNo_UI", kBusiestLevel + 1);
+    world->prefs().SetInt("levelNo", level);
+    world->prefs().SetInt("levelNo_UI", level + 1);
     services::SandboxServices::Install(*world);
     world->SetBuildList({game::GameScene::Definition(Levels())});
     world->LoadScene(0);
     game::Autopilot::Install(*world);
     return world;
 }
+
+std::unique_ptr<engine::World> BusiestLevel() { return AutopilotAt(kBusiestLevel); }
 
 void BM_BusiestLevelFrame(benchmark::State& state) {
     if (static_cast<int>(Levels().size()) <= kBusiestLevel) {
@@ -79,6 +83,39 @@ void BM_AutopilotMinute(benchmark::State& state) {
         benchmark::Counter(kFrame * kFrames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AutopilotMinute)->Unit(benchmark::kMillisecond);
+
+// One shipped level flown by the autopilot from its start until it is won, lost or skipped: the
+// level's frames and nothing else (loading the scene is not timed).
+void BM_Level(benchmark::State& state) {
+    const auto level = static_cast<int>(state.range(0));
+    if (static_cast<int>(Levels().size()) <= level) {
+        state.SkipWithError("the shipped levels did not load");
+        return;
+    }
+    constexpr int kMaxFrames = 150 * 60;
+    double simulated = 0.0;
+    bool won = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = AutopilotAt(level);
+        game::LevelWatcher& watcher = game::LevelWatcher::Install(*world);
+        state.ResumeTiming();
+        int frames = 0;
+        while (watcher.outcomes().empty() && frames < kMaxFrames) {
+            world->Step(kFrame);
+            ++frames;
+        }
+        state.PauseTiming();
+        simulated += kFrame * frames;
+        won = won && !watcher.outcomes().empty() && watcher.outcomes()[0].result == game::LevelOutcome::Result::Won;
+        world.reset();
+        state.ResumeTiming();
+    }
+    if (!won) state.SkipWithError("the autopilot did not win the level");
+    state.counters["x_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["sim_s"] = simulated / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Level)->DenseRange(0, kBusiestLevel)->Unit(benchmark::kMillisecond);
 
 // The first level with nobody at the controls, for the scale cases below.
 std::unique_ptr<engine::World> FirstLevel() {

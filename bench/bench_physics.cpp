@@ -9,8 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <vector>
 
@@ -24,10 +27,11 @@ constexpr int kWarmUp = 25;
 float Height(int segments) { return BodyRig::kSpacing * static_cast<float>(segments) + 10.0f; }
 
 // The game's thresholds hold a body of a few hundred segments; a 1000-segment body weighs 500 kg
-// and tears off at its first joints. The runs here measure the whole body, so its thresholds stay
-// finite (the checks run) but above what it carries.
+// and tears off at its first joints, a 5000-segment one off the jetpack. The runs here measure the
+// whole body, so its thresholds stay finite (the checks run) but above what it carries.
 void HoldEverything(BodyRig& rig) {
-    for (auto& j : rig.chain) j->breakForce = j->breakTorque = 1e6f;
+    rig.jetpackJoint->breakForce = rig.jetpackJoint->breakTorque = 1e7f;
+    for (auto& j : rig.chain) j->breakForce = j->breakTorque = 1e7f;
 }
 
 void AddGround(engine::World& world) {
@@ -42,8 +46,13 @@ void AddGround(engine::World& world) {
 // creation order, joint rows (nine per joint: three locked linear, three limited angular, no
 // Bullet springs), the same capped implicit drives, no linear error correction on projected joints,
 // and the same two projections (velocities before the integration and after the step, positions
-// root outwards). What our layer does beyond this (scene sync, break checks, write-back, contact
-// notices) is what the ratio of the two measures.
+// root outwards), started from the rig's placements with frames worked out as our layer works them
+// out, so the two worlds step through the same states bit for bit (BM_SameState checks it). What
+// our layer does beyond this (scene sync, break checks, write-back, contact notices) is what the
+// ratio of the two measures.
+btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+
 float DampingFor(float drag) {
     if (drag <= 0.0f) return 0.0f;
     return 1.0f - std::pow(1.0f - drag * kStep, 1.0f / kStep);
@@ -78,7 +87,15 @@ struct RawWorld {
         world.removeCollisionObject(ground.get());
     }
 
-    btRigidBody* Body(float radius, float height, float mass, const btTransform& at, bool kinematic = false) {
+    // Each body's placement as the scene holds it: the rig's parts are children of an unmoved root.
+    struct Placement {
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    std::vector<Placement> placements;  // by body
+
+    btRigidBody* Body(float radius, float height, float mass, glm::vec3 position, glm::quat rotation = {1, 0, 0, 0},
+                      bool kinematic = false) {
         shapes.push_back(std::make_unique<btCapsuleShapeZ>(radius, height - 2 * radius));
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shapes.back().get());
         auto body = std::make_unique<btRigidBody>(info);
@@ -97,33 +114,41 @@ struct RawWorld {
         }
         body->updateInertiaTensor();
         body->setGravity(btVector3(0, -9.81f, 0));
+        const glm::quat root(1, 0, 0, 0);
+        Placement p{position, root * glm::normalize(glm::inverse(root) * rotation)};
+        btTransform at(ToBt(p.rotation), ToBt(p.position));
         body->setCenterOfMassTransform(at);
         body->setInterpolationWorldTransform(at);
         body->setDamping(DampingFor(0.0f), DampingFor(0.05f));
         bodies.push_back(std::move(body));
+        placements.push_back(p);
         return bodies.back().get();
     }
 
-    // `own` hangs on `other` at `anchor` (own's frame); the rest rotation is the one they have now.
-    void Joint(btRigidBody& own, btRigidBody& other, btVector3 anchor, const engine::JointLayout& layout,
-               float distance, float angle, const engine::JointDrive* drive) {
-        btTransform ownT = own.getCenterOfMassTransform(), otherT = other.getCenterOfMassTransform();
-        btTransform frameA(btQuaternion::getIdentity(), anchor);
-        btTransform frameB(otherT.getRotation().inverse() * ownT.getRotation(), otherT.inverse() * (ownT * anchor));
-        auto c = std::make_unique<engine::DriveConstraint>(own, other, frameA, frameB);
+    // Body `own` hangs on body `other` at `anchor` (own's frame); the rest rotation is the one they
+    // have now. The frames come from the scene placements in the same arithmetic as our layer's, so
+    // both worlds start from the same bits.
+    void Joint(size_t own, size_t other, glm::vec3 anchor, const engine::JointLayout& layout, float distance,
+               float angle, const engine::JointDrive* drive) {
+        const Placement &o = placements[own], &c = placements[other];
+        glm::vec3 anchorWorld = o.rotation * anchor + o.position;
+        glm::vec3 connectedAnchor = glm::inverse(c.rotation) * (anchorWorld - c.position);
+        glm::quat rest = glm::normalize(glm::inverse(c.rotation) * o.rotation);
+        btTransform frameA(btQuaternion::getIdentity(), ToBt(anchor));
+        btTransform frameB(ToBt(rest), ToBt(connectedAnchor));
+        auto constraint = std::make_unique<engine::DriveConstraint>(*bodies[own], *bodies[other], frameA, frameB);
         for (int i = 0; i < 6; ++i) {
             size_t k = static_cast<size_t>(i);
             bool locked = layout.motion[k] == engine::ConfigurableJointMotion::Locked;
-            c->setLimit(i, locked ? 0.0f : layout.low[k], locked ? 0.0f : layout.high[k]);
+            constraint->setLimit(i, locked ? 0.0f : layout.low[k], locked ? 0.0f : layout.high[k]);
         }
-        for (int axis = 0; axis < 3; ++axis) c->setParam(BT_CONSTRAINT_STOP_ERP, 0, axis);
+        for (int axis = 0; axis < 3; ++axis) constraint->setParam(BT_CONSTRAINT_STOP_ERP, 0, axis);
         for (int i = 0; i < 3; ++i)
-            if (drive) c->SetDrive(i, drive->positionSpring, drive->positionDamper, drive->maximumForce);
-        links.push_back({std::move(c), layout, distance, angle});
+            if (drive) constraint->SetDrive(i, drive->positionSpring, drive->positionDamper, drive->maximumForce);
+        links.push_back({std::move(constraint), layout, distance, angle});
     }
 
     void Build(int segments) {
-        float top = Height(segments);
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(50, 0.5f, 50)));
         ground = std::make_unique<btCollisionObject>();
         ground->setCollisionShape(shapes.back().get());
@@ -132,13 +157,15 @@ struct RawWorld {
         ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
         world.addCollisionObject(ground.get(), 1, -1);
 
-        btRigidBody* spine = Body(BodyRig::kSpineRadius, BodyRig::kSpineHeight, BodyRig::kSpineMass,
-                                  btTransform(btQuaternion::getIdentity(), btVector3(0, top, 0)));
+        // The rig's own start placements, to the last bit: a chain hanging exactly plumb stays
+        // exactly plumb, which a long chain started as the rig starts it does not.
+        const glm::vec3 at(0, Height(segments), 0);
+        Body(BodyRig::kSpineRadius, BodyRig::kSpineHeight, BodyRig::kSpineMass, at);
         jetpack = Body(BodyRig::kJetpackRadius, BodyRig::kJetpackHeight, BodyRig::kJetpackMass,
-                       btTransform(btQuaternion::getIdentity(), btVector3(0, top + BodyRig::kJetpackAbove, 0)), true);
+                       BodyRig::JetpackPosition(at), {1, 0, 0, 0}, true);
         engine::JointLayout fixed;
         fixed.motion.fill(engine::ConfigurableJointMotion::Locked);
-        Joint(*jetpack, *spine, btVector3(0, 0, 0), fixed, 0.01f, 2.0f, nullptr);
+        Joint(1, 0, glm::vec3(0), fixed, 0.01f, 2.0f, nullptr);
 
         engine::JointLayout segment;
         float twist = glm::radians(BodyRig::kTwistLimit), swing = glm::radians(BodyRig::kSwingLimit);
@@ -147,15 +174,13 @@ struct RawWorld {
         segment.low = {0, 0, 0, -twist, -swing, -swing};
         segment.high = {0, 0, 0, twist, swing, swing};
         const engine::JointDrive drive{BodyRig::kSpring, BodyRig::kDamper, BodyRig::kDriveMaximum};
-        btQuaternion turn(btVector3(1, 0, 0), -SIMD_HALF_PI);
-        btRigidBody* previous = spine;
+        const glm::quat turn = BodyRig::SegmentRotation(/*hanging=*/true);
         for (int i = 1; i <= segments + 1; ++i) {
             bool tail = i == segments + 1;
-            btRigidBody* part = Body(
-                BodyRig::kSegmentRadius, BodyRig::kSegmentHeight, tail ? BodyRig::kTailMass : BodyRig::kSegmentMass,
-                btTransform(turn, btVector3(0, top - BodyRig::kSpacing * static_cast<float>(i), 0)));
-            Joint(*part, *previous, btVector3(0, 0, BodyRig::kSpacing * 0.5f), segment, 0.01f, 180.0f, &drive);
-            previous = part;
+            Body(BodyRig::kSegmentRadius, BodyRig::kSegmentHeight, tail ? BodyRig::kTailMass : BodyRig::kSegmentMass,
+                 BodyRig::SegmentPosition(at, /*hanging=*/true, i), turn);
+            size_t part = bodies.size() - 1, previous = i == 1 ? 0 : part - 1;
+            Joint(part, previous, glm::vec3(0, 0, BodyRig::kSpacing * 0.5f), segment, 0.01f, 180.0f, &drive);
         }
         for (auto& b : bodies) world.addRigidBody(b.get());
         feedback.resize(links.size());
@@ -227,14 +252,28 @@ void StepRaw(RawWorld& w, int segments, bool flying, int step) {
     if (flying) w.MoveJetpack(Flight(kStep * static_cast<float>(step), JetpackHeight(segments)));
     w.Step();
 }
+// The timed loops, apart from the warm-up (our first step also builds the world). Never inlined,
+// so an instruction count can be limited to them:
+// valgrind --tool=callgrind --toggle-collect='*TimedOurs*' bench_physics --benchmark_filter=...
+[[gnu::noinline]] void TimedOurs(benchmark::State& state, OurWorld& w, int segments, bool flying) {
+    for (auto _ : state) StepOurs(w, segments, flying);
+}
+[[gnu::noinline]] void TimedRaw(benchmark::State& state, RawWorld& w, int segments, bool flying, int step) {
+    for (auto _ : state) StepRaw(w, segments, flying, step++);
+}
+
+// Both timed runs take the same number of steps, so the two worlds go through the same states
+// (a long chain folds onto itself after a while, and then costs more per step).
+int64_t TimedSteps(int segments) { return std::max<int64_t>(20, 200000 / (segments + 10)); }
 
 void BM_BodyOurs(benchmark::State& state) {
     const int segments = static_cast<int>(state.range(0));
     const bool flying = state.range(1) != 0;
     OurWorld w(segments);
     for (int i = 0; i < kWarmUp; ++i) StepOurs(w, segments, flying);
-    for (auto _ : state) StepOurs(w, segments, flying);
+    TimedOurs(state, w, segments, flying);
     state.counters["intact_joints"] = w.rig.Intact();
+    state.counters["manifolds"] = w.world.System<engine::PhysicsWorld>().counts().manifolds;
 }
 
 void BM_BodyRawBullet(benchmark::State& state) {
@@ -244,14 +283,17 @@ void BM_BodyRawBullet(benchmark::State& state) {
     raw.Build(segments);
     int step = 0;
     for (int i = 0; i < kWarmUp; ++i) StepRaw(raw, segments, flying, step++);
-    for (auto _ : state) StepRaw(raw, segments, flying, step++);
+    TimedRaw(state, raw, segments, flying, step);
+    state.counters["manifolds"] = raw.dispatcher.getNumManifolds();
 }
 
-// Both worlds 10 s from the same start: they must end in the same state (the baseline does the
-// same work), within what float rounding in the two ways of building them lets drift apart.
+// Both worlds 10 s from the same start must end in the same state, or the baseline is not doing
+// our work: the same contact manifolds, the same widest joint gap and every body in the same place
+// (today to the last bit; the tolerance leaves room for a compiler that rounds the setup apart).
 void BM_SameState(benchmark::State& state) {
     const int segments = static_cast<int>(state.range(0));
     const bool flying = state.range(1) != 0;
+    constexpr float kTolerance = 1e-4f;  // metres
     float farthest = 0.0f, oursGap = 0.0f, rawGap = 0.0f;
     int oursManifolds = 0, rawManifolds = 0;
     for (auto _ : state) {
@@ -280,6 +322,8 @@ void BM_SameState(benchmark::State& state) {
     state.counters["raw_gap_mm"] = rawGap * 1000.0f;
     state.counters["ours_manifolds"] = oursManifolds;
     state.counters["raw_manifolds"] = rawManifolds;
+    if (oursManifolds != rawManifolds || farthest > kTolerance || std::abs(oursGap - rawGap) > kTolerance)
+        state.SkipWithError("the raw world ended in another state than ours: the baseline does other work");
 }
 
 // 40 s of flight with the chain hanging from the jetpack: how far its joints open.
@@ -303,10 +347,19 @@ void BM_FlightGap(benchmark::State& state) {
 
 }  // namespace
 
+// The body runs, registered one by one: the number of steps is per benchmark, not per argument.
 // Second argument: 0 hanging still from the jetpack, 1 flying with it.
-BENCHMARK(BM_BodyOurs)->ArgsProduct({{10, 50, 200, 1000, 5000}, {0, 1}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BodyRawBullet)->ArgsProduct({{10, 50, 200, 1000, 5000}, {0, 1}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SameState)->ArgsProduct({{10, 200, 1000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kBodyRuns = [] {
+    for (auto [name, run] : {std::pair{"BM_BodyOurs", &BM_BodyOurs}, std::pair{"BM_BodyRawBullet", &BM_BodyRawBullet}})
+        for (int segments : {10, 50, 200, 1000, 5000})
+            for (int flying : {0, 1})
+                benchmark::RegisterBenchmark(name, run)
+                    ->Args({segments, flying})
+                    ->Iterations(TimedSteps(segments))
+                    ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+BENCHMARK(BM_SameState)->ArgsProduct({{10, 50, 200, 1000, 5000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightGap)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -21,7 +21,7 @@ void BuildNotice(engine::GameObject& root, const char* title, const char* messag
     engine::GameObject& panel = world.CreateObject("Panel", &root);
     auto& box = panel.AddComponent<engine::RectTransform>();
     box.SetAnchor({0.5f, 0.3f});
-    box.sizeDelta = {640.0f, 170.0f};
+    box.sizeDelta = {500.0f, 170.0f};  // inside a portrait screen's 540 pixels
     auto& backdrop = panel.AddComponent<engine::Image>();
     backdrop.color = {0.08f, 0.08f, 0.1f, 0.85f};
     backdrop.raycastTarget = false;  // the game stays playable under it
@@ -31,7 +31,7 @@ void BuildNotice(engine::GameObject& root, const char* title, const char* messag
         auto& rect = o.AddComponent<engine::RectTransform>();
         rect.SetAnchor({0.5f, 0.5f});
         rect.anchoredPosition = {0.0f, y};
-        rect.sizeDelta = {600.0f, 60.0f};
+        rect.sizeDelta = {470.0f, 60.0f};
         auto& label = o.AddComponent<engine::Text>();
         label.text = text;
         label.fontSize = size;
@@ -40,7 +40,7 @@ void BuildNotice(engine::GameObject& root, const char* title, const char* messag
         label.raycastTarget = false;
     };
     line("Title", title, 36, 35.0f, {1.0f, 0.85f, 0.2f, 1.0f});
-    line("Message", message, 26, -35.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    line("Message", message, 24, -35.0f, {1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 }  // namespace

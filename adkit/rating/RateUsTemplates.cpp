@@ -128,8 +128,8 @@ void BuildRateDialog(GameObject& root, const DialogLayout& layout) {
 
     // Sits between the stars and the buttons, a thank-you for a high rating; it catches no clicks.
     GameObject& finalPanel = Child(panel, "FinalPanel");
-    Box(finalPanel, vec2(0.5f, 0.0f), vec2(0.0f, layout.button.y + 80.0f), vec2(layout.panel.x - 60.0f, 60.0f));
-    Label(finalPanel, "Thank you! Tap RATE to tell the store.", 26, kAccent).raycastTarget = false;
+    Box(finalPanel, vec2(0.5f, 0.0f), vec2(0.0f, layout.button.y + 80.0f), vec2(layout.panel.x - 40.0f, 60.0f));
+    Label(finalPanel, "Thank you!\nTap RATE to tell the store.", 24, kAccent).raycastTarget = false;
     finalPanel.SetActive(false);
     dialog.finalPanel = &finalPanel;
 }
@@ -174,7 +174,8 @@ engine::TemplateRef RateUsTemplates::RateDialog() {
 engine::TemplateRef RateUsTemplates::PortraitRateDialog() {
     static const engine::TemplateRef tmpl =
         engine::MakeTemplate("PotraitNativeAndroidRateDialogMenu", [](GameObject& root) {
-            BuildRateDialog(root, DialogLayout{vec2(660.0f, 760.0f), 100.0f, 18.0f, vec2(250.0f, 100.0f)});
+            // Inside the 540-pixel width of a portrait screen, with a margin either side.
+            BuildRateDialog(root, DialogLayout{vec2(500.0f, 560.0f), 80.0f, 12.0f, vec2(215.0f, 90.0f)});
         });
     return tmpl;
 }

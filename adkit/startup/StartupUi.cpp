@@ -55,8 +55,8 @@ GameObject& StartupUi::Splash(engine::World& world, const std::string& line) {
     root.AddComponent<engine::Canvas>();
     GameObject& backdrop = Stretched(root, "Backdrop");
     backdrop.AddComponent<engine::Image>().color = {0.11f, 0.13f, 0.22f, 1.0f};
-    Label(Box(backdrop, "Title", {0.5f, 0.55f}, {0, 0}, {600, 120}), "<b>SKYWORM</b>", 72, {1.0f, 0.85f, 0.2f, 1.0f});
-    Label(Box(backdrop, "Line", {0.5f, 0.45f}, {0, 0}, {600, 60}), line, 28, {0.9f, 0.9f, 0.9f, 1.0f});
+    Label(Box(backdrop, "Title", {0.5f, 0.55f}, {0, 0}, {500, 120}), "<b>SKYWORM</b>", 72, {1.0f, 0.85f, 0.2f, 1.0f});
+    Label(Box(backdrop, "Line", {0.5f, 0.45f}, {0, 0}, {500, 60}), line, 28, {0.9f, 0.9f, 0.9f, 1.0f});
     return root;
 }
 
@@ -67,12 +67,12 @@ GameObject& StartupUi::NoConnectionPanel(InternetCheckScript& watcher) {
     GameObject& panel = Stretched(root, "NoInternetPanel");
     panel.AddComponent<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.75f};  // keeps clicks off the game
     panel.AddComponent<InternetCheckDialogue>();
-    GameObject& window = Box(panel, "Window", {0.5f, 0.5f}, {0, 0}, {520, 320});
+    GameObject& window = Box(panel, "Window", {0.5f, 0.5f}, {0, 0}, {500, 320});
     window.AddComponent<engine::Image>().color = {1.0f, 1.0f, 1.0f, 1.0f};
-    Label(Box(window, "Title", {0.5f, 1.0f}, {0, -50}, {480, 60}), "<b>No Internet Connection</b>", 34,
+    Label(Box(window, "Title", {0.5f, 1.0f}, {0, -50}, {460, 60}), "<b>No Internet Connection</b>", 34,
           {0.196f, 0.196f, 0.196f, 1.0f});
     Label(Box(window, "Message", {0.5f, 0.5f}, {0, 10}, {460, 100}),
-          "Please check your connection.\nThe game goes on once you are back online.", 24, {0.35f, 0.35f, 0.35f, 1.0f});
+          "Please check your connection.\nThe game goes on once\nyou are back online.", 24, {0.35f, 0.35f, 0.35f, 1.0f});
     GameObject& retry = Box(window, "RetryBtn", {0.5f, 0.0f}, {0, 55}, {220, 64});
     retry.AddComponent<engine::Image>().color = {0.16f, 0.55f, 0.95f, 1.0f};
     auto& button = retry.AddComponent<engine::Button>();

@@ -1,9 +1,13 @@
 #include "app/desktop/DebugOverlay.h"
 
 #include "adkit/ads/AdConstants.h"
+#include "adkit/ads/RewardNotice.h"
 #include "adkit/ads/TestingAds.h"
+#include "adkit/rating/InappReviewManager.h"
+#include "adkit/rating/RateUsTemplates.h"
 #include "app/desktop/SceneRenderer.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "services/sandbox/SandboxServices.h"
@@ -11,6 +15,15 @@
 #include <imgui.h>
 
 namespace app {
+
+namespace {
+
+// The size of a button taking half the panel's width, two to a row (asked at a row's start).
+ImVec2 HalfWidth() {
+    return ImVec2((ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f, 0.0f);
+}
+
+}  // namespace
 
 DebugOverlay::DebugOverlay() {
     listener_ = engine::Log::AddListener([this](std::string_view text, std::string_view, engine::LogKind) {
@@ -64,10 +77,11 @@ void DebugOverlay::DrawTestScreen() {
         {"Show rewarded interstitial", &Screen::ShowRewardedInterstitialAd},
         {"Show rate us", &Screen::ShowRateUs},
     };
+    const ImVec2 half = HalfWidth();
     int i = 0;
     for (const Entry& b : kButtons) {
         if (i++ % 2) ImGui::SameLine();
-        if (ImGui::Button(b.label, ImVec2(170, 0))) (screen->*b.press)();
+        if (ImGui::Button(b.label, half)) (screen->*b.press)();
     }
     ImGui::Separator();
     const engine::Text* text = screen->debugText.get();
@@ -75,12 +89,56 @@ void DebugOverlay::DrawTestScreen() {
     ImGui::TextWrapped("%s", line.empty() ? "(no log line since the panel opened)" : line.c_str());
 }
 
+const std::vector<DebugOverlay::KitScreen>& DebugOverlay::KitScreens() {
+    static const std::vector<KitScreen> screens{
+        {"Rate dialog", "PotraitNativeAndroidRateDialogMenu", &adkit::RateUsTemplates::PortraitRateDialog},
+        {"Rate dialog (landscape)", "NativeAndroidRateDialogMenu", &adkit::RateUsTemplates::RateDialog},
+        {"Rate overlay", "IOSRateMenu", &adkit::RateUsTemplates::IOSRateMenu},
+        {"Loading overlay", "InAppLoadingMenu", &adkit::RateUsTemplates::LoadingMenu},
+        {"No-reward notice", adkit::RewardNotice::kRewardCancelledPath, &adkit::RewardNotice::RewardCancelled},
+        {"No-video notice", adkit::RewardNotice::kNoVideoAvailablePath, &adkit::RewardNotice::NoVideoAvailable},
+        {"Review card", "", nullptr},
+    };
+    return screens;
+}
+
+bool DebugOverlay::Open(engine::World& world, const KitScreen& screen) {
+    if (screen.resource.empty()) {
+        // The store's review card, asked for as the kit asks (without the rate menu's own conditions).
+        adkit::InappReviewManager* review = world.FindObjectOfType<adkit::InappReviewManager>();
+        if (!review) {
+            engine::Log::Error("Debug panel: no in-app review manager in the scene");
+            return false;
+        }
+        review->showRateMenu();
+        return true;
+    }
+    // What content registered under the screen's name, as the kit loads it; else the kit's own.
+    engine::TemplateRef tmpl = engine::Resources::Load(screen.resource);
+    if (!tmpl && screen.builtIn) tmpl = screen.builtIn();
+    if (!tmpl) {
+        engine::Log::Error("Debug panel: no screen registered as \"" + screen.resource + "\"");
+        return false;
+    }
+    world.Instantiate(*tmpl);
+    return true;
+}
+
+void DebugOverlay::DrawKitScreens(engine::World& world) {
+    const ImVec2 half = HalfWidth();
+    int i = 0;
+    for (const KitScreen& screen : KitScreens()) {
+        if (i++ % 2) ImGui::SameLine();
+        if (ImGui::Button(screen.label.c_str(), half)) Open(world, screen);
+    }
+}
+
 void DebugOverlay::Draw(engine::World& world, services::SandboxServices& sandbox, const SceneRenderer& renderer,
                         float frameSeconds) {
     SyncTestScreen(world);
     if (!visible_) return;
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(380, 560), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(430, 600), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.88f);
     if (!ImGui::Begin("Debug (F1)", &visible_)) {
         ImGui::End();
@@ -94,6 +152,7 @@ void DebugOverlay::Draw(engine::World& world, services::SandboxServices& sandbox
 
     const std::vector<std::string> lines = lastLines();
     if (ImGui::CollapsingHeader("Test screen", ImGuiTreeNodeFlags_DefaultOpen)) DrawTestScreen();
+    if (ImGui::CollapsingHeader("Kit screens", ImGuiTreeNodeFlags_DefaultOpen)) DrawKitScreens(world);
     if (ImGui::CollapsingHeader("Ad switches and flags", ImGuiTreeNodeFlags_DefaultOpen)) {
         using adkit::AdConstants;
         struct Switch {

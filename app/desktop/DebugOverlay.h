@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scene/Ref.h"
+#include "engine/scene/Template.h"
 
 #include <deque>
 #include <mutex>
@@ -22,7 +23,8 @@ class SceneRenderer;
 
 // F1: the kit's test screen (a TestingAds that the overlay places in the world the first time it
 // opens, kept across scene loads and enabled only while the overlay is open) with its buttons and
-// the latest log line it shows, the kit's ad switches and flags (they can be flipped here, as QA
+// the latest log line it shows, a button for each of the kit's own screens (the rate-us dialogs
+// and overlays, the reward notices, the store's review card), the kit's ad switches and flags (they can be flipped here, as QA
 // does on a device build), the sandbox's ad state and the last lines of the log.
 class DebugOverlay {
 public:
@@ -32,6 +34,17 @@ public:
     ~DebugOverlay();
     DebugOverlay(const DebugOverlay&) = delete;
     DebugOverlay& operator=(const DebugOverlay&) = delete;
+
+    // The kit's own screens the panel opens, each as the kit opens it, so each can be seen and
+    // answered in the window without waiting for the moment the game shows it.
+    struct KitScreen {
+        std::string label;
+        std::string resource;              // the screen's template; empty for the store's review card
+        engine::TemplateRef (*builtIn)();  // the kit's own, when nothing is registered as `resource`
+    };
+    static const std::vector<KitScreen>& KitScreens();
+    // What its button does; false, with a log line, when the scene has nothing to open it with.
+    static bool Open(engine::World& world, const KitScreen& screen);
 
     void Toggle() { visible_ = !visible_; }
     bool visible() const { return visible_; }
@@ -43,6 +56,7 @@ public:
 private:
     void SyncTestScreen(engine::World& world);
     void DrawTestScreen();
+    void DrawKitScreens(engine::World& world);
 
     bool visible_ = false;
     engine::Ref<adkit::TestingAds> testScreen_;

@@ -88,7 +88,10 @@ DesktopRun::StartResult DesktopRun::Start(std::string* error) {
     options_.setup.sandbox.review.userAnswers = options_.userAnswersKitScreens;
     debug_ = std::make_unique<DebugOverlay>();
     shake_ = std::make_unique<CameraShake>();
-    if (!setup_.Start(options_.setup, game_, error)) return StartResult::Failed;
+    if (engine::Status started = setup_.Start(options_.setup, game_); !started) {
+        if (error) *error = started.error();
+        return StartResult::Failed;
+    }
     if (!setup_.unsavedReason().empty()) engine::Log::Error(setup_.unsavedReason());
 
     if (options_.audio) {
@@ -228,6 +231,7 @@ void DesktopRun::Frame(float seconds, bool draw) {
     const double now = world().realtimeSinceStartup();
     shake_->Observe(sandbox().vibration().count(), now);
     hud_->Observe(world(), now);
+    kit_->Observe(sandbox(), now);
     cues_->Observe(world(), *hud_, now, *shake_);
     if (ui_->painter().clicks() > windowClicks_) cues_->Click();
     windowClicks_ = ui_->painter().clicks();
@@ -284,8 +288,9 @@ void DesktopRun::Draw(float seconds) {
     window_->BeginImGuiFrame();
     ImDrawList* background = ImGui::GetBackgroundDrawList();
     hud_->Draw(world(), mapping_, ui_->painter(), background, now, GameHud::Layer::BehindCanvas);
-    ui_->Draw(world(), mapping_, background, pressedButton_.get(), hovered);
+    ui_->Draw(world(), mapping_, background, pressedButton_.get(), hovered, UiRenderer::Canvases::Game);
     hud_->Draw(world(), mapping_, ui_->painter(), background, now, GameHud::Layer::OverCanvas);
+    ui_->Draw(world(), mapping_, background, pressedButton_.get(), hovered, UiRenderer::Canvases::OverGame);
     ads_->Draw(sandbox(), now, mapping_, ui_->painter());
     kit_->Draw(sandbox(), mapping_, ui_->painter(), now);
     debug_->Draw(world(), sandbox(), *scene_, seconds);

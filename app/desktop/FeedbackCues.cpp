@@ -43,6 +43,13 @@ int Triggered(engine::World& world) {
 
 }  // namespace
 
+FeedbackCues::Cue FeedbackCues::Pickup(double realTime) {
+    streak_ = realTime - lastPickup_ < kStreakSeconds ? streak_ + 1 : 0;
+    lastPickup_ = realTime;
+    const int step = kScale[std::min<size_t>(static_cast<size_t>(streak_), std::size(kScale) - 1)];
+    return {"pickup-bell", 0.55f, Semitones(step)};
+}
+
 void FeedbackCues::Click() { cues_.push_back({"ui-click", 0.6f, 1.0f}); }
 
 std::vector<FeedbackCues::Cue> FeedbackCues::Take() {
@@ -67,12 +74,7 @@ void FeedbackCues::Observe(engine::World& world, const GameHud& hud, double real
         streak_ = 0;
         return;
     }
-    if (segments > segments_) {
-        streak_ = realTime - lastPickup_ < kStreakSeconds ? streak_ + 1 : 0;
-        lastPickup_ = realTime;
-        const int step = kScale[std::min<size_t>(static_cast<size_t>(streak_), std::size(kScale) - 1)];
-        cues_.push_back({"pickup-bell", 0.55f, Semitones(step)});
-    }
+    if (segments > segments_) cues_.push_back(Pickup(realTime));
     if (strips > strips_) {
         cues_.push_back({"strip-fanfare", 0.7f,
                          Semitones(kScale[std::min<size_t>(static_cast<size_t>(strips - 1), std::size(kScale) - 1)])});

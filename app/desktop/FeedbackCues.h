@@ -27,6 +27,9 @@ public:
 
     // Once a frame, after the world's step.
     void Observe(engine::World& world, const GameHud& hud, double realTime, CameraShake& shake);
+    // The chime for a pickup at `realTime`: a step up the scale from the last one when that was
+    // less than kStreakSeconds before, the first step otherwise (Observe plays it for each pickup).
+    Cue Pickup(double realTime);
     // A button was clicked (the game's or one of the window's own screens).
     void Click();
     // The cues since the last call, in order.

@@ -4,6 +4,7 @@
 #include "app/desktop/DesktopRun.h"
 #include "app/desktop/GameHud.h"
 #include "app/desktop/ScratchDataFolder.h"
+#include "adkit/ads/RewardNotice.h"
 #include "adkit/rating/RateUsTemplates.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -84,6 +85,12 @@ public:
         return 0;
     }
 
+    // One of the kit's screens placed over the game, as the kit places it.
+    bool Show(const engine::TemplateRef& screen) {
+        if (screen) run_->world().Instantiate(*screen);
+        return screen != nullptr;
+    }
+
     // A finger on the window (window units, origin top-left), as the mouse is.
     void Drag(glm::vec2 from, glm::vec2 to, int frames) {
         run_->PointerDown(from);
@@ -115,7 +122,8 @@ const std::vector<std::string>& Gallery::Moments() {
     static const std::vector<std::string> moments{
         "startup",       "consent_form", "level01_start", "mid_flight", "pickup_joining",
         "end_zone",      "win_panel",    "hazard_break",  "loss_panel", "interstitial",
-        "rating_dialog", "review_card",  "no_connection", "f1_panel",   "level20",
+        "rating_dialog", "review_card",  "rate_overlay",  "reward_notice", "no_connection",
+        "f1_panel",      "level20",
     };
     return moments;
 }
@@ -203,14 +211,26 @@ int Gallery::Write(const std::filesystem::path& folder) {
             failed += s.Shoot("review_card", card);
             sandbox.review().AnswerByUser();
             s.Frames(5);
-            engine::TemplateRef dialog = adkit::RateUsTemplates::PortraitRateDialog();
-            if (dialog) s.run().world().Instantiate(*dialog);
+            const bool dialog = s.Show(adkit::RateUsTemplates::PortraitRateDialog());
             s.Frames(2);
             s.run().world().System<engine::UiSystem>().Click("3");  // four stars
             s.Frames(10);
-            failed += s.Shoot("rating_dialog", dialog != nullptr);
+            failed += s.Shoot("rating_dialog", dialog);
+            // LATER; then the other rating overlay, once its OK has replaced the loading text.
+            s.run().world().System<engine::UiSystem>().Click("LaterButton");
+            s.Pass(5);
+            const bool overlay = s.Show(adkit::RateUsTemplates::IOSRateMenu());
+            s.Pass(70);
+            s.Frames(2);
+            failed += s.Shoot("rate_overlay", overlay);
+            s.run().world().System<engine::UiSystem>().Click("OkButton");
+            // A rewarded video that could not be had says so over the level.
+            s.Pass(5);
+            const bool notice = s.Show(adkit::RewardNotice::NoVideoAvailable());
+            s.Frames(20);
+            failed += s.Shoot("reward_notice", notice);
         } else {
-            failed += 2;
+            failed += 4;
         }
     }
     {
@@ -234,9 +254,14 @@ int Gallery::Write(const std::filesystem::path& folder) {
         }
     }
     {
+        // The last level; the review card it asks for is answered first, as a player would.
         Session s(folder, 20, false);
         const bool playing = s.ok() && s.Playing();
-        if (playing) s.Frames(60);
+        if (playing) {
+            services::SandboxServices& sandbox = s.run().sandbox();
+            if (s.Until([&] { return sandbox.review().cardShowing(); }, 3.0)) sandbox.review().AnswerByUser();
+            s.Frames(60);
+        }
         failed += playing ? s.Shoot("level20") : 1;
     }
     return failed;

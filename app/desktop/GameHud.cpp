@@ -25,7 +25,8 @@ namespace app {
 namespace {
 
 constexpr float kPanelTitleY = 960.0f * (1.0f - 0.62f);  // where the game puts its panel titles, from the top
-constexpr float kPopSeconds = 0.35;                      // a panel's card grows in over this long
+constexpr float kPopSeconds = 0.35f;                     // a panel's card swells into place over this long
+constexpr float kPopShrink = 0.06f;                      // from this much smaller
 
 bool Active(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 
@@ -92,13 +93,14 @@ void GameHud::Observe(engine::World& world, double realTime) {
 void GameHud::Draw(engine::World& world, const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime,
                    Layer layer) {
     Observe(world, realTime);
+    if (layer == Layer::BehindCanvas) panelDrawn_.reset();
     if (!level_) {
         if (layer == Layer::OverCanvas && world.activeSceneName() != GameSetup::Registered().playScene)
             DrawStartUp(mapping, ui, list, realTime);
         return;
     }
     if (layer == Layer::BehindCanvas)
-        DrawBehind(mapping, ui, list, realTime);
+        panelDrawn_ = DrawBehind(mapping, ui, list, realTime);
     else
         DrawFront(mapping, ui, list, realTime);
 }
@@ -121,7 +123,8 @@ void GameHud::DrawStartUp(const ScreenMapping& mapping, UiPainter& ui, ImDrawLis
     }
 }
 
-void GameHud::DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const {
+std::optional<UiPainter::Box> GameHud::DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list,
+                                                  double realTime) const {
     const float s = mapping.scale, cx = mapping.window.x * 0.5f;
     const auto Y = [s](float designY) { return designY * s; };
 
@@ -142,7 +145,9 @@ void GameHud::DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList
 
     if (win_ || loss_) {
         const float t = static_cast<float>(realTime - panelSince_);
-        const float grow = EaseOutBack(t / kPopSeconds);
+        // The game shows its title at full size on the panel's first frame, so the card and its
+        // ribbon are there with it from that frame: the card only swells a little into place.
+        const float grow = 1.0f - kPopShrink + kPopShrink * EaseOutBack(t / kPopSeconds);
         // The screen dims behind the panel.
         list->AddRectFilled(ImVec2(0, 0), ImVec2(mapping.window.x, mapping.window.y),
                             PackColor({0.02f, 0.03f, 0.08f, 0.45f * std::min(1.0f, t / kPopSeconds)}));
@@ -150,19 +155,19 @@ void GameHud::DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList
         const glm::vec2 centre(cx, Y((top + bottom) * 0.5f));
         const glm::vec2 half(std::min(230.0f * s, mapping.window.x * 0.44f), Y((bottom - top) * 0.5f));
         const glm::vec4 color = win_ ? glm::vec4(0.18f, 0.22f, 0.42f, 0.96f) : glm::vec4(0.32f, 0.12f, 0.16f, 0.96f);
-        ui.Card(list, {centre - half * grow, centre + half * grow}, color, 30.0f * s, s);
-        // A ribbon behind the title.
-        // Dark ribbons, so the game's gold and red titles stand out on them.
+        const UiPainter::Box card{centre - half * grow, centre + half * grow};
+        ui.Card(list, card, color, 30.0f * s, s);
+        // A ribbon behind the title: dark, so the game's gold and red titles stand out on it.
         const glm::vec4 ribbon = win_ ? glm::vec4(0.36f, 0.18f, 0.72f, 1.0f) : glm::vec4(0.14f, 0.05f, 0.09f, 1.0f);
-        if (grow > 0.9f) {
-            const float rw = half.x + 24.0f * s;
-            list->AddRectFilled(ImVec2(cx - rw, Y(kPanelTitleY - 40)), ImVec2(cx + rw, Y(kPanelTitleY + 40)),
-                                PackColor(ribbon), 14.0f * s);
-            list->AddRectFilled(ImVec2(cx - rw, Y(kPanelTitleY + 28)), ImVec2(cx + rw, Y(kPanelTitleY + 40)),
-                                PackColor({ribbon.r * 0.7f, ribbon.g * 0.7f, ribbon.b * 0.7f, 1.0f}), 14.0f * s,
-                                ImDrawFlags_RoundCornersBottom);
-        }
+        const float rw = half.x + 24.0f * s;  // the title keeps its size, and so does its ribbon
+        list->AddRectFilled(ImVec2(cx - rw, Y(kPanelTitleY - 40)), ImVec2(cx + rw, Y(kPanelTitleY + 40)),
+                            PackColor(ribbon), 14.0f * s);
+        list->AddRectFilled(ImVec2(cx - rw, Y(kPanelTitleY + 28)), ImVec2(cx + rw, Y(kPanelTitleY + 40)),
+                            PackColor({ribbon.r * 0.7f, ribbon.g * 0.7f, ribbon.b * 0.7f, 1.0f}), 14.0f * s,
+                            ImDrawFlags_RoundCornersBottom);
+        return UiPainter::Box{{cx - rw, card.min.y}, {cx + rw, card.max.y}};
     }
+    return std::nullopt;
 }
 
 void GameHud::DrawFront(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const {
@@ -205,8 +210,8 @@ void GameHud::DrawFront(const ScreenMapping& mapping, UiPainter& ui, ImDrawList*
         }
         std::snprintf(line, sizeof line, result_.segments == 1 ? "%d SEGMENT BROUGHT HOME" : "%d SEGMENTS BROUGHT HOME",
                       result_.segments);
-        text.DrawCentred(list, FontStyle::Bold, 26.0f * s, {cx, Y(630)}, alpha | 0x00FFFFFFu, line,
-                         TextEffect::OverScene(26.0f * s));
+        text.DrawCentred(list, FontStyle::Bold, 24.0f * s, {cx, Y(630)}, alpha | 0x00FFFFFFu, line,
+                         TextEffect::OverScene(24.0f * s));
         text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(664)}, alpha | 0x00D8D8E8u,
                          "Each pickup adds a segment:", TextEffect::None());
         text.DrawCentred(list, FontStyle::Regular, 20.0f * s, {cx, Y(690)}, alpha | 0x00D8D8E8u,

@@ -22,7 +22,8 @@ struct ScreenMapping;
 // one with the multiplier reached and the segments brought home.
 class GameHud {
 public:
-    // The panels' cards sit under the game's canvas (its titles go on them); the rest over it.
+    // The panels' cards sit under the game's canvas (its titles go on them); the rest over it,
+    // and under what the kit puts over the game (UiRenderer::Canvases::OverGame).
     enum class Layer { BehindCanvas, OverCanvas };
     void Draw(engine::World& world, const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime,
               Layer layer);
@@ -39,10 +40,15 @@ public:
     bool lossShowing() const { return loss_; }
     bool hintShowing() const { return hint_; }
     float progress() const { return progress_; }
+    // The win or loss panel's card with its title's ribbon as last drawn (window units); empty
+    // when no panel was drawn.
+    const std::optional<UiPainter::Box>& panelDrawn() const { return panelDrawn_; }
 
 private:
     void DrawStartUp(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const;
-    void DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const;
+    // Returns the panel's box, when one is drawn.
+    std::optional<UiPainter::Box> DrawBehind(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list,
+                                             double realTime) const;
     void DrawFront(const ScreenMapping& mapping, UiPainter& ui, ImDrawList* list, double realTime) const;
 
     const engine::GameObject* level_ = nullptr;
@@ -53,6 +59,7 @@ private:
     float progress_ = 0.0f;
     float startZ_ = 0.0f;
     Result result_;
+    std::optional<UiPainter::Box> panelDrawn_;
     uint64_t observedFrame_ = ~0ull;
 };
 

@@ -19,6 +19,8 @@ class KitScreens {
 public:
     // Something of the kit covers the screen.
     static bool Showing(services::SandboxServices& sandbox);
+    // Once a frame, drawn or not: when the review card came up (it slides in from then).
+    void Observe(services::SandboxServices& sandbox, double realTime);
     void Draw(services::SandboxServices& sandbox, const ScreenMapping& mapping, UiPainter& ui, double realTime);
 
 private:

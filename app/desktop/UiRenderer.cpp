@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RichText.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -21,6 +22,7 @@ namespace app {
 namespace {
 
 constexpr float kLineSpacing = 1.15f;
+const glm::vec4 kPlainButton{0.16f, 0.55f, 0.95f, 1.0f};  // the kit's accent blue
 
 ImU32 Color(glm::vec4 c) { return PackColor(c); }
 
@@ -37,23 +39,6 @@ bool ContainsNoCase(const std::string& text, const char* word) {
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     return lower.find(word) != std::string::npos;
 }
-
-// One word, space or line break of a label, with the style it is drawn in.
-struct Piece {
-    std::string text;
-    FontStyle font;
-    float size;  // game pixels
-    glm::vec4 color;
-    float width = 0.0f;
-    bool space = false;
-    bool lineBreak = false;
-};
-
-struct Line {
-    std::vector<const Piece*> pieces;
-    float width = 0.0f;
-    float height = 0.0f;
-};
 
 }  // namespace
 
@@ -77,30 +62,37 @@ void UiRenderer::LoadFonts() {
 }
 
 void UiRenderer::Draw(const engine::World& world, const ScreenMapping& mapping, ImDrawList* list,
-                      const engine::Button* pressed, const engine::Button* hovered) {
-    drawnTexts_.clear();
+                      const engine::Button* pressed, const engine::Button* hovered, Canvases canvases) {
+    if (canvases == Canvases::Game) drawnTexts_.clear();
     const engine::UiSystem* ui = world.FindSystem<engine::UiSystem>();
     if (!ui) return;
     // How far each pressed button's face sank, so its caption sinks with it.
     std::vector<std::pair<const engine::GameObject*, float>> sunk;
     std::vector<const engine::GameObject*> buttons;
     for (const engine::UiSystem::Element& e : ui->Layout(mapping.screen())) {
+        if ((e.canvas->sortingOrder > kGameSortingOrder) != (canvases == Canvases::OverGame)) continue;
         const engine::GameObject& o = *e.object;
         const auto* image = o.GetComponent<engine::Image>();
         const auto* button = o.GetComponent<engine::Button>();
         const bool isButton = button && button->isActiveAndEnabled();
-        if (image && image->enabled()) {
+        using S = UiPainter::ButtonState;
+        const S state = !isButton               ? S::Normal
+                        : !button->interactable ? S::Disabled
+                        : button == pressed     ? S::Pressed
+                        : button == hovered     ? S::Hovered
+                                                : S::Normal;
+        const bool hasImage = image && image->enabled();
+        if (hasImage) {
             if (isButton && !ContainsNoCase(image->sprite, "star") && !CoversScreen(e.rect, mapping)) {
-                using S = UiPainter::ButtonState;
-                const S state = !button->interactable ? S::Disabled
-                                : button == pressed   ? S::Pressed
-                                : button == hovered   ? S::Hovered
-                                                      : S::Normal;
-                sunk.emplace_back(&o, DrawButton(*image, *button, e.rect, mapping, list, state));
+                sunk.emplace_back(&o, DrawButton(image->color, image->sprite, e.rect, mapping, list, state));
                 buttons.push_back(&o);
             } else {
                 DrawImage(*image, e.rect, mapping, list);
             }
+        } else if (isButton && o.GetComponent<engine::Text>() && !CoversScreen(e.rect, mapping)) {
+            // A caption that is a button by itself (no picture of its own) still looks like one.
+            sunk.emplace_back(&o, DrawButton(kPlainButton, "", e.rect, mapping, list, state));
+            buttons.push_back(&o);
         }
         if (const auto* text = o.GetComponent<engine::Text>(); text && text->enabled()) {
             float sink = 0.0f;
@@ -116,18 +108,16 @@ void UiRenderer::Draw(const engine::World& world, const ScreenMapping& mapping, 
     }
 }
 
-float UiRenderer::DrawButton(const engine::Image& image, const engine::Button&, const engine::UiRect& rect,
+float UiRenderer::DrawButton(glm::vec4 color, const std::string& sprite, const engine::UiRect& rect,
                              const ScreenMapping& mapping, ImDrawList* list, UiPainter::ButtonState state) {
     const glm::vec2 topLeft = mapping.ToWindow({rect.min.x, rect.max().y});
     const glm::vec2 bottomRight = mapping.ToWindow({rect.min.x + rect.size.x, rect.min.y});
     // A see-through backdrop colour reads as a button of that hue.
-    glm::vec4 color = image.color;
     if (color.a <= 0.0f) return 0.0f;
     color.a = std::max(color.a, 0.92f);
     const UiPainter::Box box{topLeft, bottomRight};
     const UiPainter::Box face = painter_.ButtonBody(list, box, color, state, mapping.scale);
     const float h = face.size().y;
-    const std::string& sprite = image.sprite;
     UiPainter::Icon icon = UiPainter::Icon::None;
     if (ContainsNoCase(sprite, "video")) icon = UiPainter::Icon::Video;
     if (ContainsNoCase(sprite, "retry")) icon = UiPainter::Icon::Restart;
@@ -172,19 +162,29 @@ void UiRenderer::DrawImage(const engine::Image& image, const engine::UiRect& rec
     painter_.Card(list, {topLeft, bottomRight}, color, rounding, mapping.scale);
 }
 
-void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, const ScreenMapping& mapping,
-                          ImDrawList* list, float sink, bool onButton) {
-    if (text.text.empty() || text.color.a <= 0.0f) return;
-    const float s = mapping.scale;
-    std::vector<Piece> pieces;
-    std::string plain;
+float UiRenderer::TextBlock::width() const {
+    float widest = 0.0f;
+    for (const Line& l : lines) widest = std::max(widest, l.width);
+    return widest;
+}
+
+float UiRenderer::TextBlock::height() const {
+    float total = 0.0f;
+    for (const Line& l : lines) total += l.height;
+    return total;
+}
+
+UiRenderer::TextBlock UiRenderer::LayOutText(const engine::Text& text, float width, float scale, bool onButton) {
+    const float s = scale;
+    TextBlock block;
+    std::vector<Piece>& pieces = block.pieces;
     for (const engine::RichText::Run& run : engine::RichText::Runs(text.text)) {
         const FontStyle font = run.bold ? (run.italic ? FontStyle::BoldItalic : FontStyle::Bold)
                                         : (run.italic ? FontStyle::Italic : FontStyle::Regular);
         const float size = run.size > 0.0f ? run.size : static_cast<float>(text.fontSize);
         glm::vec4 color = text.color;
         if (run.hasColor) color = glm::vec4(run.r / 255.0f, run.g / 255.0f, run.b / 255.0f, text.color.a);
-        plain += run.text;
+        block.plain += run.text;
         size_t i = 0;
         while (i < run.text.size()) {
             const char ch = run.text[i];
@@ -208,11 +208,12 @@ void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, 
             pieces.push_back(std::move(p));
         }
     }
-    drawnTexts_.push_back(plain);
 
     // Words wrap at the rectangle's width, as a label with horizontal wrapping does.
-    std::vector<Line> lines(1);
-    for (const Piece& p : pieces) {
+    std::vector<Line>& lines = block.lines;
+    lines.emplace_back();
+    for (size_t index = 0; index < pieces.size(); ++index) {
+        const Piece& p = pieces[index];
         Line* line = &lines.back();
         line->height = std::max(line->height, p.size * kLineSpacing);
         if (p.lineBreak) {
@@ -220,9 +221,9 @@ void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, 
             lines.back().height = p.size * kLineSpacing;
             continue;
         }
-        if (!p.space && !line->pieces.empty() && line->width + p.width > rect.size.x + 0.5f) {
-            while (!line->pieces.empty() && line->pieces.back()->space) {
-                line->width -= line->pieces.back()->width;
+        if (!p.space && !line->pieces.empty() && line->width + p.width > width + 0.5f) {
+            while (!line->pieces.empty() && pieces[line->pieces.back()].space) {
+                line->width -= pieces[line->pieces.back()].width;
                 line->pieces.pop_back();
             }
             lines.push_back({});
@@ -230,9 +231,19 @@ void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, 
             line->height = p.size * kLineSpacing;
         }
         if (p.space && line->pieces.empty() && lines.size() > 1) continue;  // no space at the start of a wrapped line
-        line->pieces.push_back(&p);
+        line->pieces.push_back(index);
         line->width += p.width;
     }
+    return block;
+}
+
+void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, const ScreenMapping& mapping,
+                          ImDrawList* list, float sink, bool onButton) {
+    if (text.text.empty() || text.color.a <= 0.0f) return;
+    const float s = mapping.scale;
+    const TextBlock block = LayOutText(text, rect.size.x, s, onButton);
+    drawnTexts_.push_back(block.plain);
+    const std::vector<Line>& lines = block.lines;
 
     using A = engine::TextAnchor;
     const A a = text.alignment;
@@ -242,8 +253,7 @@ void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, 
     const int row = (a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight)      ? 0
                     : (a == A::MiddleLeft || a == A::MiddleCenter || a == A::MiddleRight) ? 1
                                                                                           : 2;
-    float total = 0.0f;
-    for (const Line& l : lines) total += l.height;
+    const float total = block.height();
     float y = rect.max().y;  // top of the first line, in game pixels (y up)
     if (row == 1) y -= (rect.size.y - total) * 0.5f;
     if (row == 2) y -= rect.size.y - total;
@@ -253,11 +263,12 @@ void UiRenderer::DrawText(const engine::Text& text, const engine::UiRect& rect, 
         if (column == 2) x += rect.size.x - l.width;
         // Pieces of one line share a baseline, placed for the line's largest text.
         float largest = 0.0f;
-        for (const Piece* p : l.pieces) largest = std::max(largest, p->size);
+        for (size_t index : l.pieces) largest = std::max(largest, block.pieces[index].size);
         const TextPainter::LineMetrics big = text_.Metrics(FontStyle::Regular, largest * s);
         const float baseline =
             mapping.ToWindow({x, y}).y + (l.height * s - big.ascender - big.descender) * 0.5f + big.ascender + sink * s;
-        for (const Piece* p : l.pieces) {
+        for (size_t index : l.pieces) {
+            const Piece* p = &block.pieces[index];
             if (!p->space) {
                 const float px = p->size * s;
                 const glm::vec2 at(mapping.ToWindow({x, y}).x, baseline - text_.Metrics(p->font, px).ascender);

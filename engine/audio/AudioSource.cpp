@@ -1,6 +1,8 @@
 #include "engine/audio/AudioSource.h"
 
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/content/ComponentFields.h"
 #include "engine/scene/World.h"
 
 #include <algorithm>
@@ -69,6 +71,14 @@ void AudioSource::Update() {
     }
     for (OneShot& shot : oneShots_) shot.time += step;
     std::erase_if(oneShots_, [](const OneShot& s) { return s.time >= s.clip->length(); });
+}
+
+void AudioSource::DeclareFields(content::ComponentFields<AudioSource> fields) {
+    fields.Field("loop", &AudioSource::loop)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Property<std::string>("clip",
+                               [](AudioSource& s, const std::string& name) { s.SetClip(AudioClips::Find(name)); })
+        .Property<float>("volume", [](AudioSource& s, const float& v) { s.SetVolume(v); });
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/audio/AudioClip.h"
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 
 #include <cstdint>
@@ -12,6 +13,9 @@ namespace engine {
 // that does not loop stops by itself at the clip's end. The desktop hears what AudioMixer lists.
 class AudioSource : public Component {
 public:
+    // Its designer fields, declared in AudioSource.cpp.
+    static void DeclareFields(content::ComponentFields<AudioSource> fields);
+
     // One PlayOneShot: an extra voice over the source's own clip, gone at its clip's end.
     struct OneShot {
         uint64_t voiceId;

@@ -2,13 +2,6 @@
 
 namespace engine::content {
 
-namespace detail {
-bool Fail(const std::string& path, const std::string& what, std::string& error) {
-    error = engine::detail::JsonPathName(path) + ": " + what;
-    return false;
-}
-}  // namespace detail
-
 bool ComponentType::Satisfies(const std::function<bool(const Component&)>& accepts) const {
     if (!accepts) return true;
     if (!prototype_) prototype_ = make();

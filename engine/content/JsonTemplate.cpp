@@ -1,6 +1,7 @@
 #include "engine/content/JsonTemplate.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 
 #include <optional>
@@ -11,9 +12,13 @@ namespace {
 
 using engine::detail::JsonPathChild;
 
+// A component as the template names it: its type and its JSON object, whose fields are read again
+// onto every spawn (they were checked, references and all, when the template was compiled).
 struct CompiledComponent {
     const ComponentType* type;
-    std::vector<ComponentApplier> fields;
+    std::shared_ptr<const Json> json;
+    std::string path;
+    std::vector<std::pair<std::string, const FieldSpec*>> fields;  // in the file's order
 };
 
 struct CompiledNode {
@@ -27,84 +32,70 @@ struct CompiledNode {
     std::vector<CompiledNode> children;
 };
 
-bool ReadVec3(const Json& json, const std::string& path, glm::vec3& out, std::string& error) {
-    if (!json.is_array() || json.size() != 3) return detail::Fail(path, "expected [x, y, z]", error);
-    for (size_t i = 0; i < 3; ++i) {
-        if (!json[i].is_number()) return detail::Fail(JsonPathChild(path, i), "expected number", error);
-        out[static_cast<glm::length_t>(i)] = json[i].get<float>();
-    }
-    return true;
+// Reads every field of `component` onto `target`, or only checks them (null).
+bool ReadFields(const CompiledComponent& component, Component* target, TemplateReading& reading, std::string& error) {
+    StrictObject object(*component.json, component.path, error, JsonSource::HandWritten, &reading);
+    for (const auto& [key, field] : component.fields) field->read(object, key, target);
+    return object.ok();
 }
 
-bool CompileComponent(const Json& json, const std::string& path, CompileContext& ctx, CompiledComponent& out,
+bool CompileComponent(const Json& json, const std::string& path, TemplateReading& reading, CompiledComponent& out,
                       std::string& error) {
-    if (!json.is_object()) return detail::Fail(path, "expected object", error);
+    if (!json.is_object())
+        return StrictObject::Fail(error, path, "expected an object, got " + StrictObject::Describe(json));
     auto typeIt = json.find("type");
     if (typeIt == json.end() || !typeIt->is_string())
-        return detail::Fail(JsonPathChild(path, "type"), "expected a component type name", error);
+        return StrictObject::Fail(error, JsonPathChild(path, "type"), "expected a component type name");
     const ComponentType* type = ComponentRegistry::Find(typeIt->get<std::string>());
     if (!type)
-        return detail::Fail(JsonPathChild(path, "type"), "unknown component '" + typeIt->get<std::string>() + "'",
-                            error);
+        return StrictObject::Fail(error, JsonPathChild(path, "type"),
+                                  "unknown component '" + typeIt->get<std::string>() + "'");
     out.type = type;
+    out.json = std::make_shared<const Json>(json);
+    out.path = path;
     for (auto it = json.begin(); it != json.end(); ++it) {
         if (it.key() == "type") continue;
         auto field = type->fields.find(it.key());
-        std::string fieldPath = JsonPathChild(path, it.key());
-        if (field == type->fields.end()) return detail::Fail(fieldPath, "unknown field of " + type->name, error);
-        ComponentApplier apply;
-        if (!field->second.compile(it.value(), fieldPath, ctx, apply, error)) return false;
-        out.fields.push_back(std::move(apply));
+        if (field == type->fields.end())
+            return StrictObject::Fail(error, JsonPathChild(path, it.key()), "unknown field of " + type->name);
+        out.fields.emplace_back(it.key(), &field->second);
     }
-    return true;
+    return ReadFields(out, nullptr, reading, error);
 }
 
-bool CompileNode(const Json& json, const std::string& path, CompileContext& ctx, CompiledNode& node, bool isRoot,
+bool CompileNode(const Json& json, const std::string& path, TemplateReading& reading, CompiledNode& node, bool isRoot,
                  std::string& error) {
-    if (!json.is_object()) return detail::Fail(path, "expected object", error);
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& v = it.value();
-        std::string p = JsonPathChild(path, key);
-        if (key == "name") {
-            if (!v.is_string()) return detail::Fail(p, "expected string", error);
-            node.name = v.get<std::string>();
-        } else if (key == "tag") {
-            if (!v.is_string()) return detail::Fail(p, "expected string", error);
-            node.tag = v.get<std::string>();
-        } else if (key == "layer") {
-            if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 31)
-                return detail::Fail(p, "expected a layer 0..31", error);
-            node.layer = v.get<int>();
-        } else if (key == "active") {
-            if (!v.is_boolean()) return detail::Fail(p, "expected boolean", error);
-            node.active = v.get<bool>();
-        } else if (key == "position" || key == "rotation" || key == "scale") {
-            glm::vec3 value;
-            if (!ReadVec3(v, p, value, error)) return false;
-            (key == "position" ? node.position : key == "rotation" ? node.rotation : node.scale) = value;
-        } else if (key == "template") {
-            if (!v.is_string()) return detail::Fail(p, "expected a template name", error);
-            node.nested = Resources::Load(v.get<std::string>());
-            if (!node.nested) return detail::Fail(p, "no template named '" + v.get<std::string>() + "'", error);
-        } else if (key == "components") {
-            if (!v.is_array()) return detail::Fail(p, "expected array", error);
-            for (size_t i = 0; i < v.size(); ++i) {
-                CompiledComponent c;
-                if (!CompileComponent(v[i], JsonPathChild(p, i), ctx, c, error)) return false;
-                node.components.push_back(std::move(c));
-            }
-        } else if (key == "children") {
-            if (!v.is_array()) return detail::Fail(p, "expected array", error);
-            for (size_t i = 0; i < v.size(); ++i) {
-                CompiledNode child;
-                if (!CompileNode(v[i], JsonPathChild(p, i), ctx, child, false, error)) return false;
-                node.children.push_back(std::move(child));
-            }
-        } else if (!(isRoot && key == "version")) {
-            return detail::Fail(p, "unknown key", error);
+    StrictObject object(json, path, error, JsonSource::HandWritten, &reading);
+    if (isRoot) object.Known("version");
+    object.String("name", node.name);
+    if (std::string tag; object.String("tag", tag)) node.tag = tag;
+    if (int64_t layer = 0; object.Integer("layer", layer, 0, 31)) node.layer = static_cast<int>(layer);
+    object.Bool("active", node.active);
+    for (auto [key, slot] : {std::pair{"position", &node.position}, std::pair{"rotation", &node.rotation},
+                             std::pair{"scale", &node.scale}})
+        if (glm::vec3 value{0.0f}; object.Field(key, value)) *slot = value;
+    object.Field("template", node.nested);
+    if (const Json* components = object.Value("components")) {
+        if (!components->is_array())
+            return object.Fail("components", "expected an array, got " + StrictObject::Describe(*components));
+        for (size_t i = 0; i < components->size(); ++i) {
+            CompiledComponent c;
+            if (!CompileComponent((*components)[i], JsonPathChild(object.PathOf("components"), i), reading, c, error))
+                return false;
+            node.components.push_back(std::move(c));
         }
     }
+    if (const Json* children = object.Value("children")) {
+        if (!children->is_array())
+            return object.Fail("children", "expected an array, got " + StrictObject::Describe(*children));
+        for (size_t i = 0; i < children->size(); ++i) {
+            CompiledNode child;
+            if (!CompileNode((*children)[i], JsonPathChild(object.PathOf("children"), i), reading, child, false, error))
+                return false;
+            node.children.push_back(std::move(child));
+        }
+    }
+    if (!object.Finish()) return false;
     if (node.name.empty() && node.nested) node.name = node.nested->name;
     return true;
 }
@@ -128,22 +119,22 @@ const CompiledNode* FindNode(const CompiledNode& root, const std::string& path) 
     return at;
 }
 
-bool CheckReferences(const CompiledNode& root, const CompileContext& ctx, std::string& error) {
-    for (const ReferenceCheck& ref : ctx.references) {
+bool CheckReferences(const CompiledNode& root, const TemplateReading& reading, std::string& error) {
+    for (const ReferenceCheck& ref : reading.references) {
         const CompiledNode* target = FindNode(root, ref.objectPath);
-        if (!target) return detail::Fail(ref.jsonPath, "no object at path '" + ref.objectPath + "'", error);
+        if (!target) return StrictObject::Fail(error, ref.jsonPath, "no object at path '" + ref.objectPath + "'");
         if (!ref.accepts || target->nested) continue;  // a nested template's components are its own business
         bool found = false;
         for (const CompiledComponent& c : target->components) found = found || c.type->Satisfies(ref.accepts);
         if (!found)
-            return detail::Fail(ref.jsonPath, "the object at '" + ref.objectPath + "' has no matching component",
-                                error);
+            return StrictObject::Fail(error, ref.jsonPath,
+                                      "the object at '" + ref.objectPath + "' has no matching component");
     }
     return true;
 }
 
 void BuildNode(const CompiledNode& node, GameObject& object,
-               std::vector<std::pair<Component*, const ComponentApplier*>>& pending) {
+               std::vector<std::pair<Component*, const CompiledComponent*>>& pending) {
     if (node.nested && node.nested->build) node.nested->build(object);
     if (!node.name.empty()) object.SetName(node.name);
     if (node.tag) object.SetTag(*node.tag);
@@ -154,7 +145,7 @@ void BuildNode(const CompiledNode& node, GameObject& object,
     if (node.scale) t.SetLocalScale(*node.scale);
     for (const CompiledComponent& c : node.components) {
         Component& added = c.type->add(object);
-        for (const ComponentApplier& f : c.fields) pending.push_back({&added, &f});
+        if (!c.fields.empty()) pending.push_back({&added, &c});
     }
     for (const CompiledNode& child : node.children) {
         GameObject& built = object.world().CreateObject(child.name, &object);
@@ -167,17 +158,24 @@ void BuildNode(const CompiledNode& node, GameObject& object,
 
 Result<TemplateRef> CompileTemplate(const Json& document, const std::string& defaultName) {
     auto root = std::make_shared<CompiledNode>();
-    CompileContext ctx;
+    TemplateReading reading;
     std::string error;
-    if (!CompileNode(document, "", ctx, *root, true, error) || !CheckReferences(*root, ctx, error))
+    if (!CompileNode(document, "", reading, *root, true, error) || !CheckReferences(*root, reading, error))
         return Failure{std::move(error)};
     std::string name = root->name.empty() ? defaultName : root->name;
     return MakeTemplate(name, [root](GameObject& object) {
         // Fields are applied once the whole tree stands, so references find their objects.
-        std::vector<std::pair<Component*, const ComponentApplier*>> pending;
+        std::vector<std::pair<Component*, const CompiledComponent*>> pending;
         BuildNode(*root, object, pending);
         BuildContext build(object);
-        for (auto& [component, apply] : pending) (*apply)(*component, build);
+        TemplateReading reading;
+        reading.build = &build;
+        for (auto& [component, compiled] : pending) {
+            std::string error;
+            if (!ReadFields(*compiled, component, reading, error))
+                Log::Error("template '" + object.name() +
+                           "': " + error);  // checked at compile: a registry changed since
+        }
     });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/JsonReader.h"
 #include "engine/core/JsonTypes.h"
 #include "engine/core/JsonWriter.h"
 #include "engine/core/Result.h"
+#include "engine/core/StrictObject.h"
 
 #include <filesystem>
 #include <string>
@@ -19,7 +19,7 @@
 // (as {"x","y","z","w"}), Json, nested records, and std::vector of any of these.
 //
 // Errors: every reader gives a Result: the value, or one line naming the path of the first wrong
-// value ("entries[2].battery: expected number"). A refused read changes nothing.
+// value ("entries[2].battery: expected a number, got \"full\""). A refused read changes nothing.
 namespace engine {
 
 // Deeper documents are refused when they are read, so everything that later walks a document
@@ -31,11 +31,13 @@ Json ToJson(const T& value) {
     return detail::JsonWriter::Write(value);
 }
 
-// Starts from `base`, so keys the JSON lacks keep the values `base` has.
+// A record the program stored (see JsonSource::Stored), read by the strict reader. Starts from
+// `base`, so keys the JSON lacks keep the values `base` has.
 template <class T>
 Result<T> FromJson(const Json& json, T base = T{}) {
     std::string message;
-    if (!detail::JsonReader::Read(json, base, std::string(), message)) return Failure{std::move(message)};
+    if (!StrictObject::ReadValue(json, base, std::string(), message, JsonSource::Stored))
+        return Failure{std::move(message)};
     return base;
 }
 

@@ -37,6 +37,14 @@ inline constexpr bool kIsGlmVector<glm::vec<L, float, Q>> = L >= 2 && L <= 4;
 
 inline constexpr std::array<const char*, 4> kGlmComponentNames{"x", "y", "z", "w"};
 
+// "[x, y, z]" for a vector of three, as messages name the array form.
+inline std::string GlmArrayForm(glm::length_t length) {
+    std::string form = "[";
+    for (glm::length_t i = 0; i < length; ++i)
+        form += std::string(i ? ", " : "") + kGlmComponentNames[static_cast<std::size_t>(i)];
+    return form + "]";
+}
+
 // Accepts any visitor, so a record is recognised by the shape of its Fields alone.
 struct FieldProbe {
     template <class F>

@@ -5,10 +5,11 @@
 
 namespace engine {
 
-StrictObject::StrictObject(const Json& json, std::string path, std::string& error)
-    : json_(json), path_(std::move(path)), error_(error) {
+StrictObject::StrictObject(const Json& json, std::string path, std::string& error, JsonSource source,
+                           ReadContext* context)
+    : json_(json), path_(std::move(path)), error_(error), source_(source), context_(context) {
     if (error_.empty() && !json_.is_object())
-        Fail(error_, path_.empty() ? "(top level)" : path_, "expected an object, got " + Describe(json_));
+        Fail(error_, detail::JsonPathName(path_), "expected an object, got " + Describe(json_));
 }
 
 std::string StrictObject::PathOf(std::string_view key) const { return detail::JsonPathChild(path_, key); }
@@ -130,6 +131,7 @@ const Json* StrictObject::Value(std::string_view key) { return Find(key); }
 
 bool StrictObject::Finish() {
     if (!ok() || !json_.is_object()) return false;
+    if (source_ == JsonSource::Stored) return true;
     for (const auto& [key, value] : json_.items()) {
         if (std::find(known_.begin(), known_.end(), key) != known_.end()) continue;
         std::string list;

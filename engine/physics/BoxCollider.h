@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/physics/Collider.h"
 
 #include <cmath>
@@ -7,6 +8,9 @@ namespace engine {
 
 class BoxCollider : public Collider {
 public:
+    // Its designer fields, declared in Collider.cpp.
+    static void DeclareFields(content::ComponentFields<BoxCollider> fields);
+
     glm::vec3 size{1.0f};
 
     ColliderShape Shape(glm::vec3 scale) const override {

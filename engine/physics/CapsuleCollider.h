@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
@@ -8,6 +9,9 @@ namespace engine {
 // A capsule along one local axis; height runs end to end, caps included.
 class CapsuleCollider : public Collider {
 public:
+    // Its designer fields, declared in Collider.cpp.
+    static void DeclareFields(content::ComponentFields<CapsuleCollider> fields);
+
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;  // 0 = X, 1 = Y, 2 = Z

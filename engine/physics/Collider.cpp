@@ -1,6 +1,10 @@
 #include "engine/physics/Collider.h"
 
+#include "engine/content/ComponentFields.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine {
 
@@ -20,6 +24,30 @@ Rigidbody* Collider::attachedRigidbody() const {
         for (Rigidbody* rb : o->GetComponents<Rigidbody>())
             if (rb->isActiveAndEnabled()) return rb;
     return nullptr;
+}
+
+// The fields every kind of collider has, and each kind's own (the kinds live in their headers).
+void Collider::DeclareFields(content::ComponentFields<Collider> fields) {
+    fields.Field("isTrigger", &Collider::isTrigger)
+        .Field("center", &Collider::center)
+        .Field("friction", &Collider::friction);
+}
+
+void BoxCollider::DeclareFields(content::ComponentFields<BoxCollider> fields) {
+    fields.Field("size", &BoxCollider::size);
+    Collider::DeclareFields(fields.As<Collider>());
+}
+
+void SphereCollider::DeclareFields(content::ComponentFields<SphereCollider> fields) {
+    fields.Field("radius", &SphereCollider::radius);
+    Collider::DeclareFields(fields.As<Collider>());
+}
+
+void CapsuleCollider::DeclareFields(content::ComponentFields<CapsuleCollider> fields) {
+    fields.Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+    Collider::DeclareFields(fields.As<Collider>());
 }
 
 }  // namespace engine

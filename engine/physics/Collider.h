@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 
 #include <glm/glm.hpp>
@@ -25,6 +26,9 @@ struct ColliderShape {
 // pushes. Fields may be changed at any time and take effect at the next physics step.
 class Collider : public Component {
 public:
+    // Its designer fields, declared in Collider.cpp.
+    static void DeclareFields(content::ComponentFields<Collider> fields);
+
     bool isTrigger = false;
     glm::vec3 center{0.0f};  // in the object's local space
     // Sliding resistance, multiplied with the other side's (Bullet's default of 0.5). A body takes

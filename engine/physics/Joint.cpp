@@ -1,5 +1,6 @@
 #include "engine/physics/Joint.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/PhysicsImpl.h"
@@ -66,6 +67,12 @@ JointLayout FixedJoint::Layout() const {
     JointLayout l;
     l.motion.fill(ConfigurableJointMotion::Locked);
     return l;
+}
+
+void FixedJoint::DeclareFields(content::ComponentFields<FixedJoint> fields) {
+    fields.Field("connectedBody", &FixedJoint::connectedBody)
+        .Field("breakForce", &FixedJoint::breakForce)
+        .Field("breakTorque", &FixedJoint::breakTorque);
 }
 
 }  // namespace engine

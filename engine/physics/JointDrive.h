@@ -9,6 +9,7 @@ struct JointDrive {
     float positionSpring = 0.0f;
     float positionDamper = 0.0f;
     float maximumForce = std::numeric_limits<float>::max();
+    bool operator==(const JointDrive&) const = default;
 };
 
 }  // namespace engine

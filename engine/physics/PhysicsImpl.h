@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/DriveConstraint.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/JointProjection.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -116,6 +117,10 @@ struct JointRecord {
     btVector3 driveTorque{0, 0, 0};        // what the drives put on this body in the step
     btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
     bool projecting = false;               // as applied to the constraint's linear error correction
+    // The drives as last handed to the constraint, under the layout of then; handed again only
+    // when they or the layout change.
+    JointDrive appliedX, appliedYZ;
+    bool appliedDrives = false, drivesCurrent = false;
     bool broken = false;                   // judged broken this step, removed after the notices
     bool warnedUnlinked = false;
 };
@@ -158,6 +163,7 @@ struct PhysicsWorld::Impl {
         bool ownIsNext;  // the joint's own body is the one it shares with the next link
     };
     std::vector<std::vector<ChainLink>> projectionChains;
+    std::vector<std::vector<ChainJoint>> projectionChainJoints;  // the same chains, as the projection takes them
 
     // Contacts touching after the previous step, by collider ids (lower first), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> touching;
@@ -200,7 +206,7 @@ struct PhysicsWorld::Impl {
     std::vector<Break> JudgeBreaks(float step);
     void ProjectChainVelocities();
     void Project();
-    void ProjectVelocities(const std::vector<ChainLink>& chain);
+    void ProjectVelocities(size_t chain);  // of projectionChains
     void BuildProjectionOrder();
 
     // ---- contacts (PhysicsContacts.cpp)

@@ -111,6 +111,7 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
     ApplyJointLayout(j);
     ApplyProjectionMode(j);
     j.feedback = btJointFeedback{};
+    j.drivesCurrent = false;
     j.constraint->setJointFeedback(&j.feedback);
     dynamics->addConstraint(j.constraint.get(), !j.enableCollision);
     own->joints.push_back(&j);
@@ -167,6 +168,8 @@ void PhysicsWorld::Impl::SyncJoints() {
                 place |= l.axis != j.layout.axis || l.secondaryAxis != j.layout.secondaryAxis;
                 j.layout = l;
                 ApplyJointLayout(j);
+                j.drivesCurrent = false;  // which axes drive depends on the layout
+                projectionDirty = true;   // and which chains' anchors meet
             }
             if (place) PlaceJointFrames(j);
             if (j.projecting != (joint.projectionMode != JointProjectionMode::None)) {
@@ -176,6 +179,8 @@ void PhysicsWorld::Impl::SyncJoints() {
         }
         JointDrive x, yz;
         bool drives = joint.Drives(x, yz);
+        if (j.drivesCurrent && drives == j.appliedDrives && (!drives || (x == j.appliedX && yz == j.appliedYZ)))
+            continue;
         for (int i = 0; i < 3; ++i) {
             const JointDrive& d = i == 0 ? x : yz;
             if (drives && !Locked(j.layout, 3 + i))
@@ -183,6 +188,10 @@ void PhysicsWorld::Impl::SyncJoints() {
             else
                 j.constraint->SetDrive(i, 0, 0, 0);
         }
+        j.appliedDrives = drives;
+        j.appliedX = x;
+        j.appliedYZ = yz;
+        j.drivesCurrent = true;
     }
     for (auto& b : bodies) b->framesDirty = false;
 }
@@ -232,6 +241,7 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
     projectionDirty = false;
     projectionOrder.clear();
     projectionChains.clear();
+    projectionChainJoints.clear();
     std::vector<JointRecord*> edges;
     for (auto& j : joints)
         if (j->constraint && j->owner->projectionMode != JointProjectionMode::None) edges.push_back(j.get());
@@ -313,7 +323,14 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
             e = around[0] == e ? around[1] : around[0];
             from = next;
         }
+        std::vector<ChainJoint> joints(chain.size());
+        for (size_t i = 0; i < chain.size(); ++i) {
+            const JointLayout& l = chain[i].joint->layout;
+            joints[i] = {chain[i].joint->constraint.get(), chain[i].ownIsNext,
+                         Locked(l, 0) && Locked(l, 1) && Locked(l, 2)};
+        }
         projectionChains.push_back(std::move(chain));
+        projectionChainJoints.push_back(std::move(joints));
     };
     for (size_t i = 0; i < nodes.size(); ++i)
         if (incident[i].size() != 2)
@@ -333,7 +350,7 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
 // the velocities move the chain without opening its joints.
 void PhysicsWorld::Impl::ProjectChainVelocities() {
     if (projectionDirty) BuildProjectionOrder();
-    for (const auto& chain : projectionChains) ProjectVelocities(chain);
+    for (size_t c = 0; c < projectionChains.size(); ++c) ProjectVelocities(c);
 }
 
 void PhysicsWorld::Impl::Project() {
@@ -346,19 +363,14 @@ void PhysicsWorld::Impl::Project() {
     }
     // Every step, not only when something was put back: the load the solver leaves behind would
     // otherwise build up and arrive all at once.
-    for (const auto& chain : projectionChains) ProjectVelocities(chain);
+    for (size_t c = 0; c < projectionChains.size(); ++c) ProjectVelocities(c);
 }
 
 // Makes the velocities of a chain consistent with its joints (see ProjectChainVelocities); those
 // impulses count towards the joints' break forces.
-void PhysicsWorld::Impl::ProjectVelocities(const std::vector<ChainLink>& chain) {
-    std::vector<ChainJoint> links(chain.size());
-    for (size_t i = 0; i < chain.size(); ++i) {
-        const JointRecord& j = *chain[i].joint;
-        links[i] = {j.constraint.get(), chain[i].ownIsNext,
-                    Locked(j.layout, 0) && Locked(j.layout, 1) && Locked(j.layout, 2)};
-    }
-    std::vector<btVector3> onOwn = engine::ProjectChainVelocities(links);
+void PhysicsWorld::Impl::ProjectVelocities(size_t c) {
+    const std::vector<ChainLink>& chain = projectionChains[c];
+    std::vector<btVector3> onOwn = engine::ProjectChainVelocities(projectionChainJoints[c]);
     for (size_t i = 0; i < chain.size(); ++i) chain[i].joint->projectionImpulse += onOwn[i];
 }
 

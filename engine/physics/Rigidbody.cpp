@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/physics/PhysicsImpl.h"
 
 #include <algorithm>
@@ -99,5 +100,13 @@ glm::vec3 Rigidbody::worldCenterOfMass() const {
 
 void Rigidbody::MovePosition(glm::vec3 p) { movePosition_ = p; }
 void Rigidbody::MoveRotation(glm::quat q) { moveRotation_ = q; }
+
+void Rigidbody::DeclareFields(content::ComponentFields<Rigidbody> fields) {
+    fields.Field("mass", &Rigidbody::mass)
+        .Field("drag", &Rigidbody::drag)
+        .Field("angularDrag", &Rigidbody::angularDrag)
+        .Field("useGravity", &Rigidbody::useGravity)
+        .Field("isKinematic", &Rigidbody::isKinematic);
+}
 
 }  // namespace engine

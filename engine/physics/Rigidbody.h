@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/physics/ForceMode.h"
 #include "engine/scene/Component.h"
 
@@ -16,6 +17,9 @@ struct BodyRecord;
 // them up at the next physics step. Moving the object's transform by code teleports the body.
 class Rigidbody : public Component {
 public:
+    // Its designer fields, declared in Rigidbody.cpp.
+    static void DeclareFields(content::ComponentFields<Rigidbody> fields);
+
     float mass = 1.0f;
     float drag = 0.0f;          // linear: each step the velocity loses drag * step of itself
     float angularDrag = 0.05f;  // the same for the angular velocity

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
@@ -7,6 +8,9 @@ namespace engine {
 
 class SphereCollider : public Collider {
 public:
+    // Its designer fields, declared in Collider.cpp.
+    static void DeclareFields(content::ComponentFields<SphereCollider> fields);
+
     float radius = 0.5f;
 
     ColliderShape Shape(glm::vec3 scale) const override {

@@ -1,5 +1,6 @@
 #include "engine/render/LineRenderer.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/core/Assert.h"
 #include "engine/scene/Transform.h"
 
@@ -25,6 +26,14 @@ void LineRenderer::SetPosition(int index, glm::vec3 position) {
 glm::vec3 LineRenderer::WorldPosition(int index) const {
     glm::vec3 p = GetPosition(index);
     return useWorldSpace ? p : transform().TransformPoint(p);
+}
+
+void LineRenderer::DeclareFields(content::ComponentFields<LineRenderer> fields) {
+    fields.Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Field("width", &LineRenderer::width)
+        .Field("color", &LineRenderer::color)
+        .Property<std::vector<glm::vec3>>(
+            "positions", [](LineRenderer& l, const std::vector<glm::vec3>& points) { l.SetPositions(points); });
 }
 
 }  // namespace engine

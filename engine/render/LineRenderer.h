@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/render/Renderer.h"
 
 #include <glm/vec3.hpp>
@@ -11,6 +12,9 @@ namespace engine {
 // Points are in world space, or in this object's local space when useWorldSpace is off.
 class LineRenderer : public Renderer {
 public:
+    // Its designer fields, declared in LineRenderer.cpp.
+    static void DeclareFields(content::ComponentFields<LineRenderer> fields);
+
     bool useWorldSpace = true;
     float width = 0.1f;
     glm::vec4 color{1.0f};

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/core/JsonTypes.h"
 #include "engine/render/Renderer.h"
 
@@ -18,6 +19,9 @@ enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Plane };
 //   Plane     extents x by z, facing local up
 class MeshRenderer : public Renderer {
 public:
+    // Its designer fields, declared in MeshRenderer.cpp.
+    static void DeclareFields(content::ComponentFields<MeshRenderer> fields);
+
     MeshRenderer() = default;
     explicit MeshRenderer(PrimitiveShape shape, glm::vec3 size = glm::vec3(1.0f)) : shape(shape), size(size) {}
 

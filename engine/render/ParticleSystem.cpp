@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -130,6 +131,20 @@ void ParticleSystem::billboards(std::vector<Billboard>& out) const {
         if (fadeOut) b.color.a *= 1.0f - t;
         out.push_back(b);
     }
+}
+
+void ParticleSystem::DeclareFields(content::ComponentFields<ParticleSystem> fields) {
+    fields.Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("duration", &ParticleSystem::duration)
+        .Field("emissionRate", &ParticleSystem::emissionRate)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("coneAngle", &ParticleSystem::coneAngle)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("worldSpace", &ParticleSystem::worldSpace);
 }
 
 }  // namespace engine

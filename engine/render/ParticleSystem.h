@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec3.hpp>
@@ -13,6 +14,9 @@ namespace engine {
 // so a seeded run replays the same particles; the front end only draws billboards().
 class ParticleSystem : public Component {
 public:
+    // Its designer fields, declared in ParticleSystem.cpp.
+    static void DeclareFields(content::ComponentFields<ParticleSystem> fields);
+
     struct Particle {
         glm::vec3 position;  // in the simulation space (see worldSpace)
         glm::vec3 velocity;

@@ -1,6 +1,9 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/core/Assert.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextLabel.h"
 
 namespace engine {
 
@@ -18,6 +21,18 @@ Material& Renderer::material() {
         ownsInstance_ = true;
     }
     return *material_;
+}
+
+// The renderers that have no .cpp of their own.
+void SpriteRenderer::DeclareFields(content::ComponentFields<SpriteRenderer> fields) {
+    fields.Field("sprite", &SpriteRenderer::sprite).Field("size", &SpriteRenderer::size);
+}
+
+void TextLabel::DeclareFields(content::ComponentFields<TextLabel> fields) {
+    fields.Field("text", &TextLabel::text)
+        .Field("size", &TextLabel::size)
+        .Field("color", &TextLabel::color)
+        .Field("offset", &TextLabel::offset);
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/render/Renderer.h"
 
 #include <string>
@@ -10,6 +11,9 @@ namespace engine {
 // times the object's scale. Nothing in the game reads it; it only says how the object looks.
 class SpriteRenderer : public Renderer {
 public:
+    // Its designer fields, declared in Renderer.cpp.
+    static void DeclareFields(content::ComponentFields<SpriteRenderer> fields);
+
     std::string sprite;
     float size = 1.0f;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/render/Renderer.h"
 
 #include <glm/vec4.hpp>
@@ -11,6 +12,9 @@ namespace engine {
 // (the side the player comes from), at `offset` from the object's centre.
 class TextLabel : public Renderer {
 public:
+    // Its designer fields, declared in Renderer.cpp.
+    static void DeclareFields(content::ComponentFields<TextLabel> fields);
+
     std::string text;
     float size = 1.0f;
     glm::vec4 color{1.0f};

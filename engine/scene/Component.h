@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -72,6 +73,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class ComponentTypes;
     enum : unsigned { kFixed = 1, kUpdate = 2, kLate = 4 };
     GameObject* object_ = nullptr;
     bool enabled_ = true;
@@ -80,6 +82,21 @@ private:
     bool enableNotified_ = false;  // OnEnable delivered without a matching OnDisable
     unsigned stages_ = kFixed | kUpdate | kLate;
     uint64_t serial_ = 0;
+    uint32_t type_ = 0;  // its class's number in the world's ComponentTypes
 };
+
+template <class T>
+bool ComponentTypes::Is(const Component& c) const {
+    static_assert(std::is_base_of_v<Component, T>, "components are looked up by a component class");
+    if constexpr (std::is_same_v<T, Component>) return true;
+    const uint32_t query = Query<T>();
+    if (query < answers_.size()) {
+        const std::vector<int8_t>& row = answers_[query];
+        if (c.type_ < row.size() && row[c.type_] != kUnknown) return row[c.type_] != 0;
+    }
+    const bool is = dynamic_cast<const T*>(&c) != nullptr;
+    Remember(query, c.type_, is);
+    return is;
+}
 
 }  // namespace engine

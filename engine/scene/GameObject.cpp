@@ -6,7 +6,7 @@
 namespace engine {
 
 GameObject::GameObject(World& world, std::string name, uint64_t serial)
-    : world_(world), transform_(*this), name_(std::move(name)), serial_(serial) {}
+    : world_(world), types_(world.types_), transform_(*this), name_(std::move(name)), serial_(serial) {}
 
 GameObject::~GameObject() = default;
 
@@ -15,6 +15,7 @@ bool GameObject::IsGone(const Component& c) { return !c.IsAlive(); }
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+    c.type_ = types_.Classify(c);
     components_.push_back(std::move(component));
     world_.Register(c);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 
@@ -54,14 +55,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) return t;
+            if (auto* t = As<T>(*c); t && !IsGone(*c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) out.push_back(t);
+            if (auto* t = As<T>(*c); t && !IsGone(*c)) out.push_back(t);
         return out;
     }
     // This object first, then each parent up to the root.
@@ -99,6 +100,10 @@ private:
     friend class Transform;
     void Attach(std::unique_ptr<Component> component);
     static bool IsGone(const Component& c);
+    template <class T>
+    T* As(Component& c) const {
+        return types_.Is<T>(c) ? static_cast<T*>(&c) : nullptr;
+    }
     void RefreshActiveInHierarchy(bool parentActive);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -108,6 +113,7 @@ private:
     }
 
     World& world_;
+    ComponentTypes& types_;  // the world's
     Transform transform_;
     std::string name_;
     std::string tag_ = "Untagged";

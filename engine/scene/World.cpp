@@ -93,6 +93,7 @@ GameObject& World::Instantiate(const Template& tmpl, glm::vec3 position, glm::qu
 
 void World::Register(Component& c) {
     c.serial_ = ++serial_;
+    startsDue_ = true;
     components_.push_back(&c);
     fixedList_.push_back(&c);
     updateList_.push_back(&c);
@@ -107,6 +108,7 @@ void World::Register(Component& c) {
 void World::Awaken(Component& c) {
     if (c.awoken_ || !c.object_->activeInHierarchy()) return;
     c.awoken_ = true;
+    startsDue_ = true;
     c.Awake();
     if (c.IsAlive()) NotifyEnabledState(c);
 }
@@ -115,6 +117,7 @@ void World::NotifyEnabledState(Component& c) {
     bool shouldBeEnabled = c.awoken_ && c.IsAlive() && c.isActiveAndEnabled();
     if (shouldBeEnabled == c.enableNotified_) return;
     c.enableNotified_ = shouldBeEnabled;
+    startsDue_ = true;
     if (shouldBeEnabled)
         c.OnEnable();
     else
@@ -240,7 +243,10 @@ void World::RunFixedStep() {
 }
 
 void World::RunFirstFrameCalls() {
-    if (startList_.empty()) return;
+    // The components left waiting are not enabled; none can start before something is created,
+    // woken or enabled (startsDue_), so a frame without any of that skips the pass.
+    if (startList_.empty() || !startsDue_) return;
+    startsDue_ = false;
     std::vector<Component*> waiting;
     size_t count = startList_.size();
     for (size_t i = 0; i < count; ++i) {

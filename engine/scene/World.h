@@ -97,19 +97,21 @@ public:
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && c->IsAlive() && c->isActiveAndEnabled()) return t;
+            if (types_.Is<T>(*c) && c->IsAlive() && c->isActiveAndEnabled()) return static_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && c->IsAlive() && c->isActiveAndEnabled()) out.push_back(t);
+            if (types_.Is<T>(*c) && c->IsAlive() && c->isActiveAndEnabled()) out.push_back(static_cast<T*>(c));
         return out;
     }
     GameObject* FindObjectByName(std::string_view name) const;
     std::vector<GameObject*> rootObjects() const;
     size_t objectCount() const { return objects_.size(); }
+    // The serial of the newest object or component: it changes whenever something is created.
+    uint64_t lastSerial() const { return serial_; }
 
     // ---- scenes ----
     void SetBuildList(std::vector<SceneDefinition> scenes);
@@ -182,6 +184,7 @@ private:
     int FindScene(const std::string& name) const;
     Scheduler::Clocks clocks() const { return {time_, realTime_, frameCount_}; }
 
+    ComponentTypes types_;  // before the objects: they use it to the end
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> fixedList_, updateList_, lateList_, startList_;
@@ -210,6 +213,7 @@ private:
     float deltaTime_ = 0.0f, unscaledDeltaTime_ = 0.0f, fixedDeltaTime_ = kDefaultFixedStep;
     float timeScale_ = 1.0f;
     bool inFixedStep_ = false;
+    bool startsDue_ = false;  // something may have become ready for its first-frame call
     bool quitRequested_ = false;
     bool quitDelivered_ = false;
     bool tearingDown_ = false;

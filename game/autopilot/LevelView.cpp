@@ -34,17 +34,15 @@ float Radius(const LevelView::Box& b) {
     return 0.5f * std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
 }
 
+// Visits the active objects depth first, each with its own role and the nearest role of it or a
+// parent (`above`: the nearest role above `o`).
 template <class F>
-void Walk(GameObject& o, const F& visit) {
+void Walk(GameObject& o, LevelRole* above, const F& visit) {
     if (!o.activeInHierarchy()) return;
-    visit(o);
-    for (GameObject* child : o.children()) Walk(*child, visit);
-}
-
-// The hazard role that says how the object's colliders move, if any: its own or its parent's.
-const LevelRole* HazardRole(const GameObject& o) {
-    const LevelRole* role = o.GetComponentInParent<LevelRole>();
-    return role && role->kind == LevelRole::Kind::Hazard ? role : nullptr;
+    LevelRole* own = o.GetComponent<LevelRole>();
+    LevelRole* nearest = own ? own : above;
+    visit(o, own, nearest);
+    for (GameObject* child : o.children()) Walk(*child, nearest, visit);
 }
 
 }  // namespace
@@ -103,40 +101,44 @@ void LevelView::Scan() {
         SortByDepth();
         return;
     }
-    Walk(*level_, [&](GameObject& o) {
-        if (auto* role = o.GetComponent<LevelRole>(); role && role->kind == LevelRole::Kind::Pickup && !role->claimed())
-            pickups_.push_back({role, o.transform().position()});
-        const LevelRole* hazard = HazardRole(o);
-        const Motion motion = hazard ? hazard->motion : Motion::Still;
-        if (motion == Motion::Sweeps) {
-            if (!o.GetComponent<engine::Collider>()) return;
-            auto old = std::find_if(lasers_.begin(), lasers_.end(), [&](const Laser& l) { return l.beam.get() == &o; });
-            lasers.push_back(old != lasers_.end() ? *old : Laser{&o, {}, false});
-            return;
-        }
-        for (auto* collider : o.GetComponents<engine::Collider>()) {
-            if (collider->isTrigger || !collider->enabled() || o.CompareTag("Ground")) continue;
-            const Box box = WorldBox(*collider);
-            engine::Rigidbody* body = collider->attachedRigidbody();
-            const bool falls = motion == Motion::Falls && body && !body->isKinematic;
-            const bool moves = motion == Motion::Flies || motion == Motion::Homes || falls;
-            if (!moves) {
-                obstacles_.push_back(box);
-                continue;
-            }
-            auto old =
-                std::find_if(movers_.begin(), movers_.end(), [&](const Mover& m) { return m.object.get() == &o; });
-            Mover m = old != movers_.end() ? *old : Mover{};
-            m.object = &o;
-            m.radius = Radius(box);
-            m.motion = falls ? Motion::Falls : motion;
-            m.gravity = falls && body->useGravity ? kGravity : 0.0f;
-            m.drag = falls ? body->drag : 0.0f;
-            if (old == movers_.end()) m.position = (box.min + box.max) * 0.5f;
-            movers.push_back(m);
-            break;
-        }
-    });
+    const GameObject* parent = level_->parentObject();
+    Walk(*level_, parent ? parent->GetComponentInParent<LevelRole>() : nullptr,
+         [&](GameObject& o, LevelRole* role, const LevelRole* nearest) {
+             if (role && role->kind == LevelRole::Kind::Pickup && !role->claimed())
+                 pickups_.push_back({role, o.transform().position()});
+             // The hazard role that says how the object's colliders move, if any: its own or a parent's.
+             const Motion motion =
+                 nearest && nearest->kind == LevelRole::Kind::Hazard ? nearest->motion : Motion::Still;
+             if (motion == Motion::Sweeps) {
+                 if (!o.GetComponent<engine::Collider>()) return;
+                 auto old =
+                     std::find_if(lasers_.begin(), lasers_.end(), [&](const Laser& l) { return l.beam.get() == &o; });
+                 lasers.push_back(old != lasers_.end() ? *old : Laser{&o, {}, false});
+                 return;
+             }
+             for (auto* collider : o.GetComponents<engine::Collider>()) {
+                 if (collider->isTrigger || !collider->enabled() || o.CompareTag("Ground")) continue;
+                 const Box box = WorldBox(*collider);
+                 engine::Rigidbody* body = collider->attachedRigidbody();
+                 const bool falls = motion == Motion::Falls && body && !body->isKinematic;
+                 const bool moves = motion == Motion::Flies || motion == Motion::Homes || falls;
+                 if (!moves) {
+                     obstacles_.push_back(box);
+                     continue;
+                 }
+                 auto old =
+                     std::find_if(movers_.begin(), movers_.end(), [&](const Mover& m) { return m.object.get() == &o; });
+                 Mover m = old != movers_.end() ? *old : Mover{};
+                 m.object = &o;
+                 m.radius = Radius(box);
+                 m.motion = falls ? Motion::Falls : motion;
+                 m.gravity = falls && body->useGravity ? kGravity : 0.0f;
+                 m.drag = falls ? body->drag : 0.0f;
+                 if (old == movers_.end()) m.position = (box.min + box.max) * 0.5f;
+                 movers.push_back(m);
+                 break;
+             }
+         });
     movers_ = std::move(movers);
     lasers_ = std::move(lasers);
     SortByDepth();

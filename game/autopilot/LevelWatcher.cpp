@@ -18,20 +18,41 @@ namespace {
 constexpr const char* kLevelKey = "levelNo";
 constexpr const char* kLevelNumberKey = "levelNo_UI";
 
-// The strips are named after their multipliers ("x2", "x10"), as their labels read.
-int ReachedMultiplier(engine::GameObject& level) {
+template <class F>
+void Walk(engine::GameObject& o, const F& visit) {
+    visit(o);
+    for (engine::GameObject* child : o.children()) Walk(*child, visit);
+}
+
+}  // namespace
+
+// The strips are named after their multipliers ("x2", "x10"), as their labels read. Only a strip
+// in play counts: one whose object is active.
+int LevelWatcher::ReachedMultiplier() const {
     int reached = 1;
-    for (auto* strip : level.GetComponentsInChildren<EndLevelMultiplier>()) {
+    for (const auto& ref : strips_) {
+        const EndLevelMultiplier* strip = ref.get();
+        if (!strip || !strip->gameObject().activeInHierarchy() || !strip->triggered()) continue;
         const std::string& name = strip->gameObject().name();
         int value = 0;
-        if (!strip->triggered() || name.size() < 2 || name[0] != 'x') continue;
+        if (name.size() < 2 || name[0] != 'x') continue;
         auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), value);
         if (ec == std::errc() && end == name.data() + name.size()) reached = std::max(reached, value);
     }
     return reached;
 }
 
-}  // namespace
+void LevelWatcher::LookUp() {
+    sinceLookup_ = 0.0;
+    lookupSerial_ = world().lastSerial();
+    pickups_.clear();
+    strips_.clear();
+    Walk(*level_, [&](engine::GameObject& o) {
+        for (auto* c : o.GetComponents<Collectible>())
+            if (!c->collected()) pickups_.emplace_back(c);
+        for (auto* strip : o.GetComponents<EndLevelMultiplier>()) strips_.emplace_back(strip);
+    });
+}
 
 std::string LevelOutcome::Describe() const {
     const char* what = result == Result::Won ? "won in" : result == Result::Lost ? "lost after" : "skipped after";
@@ -79,6 +100,8 @@ void LevelWatcher::Update() {
         running_ = true;
         skipping_ = false;
         pickups_.clear();
+        strips_.clear();
+        lookupSerial_ = 0;
         sinceLookup_ = 0.0;
         if (losses_[current_.level] >= maxLossesPerLevel) {
             skipping_ = true;
@@ -88,23 +111,20 @@ void LevelWatcher::Update() {
     if (!running_) return;
 
     // A collected pickup removes itself a few seconds later, so each is counted as it is taken.
-    // The level's pickups are looked up now and then (generated ones appear on its first frame).
+    // The level's pickups are looked up now and then, and while none is left to collect whenever
+    // something new has been made (generated ones appear on its first frame).
     for (auto& pickup : pickups_)
         if (pickup && pickup->collected()) {
             pickup = nullptr;
             ++current_.pickups;
         }
     sinceLookup_ += world().deltaTime();
-    if (level_ && (pickups_.empty() || sinceLookup_ >= kLookupSeconds)) {
-        sinceLookup_ = 0.0;
-        pickups_.clear();
-        for (auto* c : level_->GetComponentsInChildren<Collectible>(true))
-            if (!c->collected()) pickups_.emplace_back(c);
-    }
+    const bool created = world().lastSerial() != lookupSerial_;
+    if (level_ && ((pickups_.empty() && created) || sinceLookup_ >= kLookupSeconds)) LookUp();
     std::erase_if(pickups_, [](const engine::Ref<Collectible>& c) { return !c; });
     RagdollController* body = Player::instance ? Player::instance->ragdollController.get() : nullptr;
     if (body && !gm->isLevelEnd) current_.segments = static_cast<int>(body->RagdollJoints.size());
-    if (gm->isLevelEnd && level_) current_.multiplier = std::max(current_.multiplier, ReachedMultiplier(*level_));
+    if (gm->isLevelEnd && level_) current_.multiplier = std::max(current_.multiplier, ReachedMultiplier());
 
     if (prefs.GetInt(kLevelNumberKey, 1) > current_.level) {
         Finish(skipping_ ? LevelOutcome::Result::Skipped : LevelOutcome::Result::Won);

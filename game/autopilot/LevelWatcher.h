@@ -9,6 +9,7 @@
 namespace game {
 
 class Collectible;
+class EndLevelMultiplier;
 
 // One attempt at a level, as it ended.
 struct LevelOutcome {
@@ -45,6 +46,9 @@ public:
 
 private:
     void Finish(LevelOutcome::Result result);
+    // The level's pickups not yet collected and its end-zone strips, found by one walk of the level.
+    void LookUp();
+    int ReachedMultiplier() const;
 
     engine::Ref<engine::GameObject> level_;
     LevelOutcome current_;
@@ -53,7 +57,9 @@ private:
     bool skipping_ = false;
     static constexpr double kLookupSeconds = 0.5;
     std::vector<engine::Ref<Collectible>> pickups_;  // not yet collected
+    std::vector<engine::Ref<EndLevelMultiplier>> strips_;
     double sinceLookup_ = 0.0;
+    uint64_t lookupSerial_ = 0;  // the world's creation serial at the last look
     std::map<int, int> losses_;
     std::vector<LevelOutcome> outcomes_;
 };

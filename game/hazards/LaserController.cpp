@@ -1,5 +1,6 @@
 #include "game/hazards/LaserController.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/core/MathUtil.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/World.h"
@@ -37,6 +38,16 @@ void LaserController::LateUpdate() {
     }
     lineRenderer->SetPosition(0, {x0, y0, p0.z});
     lineRenderer->SetPosition(1, {x1, y1, p1.z});
+}
+
+void LaserController::DeclareFields(engine::content::ComponentFields<LaserController> fields) {
+    fields.Field("speed", &LaserController::speed)
+        .Field("maxYAmplitude", &LaserController::maxYAmplitude)
+        .Field("minYAmplitude", &LaserController::minYAmplitude)
+        .Field("maxXAmplitude", &LaserController::maxXAmplitude)
+        .Field("minXAmplitude", &LaserController::minXAmplitude)
+        .Field("moveInX", &LaserController::moveInX)
+        .Field("moveInY", &LaserController::moveInY);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -12,6 +13,9 @@ namespace game {
 // Coordinates are in the line's own point space; each point keeps its depth.
 class LaserController : public engine::Component {
 public:
+    // Its designer fields, declared in LaserController.cpp.
+    static void DeclareFields(engine::content::ComponentFields<LaserController> fields);
+
     float speed = 5.0f;
     float maxYAmplitude = 1.0f;
     float minYAmplitude = 1.0f;

@@ -1,5 +1,6 @@
 #include "game/hazards/LaserHitbox.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/World.h"
@@ -21,6 +22,10 @@ void LaserHitbox::LateUpdate() {
         const glm::vec3 size(thickness, thickness, std::max(length, thickness));
         if (glm::length(box->size - size) > 1e-4f) box->size = size;
     }
+}
+
+void LaserHitbox::DeclareFields(engine::content::ComponentFields<LaserHitbox> fields) {
+    fields.Field("beam", &LaserHitbox::beam).Field("thickness", &LaserHitbox::thickness);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 
 namespace game {
@@ -8,6 +9,9 @@ namespace game {
 // the drawn beam is exactly what kills.
 class LaserHitbox : public engine::Component {
 public:
+    // Its designer fields, declared in LaserHitbox.cpp.
+    static void DeclareFields(engine::content::ComponentFields<LaserHitbox> fields);
+
     engine::Ref<engine::GameObject> beam;
     float thickness = 0.25f;
 

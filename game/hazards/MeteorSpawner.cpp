@@ -1,5 +1,6 @@
 #include "game/hazards/MeteorSpawner.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
@@ -39,6 +40,14 @@ void MeteorSpawner::SpawnOne() {
     body.useGravity = true;
     body.isKinematic = false;
     copy.AddComponent<MeteorDestroyer>().destroyDelay = kMeteorLifetime;
+}
+
+void MeteorSpawner::DeclareFields(engine::content::ComponentFields<MeteorSpawner> fields) {
+    fields.Field("meteor", &MeteorSpawner::meteor)
+        .Field("spawnRangeX", &MeteorSpawner::spawnRangeX)
+        .Field("minSpawnTime", &MeteorSpawner::minSpawnTime)
+        .Field("maxSpawnTime", &MeteorSpawner::maxSpawnTime)
+        .Field("maxActive", &MeteorSpawner::maxActive);
 }
 
 }  // namespace game

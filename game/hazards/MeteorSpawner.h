@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 
@@ -9,6 +10,9 @@ namespace game {
 // the spawner's height and depth.
 class MeteorSpawner : public engine::Component {
 public:
+    // Its designer fields, declared in MeteorSpawner.cpp.
+    static void DeclareFields(engine::content::ComponentFields<MeteorSpawner> fields);
+
     engine::TemplateRef meteor;
     float spawnRangeX = 4.0f;
     float minSpawnTime = 0.25f;

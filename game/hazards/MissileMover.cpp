@@ -1,5 +1,6 @@
 #include "game/hazards/MissileMover.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
@@ -38,6 +39,12 @@ void MissileMover::Update() {
     t.SetPosition(t.position() + currentDirection * speed * world().deltaTime());
     if (glm::dot(currentDirection, currentDirection) < kZeroDirectionSquared) return;
     t.LookAt(target->transform().position(), glm::vec3(0, 1, 0));
+}
+
+void MissileMover::DeclareFields(engine::content::ComponentFields<MissileMover> fields) {
+    fields.Field("target", &MissileMover::target)
+        .Field("speed", &MissileMover::speed)
+        .Field("updateFrequency", &MissileMover::updateFrequency);
 }
 
 }  // namespace game

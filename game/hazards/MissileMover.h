@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec3.hpp>
@@ -9,6 +10,9 @@ namespace game {
 // recomputed every `updateFrequency` seconds, and faces the target's present position every frame.
 class MissileMover : public engine::Component {
 public:
+    // Its designer fields, declared in MissileMover.cpp.
+    static void DeclareFields(engine::content::ComponentFields<MissileMover> fields);
+
     engine::Ref<engine::GameObject> target;
     float speed = 5.0f;
     float updateFrequency = 0.1f;

@@ -1,5 +1,6 @@
 #include "game/hazards/TimeToLive.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/scene/World.h"
 
 namespace game {
@@ -9,5 +10,9 @@ void TimeToLive::Start() {
 }
 
 void TimeToLive::DestroyGO() { world().Destroy(&gameObject()); }
+
+void TimeToLive::DeclareFields(engine::content::ComponentFields<TimeToLive> fields) {
+    fields.Field("timeToLive", &TimeToLive::timeToLive);
+}
 
 }  // namespace game

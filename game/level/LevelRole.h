@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/core/JsonTypes.h"
 #include "engine/scene/Component.h"
 
@@ -14,6 +15,9 @@ namespace game {
 // every reader sees it. Anything solid without a role is taken as a still obstacle.
 class LevelRole : public engine::Component {
 public:
+    // Its designer fields, declared in LevelRole.cpp.
+    static void DeclareFields(engine::content::ComponentFields<LevelRole> fields);
+
     enum class Kind { Hazard, Pickup };
     // How a hazard moves, which says where a reader looks to follow it each frame.
     enum class Motion {

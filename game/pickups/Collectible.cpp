@@ -1,6 +1,8 @@
 #include "game/pickups/Collectible.h"
 
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/content/ComponentFields.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
@@ -128,6 +130,26 @@ engine::Routine Collectible::DeathEmoji() {
     }
     co_await engine::WaitForSeconds(kDeathEmojiLinger);
     world().Destroy(&gameObject());
+}
+
+void Collectible::DeclareFields(engine::content::ComponentFields<Collectible> fields) {
+    fields.Field("collectionVFX", &Collectible::collectionVFX)
+        .Field("deathEmoji", &Collectible::deathEmoji)
+        .Property<std::vector<std::string>>(
+            "collectionSFX",
+            [](Collectible& c, const std::vector<std::string>& names) {
+                c.collectionSFX.clear();
+                for (const auto& name : names) {
+                    if (auto clip = engine::AudioClips::Find(name))
+                        c.collectionSFX.push_back(clip);
+                    else
+                        engine::Log::Error("Collectible: no sound named '" + name + "'");
+                }
+            })
+        .Field("emojisSize", &Collectible::emojisSize)
+        .Field("propsSize", &Collectible::propsSize)
+        .Field("magnetRange", &Collectible::magnetRange)
+        .Field("magnetSpeed", &Collectible::magnetSpeed);
 }
 
 }  // namespace game

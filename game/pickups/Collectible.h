@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/audio/AudioClip.h"
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 
@@ -15,6 +16,9 @@ namespace game {
 // body comes near, and credits the player when a body part touches it.
 class Collectible : public engine::Component {
 public:
+    // Its designer fields, declared in Collectible.cpp.
+    static void DeclareFields(engine::content::ComponentFields<Collectible> fields);
+
     engine::TemplateRef collectionVFX;  // may be absent
     engine::TemplateRef deathEmoji;     // may be absent
     std::vector<engine::AudioClipRef> collectionSFX;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec3.hpp>
@@ -9,6 +10,9 @@ namespace game {
 // (the first child of the first child of the first child of the root).
 class EmojiManager : public engine::Component {
 public:
+    // Its designer fields, declared in EmojiManager.cpp.
+    static void DeclareFields(engine::content::ComponentFields<EmojiManager> fields);
+
     glm::vec3 propOffset{0.0f};
 };
 

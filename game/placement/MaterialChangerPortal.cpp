@@ -1,5 +1,6 @@
 #include "game/placement/MaterialChangerPortal.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Contact.h"
@@ -7,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "game/body/RagdollController.h"
+#include "game/placement/PortalMaterials.h"
 #include "game/player/Player.h"
 
 #include <vector>
@@ -75,6 +77,13 @@ engine::Routine MaterialChangerPortal::ChangeMaterialCoroutine() {
         co_return;
     }
     tail->SetSharedMaterial(material);
+}
+
+void MaterialChangerPortal::DeclareFields(engine::content::ComponentFields<MaterialChangerPortal> fields) {
+    fields.Property<std::string>("material", [](MaterialChangerPortal& p, const std::string& name) {
+        p.material = PortalMaterials::Find(name);
+        if (!p.material) engine::Log::Error("MaterialChangerPortal: no portal material named '" + name + "'");
+    });
 }
 
 }  // namespace game

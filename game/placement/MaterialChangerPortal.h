@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 
 #include <memory>
@@ -13,6 +14,9 @@ namespace game {
 // as a wave from the head to the tail, one segment every 0.2 second.
 class MaterialChangerPortal : public engine::Component {
 public:
+    // Its designer fields, declared in MaterialChangerPortal.cpp.
+    static void DeclareFields(engine::content::ComponentFields<MaterialChangerPortal> fields);
+
     std::shared_ptr<engine::Material> material;
 
     static constexpr float kStepSeconds = 0.2f;

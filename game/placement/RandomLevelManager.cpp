@@ -1,5 +1,6 @@
 #include "game/placement/RandomLevelManager.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
@@ -23,6 +24,17 @@ void RandomLevelManager::RandomObstacleSpawner(int count) {
         }
         w.Instantiate(*obstacles[static_cast<size_t>(index)], {x, y, z}, glm::quat(1, 0, 0, 0), &gameObject());
     }
+}
+
+void RandomLevelManager::DeclareFields(engine::content::ComponentFields<RandomLevelManager> fields) {
+    fields.Field("XMin", &RandomLevelManager::XMin)
+        .Field("XMax", &RandomLevelManager::XMax)
+        .Field("ZMin", &RandomLevelManager::ZMin)
+        .Field("ZMax", &RandomLevelManager::ZMax)
+        .Field("YMin", &RandomLevelManager::YMin)
+        .Field("YMax", &RandomLevelManager::YMax)
+        .Field("obstacles", &RandomLevelManager::obstacles)
+        .Field("numberOfObstacles", &RandomLevelManager::numberOfObstacles);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Template.h"
 #include "game/level/LevelManager.h"
 
@@ -10,6 +11,9 @@ namespace game {
 // inside a box when the level starts, as children of the level object.
 class RandomLevelManager : public LevelManager {
 public:
+    // Its designer fields, declared in RandomLevelManager.cpp.
+    static void DeclareFields(engine::content::ComponentFields<RandomLevelManager> fields);
+
     float XMin = -14.0f;
     float XMax = 14.0f;
     float ZMin = 27.0f;

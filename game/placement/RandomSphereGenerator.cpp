@@ -1,5 +1,6 @@
 #include "game/placement/RandomSphereGenerator.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
@@ -44,6 +45,14 @@ void RandomSphereGenerator::GenerateRandomSpheres() {
         engine::GameObject& copy = w.Instantiate(*spherePrefab, candidate, glm::quat(1, 0, 0, 0));
         copy.transform().SetParent(&transform(), true);
     }
+}
+
+void RandomSphereGenerator::DeclareFields(engine::content::ComponentFields<RandomSphereGenerator> fields) {
+    fields.Field("startingPoint", &RandomSphereGenerator::startingPoint)
+        .Field("endingPoint", &RandomSphereGenerator::endingPoint)
+        .Field("radius", &RandomSphereGenerator::radius)
+        .Field("numberOfSpheres", &RandomSphereGenerator::numberOfSpheres)
+        .Field("spherePrefab", &RandomSphereGenerator::spherePrefab);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 
@@ -11,6 +12,9 @@ namespace game {
 // `radius` of a point sampled on the line and at least kMinimumDistance from every other copy.
 class RandomSphereGenerator : public engine::Component {
 public:
+    // Its designer fields, declared in RandomSphereGenerator.cpp.
+    static void DeclareFields(engine::content::ComponentFields<RandomSphereGenerator> fields);
+
     engine::Ref<engine::GameObject> startingPoint;
     engine::Ref<engine::GameObject> endingPoint;
     float radius = 5.0f;

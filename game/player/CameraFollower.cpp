@@ -1,5 +1,6 @@
 #include "game/player/CameraFollower.h"
 
+#include "engine/content/ComponentFields.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/body/RagdollController.h"
 #include "game/player/Player.h"
@@ -17,6 +18,10 @@ void CameraFollower::LateUpdate() {
     glm::vec3 p = target_->transform().position();
     transform().SetPosition(p + offset);
     transform().LookAt(p);
+}
+
+void CameraFollower::DeclareFields(engine::content::ComponentFields<CameraFollower> fields) {
+    fields.Field("offset", &CameraFollower::offset);
 }
 
 }  // namespace game

@@ -1,21 +1,26 @@
 #include "app/GameSetup.h"
 #include "app/GameWiring.h"
+#include "app/desktop/DebugOverlay.h"
 #include "app/desktop/DesktopRun.h"
 #include "app/desktop/Gallery.h"
 #include "app/desktop/GameHud.h"
+#include "app/desktop/ScratchDataFolder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/scene/World.h"
 #include "game/body/RagdollController.h"
 #include "game/level/GameManager.h"
 #include "game/player/Player.h"
+#include "services/sandbox/SandboxServices.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -52,6 +57,18 @@ protected:
         return started == app::DesktopRun::StartResult::Ok ? std::move(run) : nullptr;
     }
 
+    // A run in its first level, in `run`; left empty after a skip (no display) or a failure.
+    void OpenPlaying(std::unique_ptr<app::DesktopRun>& run) {
+        ASSERT_TRUE(wired) << wireError;
+        std::unique_ptr<app::DesktopRun> opened = Open();
+        if (!opened) {
+            if (!skipped.empty()) GTEST_SKIP() << skipped;
+            FAIL();
+        }
+        ASSERT_TRUE(opened->FramesUntilPlaying(1.0f / 60.0f, 120.0)) << "the game never reached its levels";
+        run = std::move(opened);
+    }
+
     static void Frames(app::DesktopRun& run, int n) {
         for (int i = 0; i < n; ++i) run.Frame(1.0f / 60.0f);
     }
@@ -78,6 +95,8 @@ protected:
     static inline bool wired = false;
     static inline std::string wireError;
     std::string skipped;
+    // What the game writes (its input records) stays out of the data folder of whoever runs the tests.
+    app::ScratchDataFolder scratch;
 };
 
 TEST_F(DesktopSmokeTest, TheFirstLevelIsDrawnWithThePlayerAndAHeldTouchMovesIt) {
@@ -140,6 +159,32 @@ bool Drew(const app::DesktopRun& run, const std::string& part) {
     return false;
 }
 
+// Over `frames` frames: on every one that draws the panel's title, the panel's card and ribbon are
+// drawn behind it, as wide as the title's label at least (not popping in under a title already
+// there); and the title is drawn by the last.
+void ExpectTitleOnItsCard(app::DesktopRun& run, const char* titleObject, const std::string& title, int frames) {
+    SCOPED_TRACE(title);
+    const engine::GameObject* label = run.world().FindObjectByName(titleObject);
+    ASSERT_NE(label, nullptr);
+    const auto* rect = label->GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    const glm::vec2 screen(540.0f, 960.0f);
+    const engine::UiRect r = rect->ScreenRect(screen);
+    const float top = screen.y - r.max().y, bottom = screen.y - r.min.y;  // window rows, y down
+    bool drawn = false;
+    for (int i = 0; i < frames; ++i) {
+        run.Frame(1.0f / 60.0f);
+        drawn = Drew(run, title);
+        if (!drawn) continue;
+        const std::optional<app::UiPainter::Box>& panel = run.hud().panelDrawn();
+        ASSERT_TRUE(panel) << "the title is drawn with no panel behind it, frame " << i;
+        EXPECT_GE(panel->size().x, r.size.x * 0.9f) << "frame " << i;
+        EXPECT_LE(panel->min.y, top) << "frame " << i;
+        EXPECT_GE(panel->max.y, bottom) << "frame " << i;
+    }
+    EXPECT_TRUE(drawn) << "the title never showed";
+}
+
 TEST_F(DesktopSmokeTest, APanelsTextIsDrawnOnlyAfterItsEventAndTheWinPanelShowsWhatWasBroughtHome) {
     ASSERT_TRUE(wired) << wireError;
     auto run = Open();
@@ -164,12 +209,59 @@ TEST_F(DesktopSmokeTest, APanelsTextIsDrawnOnlyAfterItsEventAndTheWinPanelShowsW
 
     ASSERT_NE(game::GameManager::instance, nullptr);
     game::GameManager::instance->EndLevel();
-    Frames(*run, 30);
+    ExpectTitleOnItsCard(*run, "CongratulationsText", "LEVEL COMPLETE", 30);
     EXPECT_TRUE(Drew(*run, "LEVEL COMPLETE"));
     EXPECT_FALSE(Drew(*run, "TRY AGAIN"));
     EXPECT_TRUE(run->hud().winShowing());
     EXPECT_GE(run->hud().result().multiplier, 1);
     EXPECT_GT(run->hud().result().segments, 0) << "the body the player starts with is brought home";
+}
+
+TEST_F(DesktopSmokeTest, TheLossTitleAndItsCardAppearTogether) {
+    std::unique_ptr<app::DesktopRun> run;
+    OpenPlaying(run);
+    if (!run) return;  // skipped, or failed saying why
+    Frames(*run, 10);
+    ASSERT_NE(game::GameManager::instance, nullptr);
+    game::GameManager::instance->LostLevel(3.0f);
+    ExpectTitleOnItsCard(*run, "LostText", "TRY AGAIN", 30);
+    EXPECT_TRUE(run->hud().lossShowing());
+}
+
+TEST_F(DesktopSmokeTest, TheDebugPanelOpensEachOfTheKitsScreensInTheWindow) {
+    std::unique_ptr<app::DesktopRun> run;
+    OpenPlaying(run);
+    if (!run) return;  // skipped, or failed saying why
+    Frames(*run, 5);
+    engine::World& world = run->world();
+    for (const app::DebugOverlay::KitScreen& screen : app::DebugOverlay::KitScreens()) {
+        SCOPED_TRACE(screen.label);
+        const std::vector<std::string> before = run->ui().drawnTexts();
+        ASSERT_TRUE(app::DebugOverlay::Open(world, screen));
+        if (screen.resource.empty()) {
+            // The store's card comes after the store's answer, and waits for the user.
+            services::SandboxServices& sandbox = run->sandbox();
+            for (int i = 0; i < 120 && !sandbox.review().cardShowing(); ++i) Frames(*run, 1);
+            EXPECT_TRUE(sandbox.review().cardShowing());
+            EXPECT_TRUE(sandbox.review().AnswerByUser());
+            continue;
+        }
+        Frames(*run, 2);
+        if (const char* folder = std::getenv("SKYWORM_SHOTS")) {
+            std::string error, name = "kit-" + screen.resource + ".png";
+            run->Capture().WritePng(std::filesystem::path(folder) / name, &error);
+        }
+        // Something of the screen is drawn that was not before.
+        bool added = false;
+        for (const std::string& text : run->ui().drawnTexts())
+            added = added || std::find(before.begin(), before.end(), text) == before.end();
+        EXPECT_TRUE(added) << "nothing new drawn";
+        engine::GameObject* root = world.FindObjectByName(screen.resource);
+        ASSERT_NE(root, nullptr);
+        world.Destroy(root);
+        world.SetTimeScale(1.0f);  // the rating screens pause the game until they are answered
+        Frames(*run, 1);
+    }
 }
 
 TEST_F(DesktopSmokeTest, ScreenshotOptionWritesAPngOfTheLevel) {

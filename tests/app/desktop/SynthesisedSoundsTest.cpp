@@ -1,8 +1,11 @@
+#include "app/desktop/AudioOutput.h"
+#include "app/desktop/FeedbackCues.h"
 #include "engine/audio/AudioClips.h"
 #include "game/level/GameSounds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -53,6 +56,73 @@ TEST(SynthesisedSounds, EveryCueExistsWithHeadroomAndPlaysWherePhoneSpeakersDo) 
         std::vector<float> head(clip->samples().begin(),
                                 clip->samples().begin() + std::min<size_t>(clip->samples().size(), 8820));  // 0.2 s
         EXPECT_LT(EnergyBelow(head, clip->sampleRate(), 300.0), 0.1);
+    }
+}
+
+// The fundamental of a tone in Hz, from its autocorrelation: the first lag (from 4 kHz down to
+// 300 Hz) at which the signal lines up with itself nearly as well as at any, refined between
+// samples by a parabola through that lag and its neighbours.
+double Fundamental(const std::vector<float>& x, int rate) {
+    const int shortest = rate / 4000, longest = rate / 300;
+    if (x.size() <= static_cast<size_t>(longest) * 2) return 0.0;
+    const size_t n = x.size() - static_cast<size_t>(longest) - 1;
+    std::vector<double> r(static_cast<size_t>(longest) + 2, 0.0);
+    for (int lag = shortest - 1; lag <= longest + 1; ++lag)
+        for (size_t i = 0; i < n; ++i)
+            r[static_cast<size_t>(lag)] += static_cast<double>(x[i]) * x[i + static_cast<size_t>(lag)];
+    const double best = *std::max_element(r.begin() + shortest, r.begin() + longest + 1);
+    for (int lag = shortest; lag <= longest; ++lag) {
+        const double a = r[static_cast<size_t>(lag) - 1], b = r[static_cast<size_t>(lag)],
+                     c = r[static_cast<size_t>(lag) + 1];
+        if (b < 0.9 * best || b < a || b < c) continue;
+        const double shift = 0.5 * (a - c) / (a - 2.0 * b + c);
+        return rate / (lag + shift);
+    }
+    return 0.0;
+}
+
+// What the window plays for a cue: the clip through the audio device's mixer at the cue's rate,
+// 20 to 120 ms in (past the strike).
+std::vector<float> Played(const app::FeedbackCues::Cue& cue) {
+    app::AudioOutput out;
+    out.Play(engine::AudioClips::Find(cue.clip), 1.0f, cue.rate);
+    std::vector<float> mixed(static_cast<size_t>(app::AudioOutput::kSampleRate) * 12 / 100);
+    out.Mix(mixed.data(), static_cast<int>(mixed.size()));
+    return {mixed.begin() + app::AudioOutput::kSampleRate / 50, mixed.end()};
+}
+
+TEST(SynthesisedSounds, ThePickupChimeClimbsAMajorScaleForPickupsInARowAndStartsAgainAfterAPause) {
+    // The measure itself, on plain tones at both ends of the chime's range.
+    for (double hz : {523.25, 2637.0}) {
+        std::vector<float> tone(4410);
+        for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<float>(std::sin(6.283185307179586 * hz * i / 44100.0));
+        ASSERT_NEAR(Fundamental(tone, 44100), hz, hz * 0.002);
+    }
+
+    game::GameSounds::Register();
+    app::FeedbackCues cues;
+    const struct {
+        double at;      // seconds: when the pickup joins
+        int semitones;  // above the first chime
+    } pickups[] = {
+        {10.0, 0}, {10.6, 2}, {11.9, 4}, {13.8, 5}, {14.0, 7}, {14.3, 9}, {15.0, 11}, {15.1, 12},  // a run
+        {17.5, 0},                                                                            // after a pause
+        {18.0, 2}, {20.5, 0},  // a second run, cut short
+    };
+    double first = 0.0, previous = 0.0;
+    for (const auto& pickup : pickups) {
+        SCOPED_TRACE(pickup.at);
+        const app::FeedbackCues::Cue cue = cues.Pickup(pickup.at);
+        const double hz = Fundamental(Played(cue), app::AudioOutput::kSampleRate);
+        if (first == 0.0) {
+            first = hz;
+            EXPECT_NEAR(hz, 1046.5, 1046.5 * 0.01) << "the chime is a C6";
+        }
+        EXPECT_NEAR(hz / first, std::pow(2.0, pickup.semitones / 12.0), 0.01) << hz << " Hz";
+        if (pickup.semitones > 0) {
+            EXPECT_GT(hz, previous * 1.04) << "no higher than the pickup before";
+        }
+        previous = hz;
     }
 }
 

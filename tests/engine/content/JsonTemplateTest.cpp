@@ -1,4 +1,5 @@
 #include "WorldFixture.h"
+
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/JsonTemplate.h"
 
@@ -33,20 +34,23 @@ struct Wired : Component {
     TemplateRef spawn;
     int speedSeenInAwake = -1;
     void Awake() override { speedSeenInAwake = static_cast<int>(speed); }
+
+    static void DeclareFields(ComponentFields<Wired> fields) {
+        fields.Field("speed", &Wired::speed)
+            .Field("count", &Wired::count, Range{0, 10})
+            .Field("offset", &Wired::offset)
+            .Field("other", &Wired::other)
+            .Field("target", &Wired::target)
+            .Field("links", &Wired::links)
+            .Field("spawn", &Wired::spawn);
+    }
 };
 
 class JsonTemplates : public testing_support::WorldFixture {
 protected:
     static void SetUpTestSuite() {
         ComponentRegistry::Register<Target>("Target");
-        ComponentRegistry::Register<Wired>("Wired")
-            .Field("speed", &Wired::speed)
-            .Field("count", &Wired::count)
-            .Field("offset", &Wired::offset)
-            .Field("other", &Wired::other)
-            .Field("target", &Wired::target)
-            .Field("links", &Wired::links)
-            .Field("spawn", &Wired::spawn);
+        ComponentRegistry::Register<Wired>("Wired");
         Resources::Register("Tests/Crate",
                             MakeTemplate("Crate", [](GameObject& root) { root.AddComponent<Target>(); }));
     }
@@ -103,18 +107,25 @@ TEST_F(JsonTemplates, RejectsBrokenTemplatesNamingThePath) {
     for (Case c : {
              Case{R"({"components": [{"type": "Nope"}]})", "components[0].type: unknown component 'Nope'"},
              Case{R"({"components": [{"type": "Wired", "sped": 1}]})", "components[0].sped: unknown field of Wired"},
-             Case{R"({"components": [{"type": "Wired", "speed": "fast"}]})", "components[0].speed: expected number"},
+             Case{R"({"components": [{"type": "Wired", "speed": "fast"}]})",
+                  "components[0].speed: expected a number, got \"fast\""},
+             Case{R"({"components": [{"type": "Wired", "count": 11}]})",
+                  "components[0].count: expected a whole number from 0 to 10, got 11"},
+             Case{R"({"components": [{"type": "Wired", "links": [{"target": 3}]}]})",
+                  "components[0].links[0].target: expected an object path, got 3"},
              Case{R"({"components": [{"type": "Wired", "other": "Missing"}]})",
                   "components[0].other: no object at path 'Missing'"},
              Case{R"({"components": [{"type": "Wired", "target": "A"}], "children": [{"name": "A"}]})",
                   "components[0].target: the object at 'A' has no matching component"},
              Case{R"({"components": [{"type": "Wired", "links": [{"target": "", "wieght": 2}]}]})",
-                  "components[0].links[0].wieght: unknown field"},
+                  "components[0].links[0].wieght: unknown key (expected one of: target, weight)"},
              Case{R"({"children": [{"template": "Tests/None"}]})",
                   "children[0].template: no template named 'Tests/None'"},
-             Case{R"({"position": [1, 2]})", "position: expected [x, y, z]"},
-             Case{R"({"layer": 4294967297})", "layer: expected a layer 0..31"},
-             Case{R"({"colour": "red"})", "colour: unknown key"},
+             Case{R"({"position": [1, 2]})", "position: expected [x, y, z], got 2 values"},
+             Case{R"({"layer": 4294967297})", "layer: expected a whole number from 0 to 31, got 4294967297"},
+             Case{R"({"children": [{"colour": "red"}]})",
+                  "children[0].colour: unknown key (expected one of: name, tag, layer, active, position, rotation, "
+                  "scale, template, components, children)"},
              Case{R"({"name": "A", "name": "B"})", "document: the key \"name\" appears twice"},
          }) {
         auto compiled = Compile(c.text);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
@@ -156,25 +157,62 @@ struct BadCase {
 
 TEST(Json, WrongValueFailsWithItsPath) {
     const BadCase cases[] = {
-        {R"({"version": 5, "entries": [{}, {}, {"battery": "full"}]})", "entries[2].battery: expected number"},
+        {R"({"version": 5, "entries": [{}, {}, {"battery": "full"}]})",
+         "entries[2].battery: expected a number, got \"full\""},
         {R"({"entries": [{"weather": "Snowy"}]})",
-         "entries[0].weather: unknown name \"Snowy\" (expected one of: Sunny, Rainy, Windy)"},
-        {R"({"entries": [{"weather": true}]})", "entries[0].weather: expected name or number"},
-        {R"({"entries": [{"spawn": {"y": "up"}}]})", "entries[0].spawn.y: expected number"},
-        {R"({"entries": {}})", "entries: expected array"},
-        {R"({"scores": [1, "2"]})", "scores[1]: expected integer"},
-        {R"({"version": 1.5})", "version: expected integer"},
-        {R"({"version": 3000000000})", "version: integer out of range"},
-        {R"({"enabled": 1})", "enabled: expected boolean"},
-        {R"({"entries": [{"name": 4}]})", "entries[0].name: expected string"},
-        {R"({"entries": [{"battery": 1e300}]})", "entries[0].battery: number out of range"},
-        {"[1, 2]", "document: expected object"},
+         "entries[0].weather: expected one of \"Sunny\", \"Rainy\", \"Windy\", got \"Snowy\""},
+        {R"({"entries": [{"weather": true}]})",
+         "entries[0].weather: expected one of \"Sunny\", \"Rainy\", \"Windy\", got true"},
+        {R"({"entries": [{"spawn": {"y": "up"}}]})", "entries[0].spawn.y: expected a number, got \"up\""},
+        {R"({"entries": {}})", "entries: expected an array, got an object"},
+        {R"({"scores": [1, "2"]})", "scores[1]: expected a whole number, got \"2\""},
+        {R"({"version": 1.5})", "version: expected a whole number, got 1.5"},
+        {R"({"version": 3000000000})",
+         "version: expected a whole number from -2147483648 to 2147483647, got 3000000000"},
+        {R"({"enabled": 1})", "enabled: expected true or false, got 1"},
+        {R"({"entries": [{"name": 4}]})", "entries[0].name: expected a string, got 4"},
+        {R"({"entries": [{"battery": 1e300}]})",
+         "entries[0].battery: expected a number within the range of a float, got 1e+300"},
+        {"[1, 2]", "document: expected an object, got an array"},
     };
     for (const BadCase& bad : cases) {
         const Result<Report> report = FromJsonText(bad.text, SampleReport());
         ASSERT_FALSE(report) << bad.text;
         EXPECT_EQ(report.error(), bad.error) << bad.text;
     }
+}
+
+// The same reader takes stored records and hand-written files; only what it does with keys no field
+// names, and with enumerations stored as numbers, differs.
+TEST(Json, HandWrittenTextIsRefusedWhereStoredTextIsPassedOver) {
+    const BadCase cases[] = {
+        {R"({"later": 1})", "later: unknown key"},
+        {R"({"entries": [{"name": "a", "colour": "red"}]})", "entries[0].colour: unknown key"},
+        {R"({"entries": [{"spawn": {"x": 1, "q": 2}}]})", "entries[0].spawn.q: unknown key"},
+        {R"({"entries": [{"weather": 2}]})", "entries[0].weather: expected one of"},
+    };
+    for (const BadCase& bad : cases) {
+        Result<Json> json = ParseJson(bad.text);
+        ASSERT_TRUE(json) << bad.text;
+        EXPECT_TRUE(FromJson<Report>(*json)) << "stored: " << bad.text;
+        Report report;
+        std::string error;
+        EXPECT_FALSE(StrictObject(*json, "", error).Read(report)) << bad.text;
+        EXPECT_TRUE(error.starts_with(bad.error)) << bad.text << " -> " << error;
+    }
+}
+
+TEST(Json, VectorsReadAsArraysOrObjectsAndInfinityIsSpelledOut) {
+    auto report = FromJsonText<Report>(
+        R"({"entries": [{"spawn": [1, 2, 3], "battery": "Infinity"}, {"spawn": {"z": 4}, "battery": "-Infinity"}]})");
+    ASSERT_TRUE(report) << report.error();
+    EXPECT_EQ(report->entries[0].spawn, glm::vec3(1, 2, 3));
+    EXPECT_EQ(report->entries[0].battery, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(report->entries[1].spawn, glm::vec3(0, 1, 4));
+    EXPECT_EQ(report->entries[1].battery, -std::numeric_limits<float>::infinity());
+    for (const char* bad : {R"({"entries": [{"spawn": [1, 2]}]})", R"({"entries": [{"spawn": [1, "2", 3]}]})",
+                            R"({"entries": [{"battery": "Lots"}]})"})
+        EXPECT_FALSE(FromJsonText<Report>(bad)) << bad;
 }
 
 TEST(Json, WholeNumbersWrittenAsFloatsReadAsIntegers) {

@@ -53,10 +53,19 @@ struct BodyRig {
         }
     }
 
+    // Where the parts start, for a spine at `at`: segments point their +Z back towards the spine.
+    static glm::quat SegmentRotation(bool hanging) {
+        return hanging ? glm::angleAxis(-glm::half_pi<float>(), glm::vec3(1, 0, 0)) : glm::quat(1, 0, 0, 0);
+    }
+    static glm::vec3 JetpackPosition(glm::vec3 at) { return at + glm::vec3(0, kJetpackAbove, 0); }
+    // Segment i (1 is next to the spine; segments + 1 is the tail).
+    static glm::vec3 SegmentPosition(glm::vec3 at, bool hanging, int i) {
+        glm::vec3 away = SegmentRotation(hanging) * glm::vec3(0, 0, -1);
+        return at + away * (kSpacing * static_cast<float>(i));
+    }
+
     static BodyRig Build(engine::World& world, int segments, glm::vec3 at, bool hanging, bool projection = true) {
-        // Segments point their +Z back towards the spine.
-        glm::quat turn = hanging ? glm::angleAxis(-glm::half_pi<float>(), glm::vec3(1, 0, 0)) : glm::quat(1, 0, 0, 0);
-        glm::vec3 away = turn * glm::vec3(0, 0, -1);
+        glm::quat turn = SegmentRotation(hanging);
         BodyRig rig;
         world.Build([&] {
             rig.root = &world.CreateObject("player");
@@ -74,8 +83,7 @@ struct BodyRig {
             };
             rig.spine = part("spine", at, kSpineMass, kSpineRadius, kSpineHeight);
             rig.spine->gameObject().SetTag("Player_Spine");
-            rig.jetpack =
-                part("jetpack", at + glm::vec3(0, kJetpackAbove, 0), kJetpackMass, kJetpackRadius, kJetpackHeight);
+            rig.jetpack = part("jetpack", JetpackPosition(at), kJetpackMass, kJetpackRadius, kJetpackHeight);
             rig.jetpackJoint = &rig.jetpack->gameObject().AddComponent<engine::FixedJoint>();
             engine::FixedJoint& jj = *rig.jetpackJoint;
             jj.connectedBody = rig.spine;
@@ -89,7 +97,7 @@ struct BodyRig {
             engine::Rigidbody* previous = rig.spine;
             for (int i = 1; i <= segments + 1; ++i) {
                 bool tail = i == segments + 1;
-                auto* rb = part(tail ? "tail" : "segment" + std::to_string(i), at + away * (kSpacing * i),
+                auto* rb = part(tail ? "tail" : "segment" + std::to_string(i), SegmentPosition(at, hanging, i),
                                 tail ? kTailMass : kSegmentMass, kSegmentRadius, kSegmentHeight, turn);
                 rb->gameObject().SetTag("Player");
                 auto& j = rb->gameObject().AddComponent<engine::ConfigurableJoint>();

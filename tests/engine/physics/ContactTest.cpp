@@ -104,6 +104,34 @@ TEST_F(Contacts, ATriggerOnABodyReportsWhatItSweepsOver) {
     EXPECT_EQ(bodyEars.heard.size(), 1u);
 }
 
+// The simulation keeps the bounds of a collider that has not moved from one step to the next; a
+// static collider moved, resized or rescaled by code must be met where it is now.
+TEST_F(Contacts, AStaticColliderChangedByCodeIsMetWhereItIsNow) {
+    struct Case {
+        const char* change;
+        void (*apply)(GameObject& pickup);
+    } cases[] = {
+        {"moved", [](GameObject& p) { p.transform().SetPosition({0, 0, 0}); }},
+        {"resized", [](GameObject& p) { p.GetComponent<SphereCollider>()->radius = 4.0f; }},
+        {"rescaled", [](GameObject& p) { p.transform().SetLocalScale(glm::vec3(8.0f)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        world.reset();  // one World at a time
+        world = std::make_unique<World>(1234);
+        auto& pickup = Object("pickup");
+        pickup.transform().SetPosition({0, 0, 4});
+        pickup.AddComponent<SphereCollider>().isTrigger = true;
+        auto& ears = pickup.AddComponent<Listener>();
+        Ball({0, 0, 0}).useGravity = false;  // stays where it is, out of reach
+        Steps(10);
+        ASSERT_TRUE(ears.heard.empty());
+        c.apply(pickup);
+        Steps(2);
+        EXPECT_EQ(ears.heard.size(), 1u);
+    }
+}
+
 TEST_F(Contacts, NoticesOfOneStepComeInCreationOrder) {
     auto& ground = Ground();
     auto& ears = ground.AddComponent<Listener>();

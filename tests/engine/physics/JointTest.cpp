@@ -177,6 +177,24 @@ TEST_F(Drives, PullBackToTheRestRotation) {
     EXPECT_LT(glm::length(j.GetComponent<Rigidbody>()->angularVelocity()), 0.05f);
 }
 
+TEST_F(Drives, DrivesChangedWhileLinkedTakeEffectAtTheNextStep) {
+    ConfigurableJoint& j = Pivot(0, 0, 1000);  // no drive: a spin goes on
+    Rigidbody& body = *j.GetComponent<Rigidbody>();
+    Steps(1);
+    body.SetAngularVelocity({0, 3, 0});
+    Steps(20);
+    EXPECT_NEAR(body.angularVelocity().y, 3.0f, 0.2f);
+
+    j.angularXDrive = j.angularYZDrive = JointDrive{50, 5, 1000};
+    Steps(100);
+    EXPECT_LT(glm::length(body.angularVelocity()), 0.05f);
+
+    j.angularYZDrive.positionSpring = j.angularYZDrive.positionDamper = 0;  // off again, yaw included
+    body.SetAngularVelocity({0, 3, 0});
+    Steps(20);
+    EXPECT_NEAR(body.angularVelocity().y, 3.0f, 0.2f);
+}
+
 TEST_F(Drives, StiffSpringsStayStable) {
     ConfigurableJoint& j = Pivot(1e6f, 0, kInf);
     Steps(1);

@@ -100,6 +100,26 @@ TEST_F(FrameOrder, DisabledComponentStartsWhenFirstEnabledAndSkipsUpdates) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"a.OnEnable", "a.Start", "a.Fixed", "a.Update", "a.Late"}));
 }
 
+// A component waiting under an inactive parent for frames on end starts in the first pass after
+// its parent comes back: within the same frame when that happens in a fixed step, and its
+// Start is followed by the frame's remaining stages.
+TEST_F(FrameOrder, AComponentWaitingForFramesStartsInTheFirstPassAfterItsParentReturns) {
+    struct Activator : Component {
+        GameObject* target = nullptr;
+        void FixedUpdate() override {
+            if (target && !target->activeSelf()) target->SetActive(true);
+        }
+    };
+    auto& parent = Object("p");
+    parent.SetActive(false);
+    world->CreateObject("c", &parent).AddComponent<Recorder>("c");
+    Frames(3, 0.02f);
+    EXPECT_TRUE(gCalls.empty());
+    Object("switch").AddComponent<Activator>().target = &parent;
+    world->Step(0.02f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.Update", "c.Late"}));
+}
+
 TEST_F(FrameOrder, DeactivatingAParentDisablesChildrenAndDestroyRunsHandlers) {
     auto& parent = Object("p");
     auto& child = world->CreateObject("c", &parent);

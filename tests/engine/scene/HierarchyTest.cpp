@@ -8,6 +8,13 @@ namespace {
 
 struct Marker : Component {};
 struct Other : Component {};
+struct Special : Marker {};
+// A class whose component part does not start at its address.
+struct Mixin {
+    virtual ~Mixin() = default;
+    int value = 7;
+};
+struct Mixed : Mixin, Marker {};
 
 using Hierarchy = testing_support::WorldFixture;
 
@@ -70,6 +77,31 @@ TEST_F(Hierarchy, ComponentLookupOnSelfParentsAndChildren) {
     mid.SetActive(false);
     EXPECT_EQ(root.GetComponentInChildren<Other>(), nullptr);
     EXPECT_EQ(root.GetComponentInChildren<Other>(true), &o);
+}
+
+TEST_F(Hierarchy, ComponentLookupFindsTheClassAndItsDerivedClasses) {
+    auto& a = Object("a");
+    auto& other = a.AddComponent<Other>();
+    auto& special = a.AddComponent<Special>();
+    auto& mixed = a.AddComponent<Mixed>();
+    auto& b = Object("b");
+    auto& plain = b.AddComponent<Marker>();
+    // Asked twice: the second answer comes from what the first one learnt.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(a.GetComponent<Marker>(), &special);
+        EXPECT_EQ(a.GetComponent<Other>(), &other);
+        EXPECT_EQ(a.GetComponent<Mixed>(), &mixed);
+        EXPECT_EQ(a.GetComponent<Mixed>()->value, 7);
+        EXPECT_EQ(a.GetComponents<Marker>(), (std::vector<Marker*>{&special, &mixed}));
+        EXPECT_EQ(a.GetComponents<Component>().size(), 3u);
+        EXPECT_EQ(b.GetComponent<Marker>(), &plain);
+        EXPECT_EQ(b.GetComponent<Special>(), nullptr);
+        EXPECT_EQ(b.GetComponent<Other>(), nullptr);
+        EXPECT_EQ(world->FindObjectsOfType<Marker>(), (std::vector<Marker*>{&special, &mixed, &plain}));
+    }
+    world->Destroy(&special);
+    EXPECT_EQ(a.GetComponent<Marker>(), &mixed);
 }
 
 TEST_F(Hierarchy, RefsReadMissingOnceDestroyed) {

@@ -1,5 +1,8 @@
 #include "GameFixture.h"
+#include "engine/physics/Contact.h"
 #include "game/autopilot/LevelWatcher.h"
+#include "game/pickups/Collectible.h"
+#include "game/triggers/EndLevelMultiplier.h"
 
 namespace {
 
@@ -28,6 +31,43 @@ TEST_F(LevelWatcherTest, AWinIsReportedWithItsLevelTemplateAndTime) {
     EXPECT_NEAR(o.seconds, 2.0, 0.05);
     EXPECT_EQ(o.segments, static_cast<int>(Body().RagdollJoints.size()));
     EXPECT_EQ(o.Describe().rfind("level 1 (template 0): won in 2.0 s, ", 0), 0u) << o.Describe();
+}
+
+// The report counts a pickup that appears while the level is under way and reads the farthest
+// strip reached among those in play.
+TEST_F(LevelWatcherTest, AWinCountsLatePickupsAndTheFarthestStripInPlay) {
+    auto& watcher = Watch();
+    auto level = engine::MakeTemplate("Strips", [](engine::GameObject& root) {
+        for (const char* name : {"x2", "x4", "x10", "x8"}) {
+            engine::GameObject& strip = root.world().CreateObject(name, &root);
+            strip.AddComponent<game::EndLevelMultiplier>();
+        }
+    });
+    world->Build([&] {
+        gm = &Object("GameManager").AddComponent<game::GameManager>();
+        gm->levels = {level, level};
+        gm->playerPrefab = game::PlayerTemplate::Player();
+    });
+    RunFor(1.0, 0.02f);
+    engine::GameObject* root = gm->currentLevel.get();
+    ASSERT_NE(root, nullptr);
+    game::Collectible* pickup = nullptr;
+    world->Build([&] { pickup = &world->CreateObject("Late", root).AddComponent<game::Collectible>(); });
+    Steps(1);
+    engine::TriggerContact spine;
+    spine.tag = "Player_Spine";
+    pickup->OnTriggerEnter(spine);
+    for (const char* name : {"x2", "x4", "x10"})
+        root->Find(name)->GetComponent<game::EndLevelMultiplier>()->OnTriggerEnter(spine);
+    root->Find("x10")->SetActive(false);
+    gm->isLevelEnd = true;  // as the end zone does
+    Steps(1);
+    gm->EndLevel();
+    Steps(1);
+    ASSERT_EQ(watcher.outcomes().size(), 1u);
+    EXPECT_EQ(watcher.outcomes()[0].result, LevelOutcome::Result::Won);
+    EXPECT_EQ(watcher.outcomes()[0].pickups, 1);
+    EXPECT_EQ(watcher.outcomes()[0].multiplier, 4);
 }
 
 TEST_F(LevelWatcherTest, AnAttemptThatRunsTooLongIsSkippedAndTheNextLevelFollows) {
