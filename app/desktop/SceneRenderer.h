@@ -1,6 +1,7 @@
 #pragma once
 #include "app/desktop/Gl.h"
 #include "app/desktop/GlProgram.h"
+#include "app/desktop/GlowRegions.h"
 #include "app/desktop/GlyphAtlas.h"
 #include "app/desktop/RenderQuality.h"
 #include "app/desktop/RenderStats.h"
@@ -48,6 +49,9 @@ public:
                 glm::vec3 viewOffset = glm::vec3(0.0f));
 
     const RenderStats& lastStats() const { return stats_; }
+    // Wait for the GPU after each pass and time it into lastStats().passSeconds (for profiling:
+    // the waits cost the overlap a frame otherwise has).
+    void ProfilePasses(bool on) { profilePasses_ = on; }
     RenderQuality quality() const { return quality_; }
     // The atlas of emoji and label glyphs (the UI may draw from it too) and its texture.
     GlyphAtlas& atlas() { return atlas_; }
@@ -97,11 +101,13 @@ private:
     void BuildLabels(const engine::World& world);
     void UploadAtlas();
     void Resolve(glm::ivec2 size);
+    void FindGlowRegions(const glm::mat4& viewProj, glm::ivec2 size);
     void Glow(glm::ivec2 size);
+    void Present(GLuint targetFramebuffer, glm::ivec2 size);
     const Palette& CurrentPalette(const engine::World& world) const;
 
     GlProgram meshProgram_, groundProgram_, depthProgram_, skyProgram_, downsampleProgram_, blurProgram_,
-        composeProgram_;
+        glowAddProgram_;
     std::array<GlProgram, 4> spritePrograms_;  // by shape: band, disc, glyph, flame
     std::array<Mesh, 5> meshes_{};
     GLuint instanceVbo_ = 0;
@@ -124,6 +130,7 @@ private:
     GLuint glowTex_[2] = {0, 0};
     glm::ivec2 size_{0, 0};
     glm::ivec2 glowSize_{0, 0};
+    std::vector<GlowRegions::Rect> glowRects_;  // this frame's, in pixels
 
     // By shape, then mirrored (a negative scale turns the winding round).
     std::array<std::vector<Instance>, 10> opaque_;
@@ -133,6 +140,7 @@ private:
     std::vector<SpriteVertex> lineVertices_, particleVertices_, glyphVertices_, flameVertices_;
     RenderStats stats_;
     bool ready_ = false;
+    bool profilePasses_ = false;
 };
 
 }  // namespace app
