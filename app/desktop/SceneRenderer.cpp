@@ -95,6 +95,20 @@ void PaletteUniforms(const GlProgram& p, const Palette& palette) {
     Uniform3(p, "uLightDir", kSunDirection);
 }
 
+// A view volume's six sides as planes with unit normals pointing in.
+std::array<glm::vec4, 6> SidesOf(const glm::mat4& viewProj) {
+    const glm::mat4 t = glm::transpose(viewProj);  // its rows as columns
+    std::array<glm::vec4, 6> sides{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& side : sides) side /= glm::length(glm::vec3(side));
+    return sides;
+}
+
+bool Overlaps(const std::array<glm::vec4, 6>& sides, glm::vec3 centre, float radius) {
+    for (const glm::vec4& side : sides)
+        if (glm::dot(glm::vec3(side), centre) + side.w < -radius) return false;
+    return true;
+}
+
 // A model matrix whose unit y axis runs from `a` to `b`, `width` across.
 glm::mat4 Between(glm::vec3 a, glm::vec3 b, float length, float width) {
     const glm::vec3 y = glm::normalize(b - a);
@@ -312,9 +326,22 @@ void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::ve
     in.capsuleRatio = height > 0.0f ? radius / height : 1.0f;
     const bool mirrored = det < 0.0f;
     const size_t bucket = static_cast<size_t>(shape * 2 + (mirrored ? 1 : 0));
+    // Round the unit shape: half its box's diagonal. What neither the camera nor the sun sees is
+    // left out of their passes (a software renderer still shades every vertex sent to it).
+    const glm::vec3 centre(model[3]);
+    const float reach =
+        0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                         glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) + glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+    const bool seen = Overlaps(viewSides_, centre, reach);
     if (color.a >= 0.999f) {
-        (surface == Surface::Ground ? ground_ : surface == Surface::Finish ? finish_ : opaque_)[bucket].push_back(in);
-    } else if (color.a > 0.0f) {
+        if (surface != Surface::Ground && Overlaps(sunSides_, centre, reach))
+            casters_[static_cast<size_t>(shape)].push_back(in);
+        if (seen)
+            (surface == Surface::Ground   ? ground_
+             : surface == Surface::Finish ? finish_
+                                          : opaque_)[bucket]
+                .push_back(in);
+    } else if (color.a > 0.0f && seen) {
         const glm::vec4 p = view * model[3];
         transparent_.push_back({shape, mirrored, p.z, in});
     }
@@ -324,6 +351,7 @@ void SceneRenderer::Collect(const engine::World& world, const glm::mat4& view) {
     for (auto& list : opaque_) list.clear();
     for (auto& list : ground_) list.clear();
     for (auto& list : finish_) list.clear();
+    for (auto& list : casters_) list.clear();
     shadowOnly_.clear();
     transparent_.clear();
     for (const engine::MeshRenderer* r : world.FindObjectsOfType<engine::MeshRenderer>()) {
@@ -389,8 +417,7 @@ void SceneRenderer::DrawShadows() {
         glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(list.size()));
     };
-    for (size_t i = 0; i < opaque_.size(); ++i) draw(i / 2, opaque_[i]);
-    for (size_t i = 0; i < finish_.size(); ++i) draw(i / 2, finish_[i]);
+    for (size_t i = 0; i < casters_.size(); ++i) draw(i, casters_[i]);
     draw(static_cast<size_t>(engine::PrimitiveShape::Sphere), shadowOnly_);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -770,6 +797,9 @@ void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer,
         const glm::mat4 cameraToWorld = glm::inverse(view);
         const glm::vec3 cameraPosition = glm::vec3(cameraToWorld[3]);
         const glm::vec3 forward = -glm::vec3(cameraToWorld[2]);
+        shadow_.Fit(kSunDirection, cameraPosition + forward * kShadowAhead, kShadowRadius);
+        viewSides_ = SidesOf(viewProj);
+        sunSides_ = SidesOf(shadow_.viewProj());
         Collect(world, view);
         BuildSprites(world, view);
         BuildLabels(world);
@@ -780,7 +810,6 @@ void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer,
         stats_.meshes += static_cast<int>(transparent_.size());
         mark(ScenePass::Build);
 
-        shadow_.Fit(kSunDirection, cameraPosition + forward * kShadowAhead, kShadowRadius);
         DrawShadows();
         mark(ScenePass::Shadow);
 

@@ -139,6 +139,8 @@ private:
     std::array<std::vector<Instance>, 10> opaque_;
     std::array<std::vector<Instance>, 10> ground_;  // drawn, but casts no shadow
     std::array<std::vector<Instance>, 10> finish_;
+    std::array<std::vector<Instance>, 5> casters_;  // by shape: what the sun's view holds, ground left out
+    std::array<glm::vec4, 6> viewSides_{}, sunSides_{};  // this frame's view volumes
     std::vector<Instance> shadowOnly_;              // spheres standing in for sprites in the sun's view
     std::vector<Transparent> transparent_;
     std::vector<SpriteVertex> lineVertices_, particleVertices_, glyphVertices_, flameVertices_;
