@@ -14,7 +14,7 @@ RunSetup::~RunSetup() {
     world_.reset();
 }
 
-bool RunSetup::Start(const Options& options, const GameSetup& game, std::string* error) {
+engine::Status RunSetup::Start(const Options& options, const GameSetup& game) {
     world_ = std::make_unique<engine::World>(options.seed);
     for (const auto& secret : options.secrets) engine::Log::AddSecret(secret);
 
@@ -22,7 +22,9 @@ bool RunSetup::Start(const Options& options, const GameSetup& game, std::string*
         trace_ = std::make_shared<services::Trace>(*world_);
         for (const auto& secret : options.secrets) trace_->AddSecret(secret);
         if (options.traceSink) trace_->SetLineSink(options.traceSink);
-        if (!options.traceFile.empty() && !trace_->OpenFile(options.traceFile, error)) return false;
+        if (!options.traceFile.empty()) {
+            if (engine::Status opened = trace_->OpenFile(options.traceFile); !opened) return opened;
+        }
     }
 
     std::unique_ptr<engine::Preferences> prefs;
@@ -53,7 +55,7 @@ bool RunSetup::Start(const Options& options, const GameSetup& game, std::string*
 
     sandbox_ = services::SandboxServices::Install(*world_, options.sandbox, trace_);
     if (game.buildScenes) game.buildScenes(*world_);
-    return true;
+    return {};
 }
 
 bool RunSetup::ProgressSaved() {

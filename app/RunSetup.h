@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.h"
 #include "services/sandbox/SandboxServices.h"
 
 #include <cstdint>
@@ -40,10 +41,10 @@ public:
     RunSetup(const RunSetup&) = delete;
     RunSetup& operator=(const RunSetup&) = delete;
 
-    // False with the reason in `error` when the trace file cannot be written. A preferences file
+    // Refused with the reason when the trace file cannot be written. A preferences file
     // that cannot be opened or written is never started afresh or moved aside: the run plays on
     // with the values it could read, in memory, and unsavedReason() says why nothing is kept.
-    bool Start(const Options& options, const GameSetup& game, std::string* error);
+    engine::Status Start(const Options& options, const GameSetup& game);
     // Empty while progress is being saved; else one line saying why not and where.
     const std::string& unsavedReason() const { return unsavedReason_; }
     // At the end of a run: writes whatever still waits and says whether every write went in.

@@ -37,9 +37,9 @@ void BM_TenMinuteSession(benchmark::State& state) {
         return;
     }
     (*json)["behaviour"]["sessionMinutes"] = 10;
-    auto cohort = app::simulate::ReadCohort(*json, scenarios, &error);
+    auto cohort = app::simulate::ReadCohort(*json, scenarios);
     if (!cohort) {
-        state.SkipWithError(error.c_str());
+        state.SkipWithError(cohort.error().c_str());
         return;
     }
     const auto folder =
@@ -49,9 +49,9 @@ void BM_TenMinuteSession(benchmark::State& state) {
     int player = 0;
     double simulated = 0;
     for (auto _ : state) {
-        auto result = runner.Play(player++, 0, {}, &error);
+        auto result = runner.Play(player++, 0, {});
         if (!result) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(result.error().c_str());
             break;
         }
         simulated += result->seconds;

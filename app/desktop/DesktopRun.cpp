@@ -88,7 +88,10 @@ DesktopRun::StartResult DesktopRun::Start(std::string* error) {
     options_.setup.sandbox.review.userAnswers = options_.userAnswersKitScreens;
     debug_ = std::make_unique<DebugOverlay>();
     shake_ = std::make_unique<CameraShake>();
-    if (!setup_.Start(options_.setup, game_, error)) return StartResult::Failed;
+    if (engine::Status started = setup_.Start(options_.setup, game_); !started) {
+        if (error) *error = started.error();
+        return StartResult::Failed;
+    }
     if (!setup_.unsavedReason().empty()) engine::Log::Error(setup_.unsavedReason());
 
     if (options_.audio) {

@@ -29,7 +29,7 @@ HeadlessRun::HeadlessRun(Options options, const StepRegistry& steps, const GameS
 
 HeadlessRun::~HeadlessRun() = default;
 
-bool HeadlessRun::Start(std::string* error) {
+engine::Status HeadlessRun::Start() {
     const Scenario& scenario = options_.scenario;
     RunSetup::Options o;
     o.seed = options_.seed.value_or(scenario.seed);
@@ -39,22 +39,20 @@ bool HeadlessRun::Start(std::string* error) {
     o.traceFile = options_.traceFile;
     o.traceSink = options_.traceSink;
     o.secrets = options_.build.Secrets();
-    if (!setup_.Start(o, game_, error)) return false;
+    if (engine::Status started = setup_.Start(o, game_); !started) return started;
     // Played on, the run would look fine while every level won is forgotten.
-    if (!setup_.unsavedReason().empty()) {
-        *error = setup_.unsavedReason();
-        return false;
-    }
+    if (!setup_.unsavedReason().empty()) return engine::Failure{setup_.unsavedReason()};
     if (!options_.transformHashFile.empty()) {
         // Physics first, so each line is written after the physics step of its fixed step.
         world().System<engine::PhysicsWorld>();
-        if (!world().System<TransformHashWriter>().Open(options_.transformHashFile, error)) return false;
+        if (engine::Status opened = world().System<TransformHashWriter>().Open(options_.transformHashFile); !opened)
+            return opened;
     }
     engine::Log::Info("Headless run: seed " + std::to_string(o.seed) + ", " + std::to_string(scenario.steps.size()) +
                       " steps, " + std::to_string(world().sceneCountInBuildSettings()) + " scenes");
     setup_.LoadFirstScene();
     if (options_.mode) options_.mode->Started(*this);
-    return true;
+    return {};
 }
 
 void HeadlessRun::Quit() { quit_ = true; }
@@ -128,15 +126,13 @@ int HeadlessRun::RunToEnd() {
 
 bool HeadlessRun::CloseOutputs() {
     bool whole = true;
-    std::string error;
-    if (TransformHashWriter* hashes = world().FindSystem<TransformHashWriter>(); hashes && !hashes->Close(&error)) {
-        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+    const auto report = [&whole](const engine::Status& closed) {
+        if (closed) return;
+        std::fprintf(stderr, "skyworm: %s\n", closed.error().c_str());
         whole = false;
-    }
-    if (setup_.trace() && !setup_.trace()->Close(&error)) {
-        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
-        whole = false;
-    }
+    };
+    if (TransformHashWriter* hashes = world().FindSystem<TransformHashWriter>()) report(hashes->Close());
+    if (setup_.trace()) report(setup_.trace()->Close());
     return whole;
 }
 
@@ -182,8 +178,8 @@ int RunHeadless(const AppOptions& options) {
     o.maxSeconds = options.maxSeconds;
     StopSignals stopSignals;
     HeadlessRun run(std::move(o), steps, game);
-    if (!run.Start(&error)) {
-        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+    if (engine::Status started = run.Start(); !started) {
+        std::fprintf(stderr, "skyworm: %s\n", started.error().c_str());
         return 1;
     }
     return run.RunToEnd();

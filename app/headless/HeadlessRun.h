@@ -46,8 +46,9 @@ public:
     HeadlessRun(const HeadlessRun&) = delete;
     HeadlessRun& operator=(const HeadlessRun&) = delete;
 
-    // Sets the run up; false with the reason in `error` (a trace or transform-hash file that cannot be written).
-    bool Start(std::string* error);
+    // Sets the run up; refused with the reason (a trace or transform-hash file that cannot be
+    // written, a data folder that cannot keep progress).
+    engine::Status Start();
     // Steps frames until the steps are done, a quit, the time cap or SIGTERM/SIGINT (see
     // StopSignals). Returns the exit status: the mode's, 1 when the trace or the transform hashes
     // could not be written whole, 128 + the signal after one.

@@ -2,30 +2,12 @@
 
 #include "engine/core/InputFile.h"
 #include "engine/core/OneLine.h"
-#include "services/sandbox/ScriptRules.h"
 
 #include <limits>
 
 namespace app {
 
 namespace {
-
-using services::Outcome;
-using services::OutcomeSequence;
-
-// An array of outcome texts, e.g. ["fail:No Fill", "ok"].
-void Outcomes(StrictObject& o, std::string_view key, std::initializer_list<std::string_view> kinds, bool failAllowed,
-              OutcomeSequence& out) {
-    o(key, out, services::OutcomeRule{kinds, failAllowed});
-}
-
-void Seconds(StrictObject& o, std::string_view key, double& out) { o(key, out, services::kScriptSeconds); }
-
-void ImpressionKeys(StrictObject& o, services::SandboxAdMediation::Impression& imp) {
-    o.String("network", imp.network, false);
-    o.String("instanceName", imp.instanceName, false);
-    o.Number("revenue", imp.revenue, 0.0, 1000.0);
-}
 
 void ReadDevice(const engine::Json& json, services::SandboxConfig& c, std::string& error) {
     StrictObject o(json, "device", error);
@@ -73,105 +55,32 @@ void ReadPrefs(const engine::Json& json, std::vector<std::pair<std::string, std:
     }
 }
 
-void ReadMediation(StrictObject& services, services::SandboxConfig& c, std::string& error) {
-    auto& m = c.adMediation;
-    if (const auto* v = services.Value("mediation")) {
-        StrictObject o(*v, services.PathOf("mediation"), error);
-        Seconds(o, "initLatency", m.initLatency);
-        Seconds(o, "showLatency", m.showLatency);
-        o.String("pluginVersion", m.pluginVersion);
-        double width = 0;
-        if (o.Number("screenWidth", width, 1.0, 10000.0)) m.screenWidth = static_cast<float>(width);
-        o.Finish();
-    }
-    if (const auto* v = services.Value("banner")) {
-        StrictObject o(*v, services.PathOf("banner"), error);
-        Outcomes(o, "load", {"ok"}, true, m.banner.load);
-        Seconds(o, "latency", m.banner.latency);
-        ImpressionKeys(o, m.banner.impression);
-        o.Finish();
-    }
-    if (const auto* v = services.Value("interstitial")) {
-        StrictObject o(*v, services.PathOf("interstitial"), error);
-        Outcomes(o, "load", {"ok"}, true, m.interstitial.load);
-        Outcomes(o, "show", {"ok"}, true, m.interstitial.show);
-        Seconds(o, "latency", m.interstitial.latency);
-        Seconds(o, "viewSeconds", m.interstitial.viewSeconds);
-        ImpressionKeys(o, m.interstitial.impression);
-        o.Finish();
-    }
-    if (const auto* v = services.Value("rewarded")) {
-        StrictObject o(*v, services.PathOf("rewarded"), error);
-        o.Bool("available", m.rewarded.available);
-        Outcomes(o, "show", {"reward", "rewardAfterClose", "noReward"}, true, m.rewarded.show);
-        Seconds(o, "latency", m.rewarded.latency);
-        Seconds(o, "viewSeconds", m.rewarded.viewSeconds);
-        ImpressionKeys(o, m.rewarded.impression);
-        o.Finish();
-    }
-}
-
-void ReadMobileAds(StrictObject& services, services::SandboxConfig& c, const services::BuildSettings& build,
-                   std::string& error) {
-    auto& m = c.mobileAds;
-    if (const auto* v = services.Value("mobileAds")) {
-        StrictObject o(*v, services.PathOf("mobileAds"), error);
-        Outcomes(o, "initialize", {"ok", "noAdapterMap", "none"}, false, m.initialize);
-        Seconds(o, "initLatency", m.initLatency);
-        if (const auto* a = o.Value("adapters")) {
-            StrictObject adapters(*a, o.PathOf("adapters"), error);
-            std::vector<services::AdapterStatus> list;
-            if (adapters.ok()) {
-                for (const auto& [name, state] : a->items()) {
-                    services::AdapterStatus adapter{name, {}, ""};
-                    if (!adapters.Enum(name, adapter.state, engine::EnumSpelling::LowerFirst)) break;
-                    list.push_back(std::move(adapter));
-                }
-            }
-            m.adapters = std::move(list);
-        }
-        o.Finish();
-    }
-    if (const auto* v = services.Value("appOpen")) {
-        auto& a = m.appOpen;
-        StrictObject o(*v, services.PathOf("appOpen"), error);
-        if (const auto* load = o.Value("load")) {
-            StrictObject tiers(*load, o.PathOf("load"), error);
-            const std::pair<const char*, const std::string*> units[] = {{"tier1", &build.appOpenAdUnits.tier1},
-                                                                        {"tier2", &build.appOpenAdUnits.tier2},
-                                                                        {"tier3", &build.appOpenAdUnits.tier3}};
-            for (const auto& [tier, id] : units) {
-                OutcomeSequence seq;
-                if (!tiers.Has(tier)) {
-                    tiers.Known(tier);
-                    continue;
-                }
-                Outcomes(tiers, tier, {"ok"}, true, seq);
-                a.load[*id] = std::move(seq);
-            }
-            Outcomes(tiers, "other", {"ok"}, true, a.otherLoad);
-            tiers.Finish();
-        }
-        Outcomes(o, "show", {"ok"}, true, a.show);
-        Seconds(o, "latency", a.latency);
-        Seconds(o, "showLatency", a.showLatency);
-        Seconds(o, "viewSeconds", a.viewSeconds);
-        o.Integer("paidMicros", a.paidMicros, 0, int64_t{1} << 50);
-        o.String("currency", a.currencyCode, false);
-        o.Enum("precision", a.precision);
-        o.String("adapterClassName", a.adapterClassName);
-        o.String("adSourceInstanceName", a.adSourceInstanceName);
-        o.Finish();
-    }
-}
-
 // A service whose script declares its own keys (see its Fields).
 template <class Script>
 void ReadScript(StrictObject& services, std::string_view key, Script& script, std::string& error) {
     if (const auto* v = services.Value(key)) StrictObject(*v, services.PathOf(key), error).Read(script);
 }
 
-void ReadScriptedServices(StrictObject& services, services::SandboxConfig& c, std::string& error) {
+// The app-open script's field list names the build's ad units by tier.
+struct AppOpenRecord {
+    services::SandboxMobileAds::AppOpenScript& script;
+    const services::BuildSettings::AppOpenAdUnits& units;
+
+    template <class V>
+    void Fields(V& v) {
+        script.Fields(v, units);
+    }
+};
+
+void ReadScriptedServices(StrictObject& services, services::SandboxConfig& c, const services::BuildSettings& build,
+                          std::string& error) {
+    ReadScript(services, "mediation", c.adMediation, error);
+    ReadScript(services, "banner", c.adMediation.banner, error);
+    ReadScript(services, "interstitial", c.adMediation.interstitial, error);
+    ReadScript(services, "rewarded", c.adMediation.rewarded, error);
+    ReadScript(services, "mobileAds", c.mobileAds, error);
+    AppOpenRecord appOpen{c.mobileAds.appOpen, build.appOpenAdUnits};
+    ReadScript(services, "appOpen", appOpen, error);
     ReadScript(services, "consent", c.consent, error);
     ReadScript(services, "analytics", c.analytics, error);
     ReadScript(services, "remoteConfig", c.remoteConfig, error);
@@ -216,9 +125,7 @@ engine::Result<Scenario> ScenarioReader::Read(const engine::Json& json) const {
     if (const auto* v = top.Value("prefs")) ReadPrefs(*v, s.prefs, error);
     if (const auto* v = top.Value("services")) {
         StrictObject services(*v, "services", error);
-        ReadMediation(services, s.sandbox, error);
-        ReadMobileAds(services, s.sandbox, build_, error);
-        ReadScriptedServices(services, s.sandbox, error);
+        ReadScriptedServices(services, s.sandbox, build_, error);
         services.Finish();
     }
 

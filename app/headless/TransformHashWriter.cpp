@@ -25,10 +25,6 @@ void Mix(uint64_t& hash, float value) {
 
 }  // namespace
 
-bool TransformHashWriter::Open(const std::filesystem::path& file, std::string* error) {
-    return file_.Open(file, error);
-}
-
 uint64_t TransformHashWriter::Hash(const engine::World& world, size_t* bodies) {
     uint64_t hash = kFnvOffset;
     const auto all = world.FindObjectsOfType<engine::Rigidbody>();

@@ -16,10 +16,10 @@ class TransformHashWriter final : public engine::WorldSystem {
 public:
     explicit TransformHashWriter(engine::World& world) : world_(world) {}
 
-    // False with the reason in `error` when the file cannot be written.
-    bool Open(const std::filesystem::path& file, std::string* error);
-    // False with the file and the reason when any line could not be written whole.
-    bool Close(std::string* error) { return file_.Close(error); }
+    // Refused with the reason when the file cannot be written.
+    engine::Status Open(const std::filesystem::path& file) { return file_.Open(file); }
+    // Refused with the file and the reason when any line could not be written whole.
+    engine::Status Close() { return file_.Close(); }
     void AfterFixedStep(float step) override;
 
     // The hash the next line would carry, for the world as it is now.

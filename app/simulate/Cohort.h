@@ -74,8 +74,7 @@ struct Cohort {
 // Reads a cohort file strictly, as the scenario reader reads a scenario: the first problem is one
 // line naming its JSON path. Device blocks and remote values are checked by the scenario reader
 // itself, so a cohort holds nothing a scenario would refuse.
-std::optional<Cohort> ReadCohortFile(const std::filesystem::path& file, const ScenarioReader& scenarios,
-                                     std::string* error);
-std::optional<Cohort> ReadCohort(const engine::Json& json, const ScenarioReader& scenarios, std::string* error);
+engine::Result<Cohort> ReadCohortFile(const std::filesystem::path& file, const ScenarioReader& scenarios);
+engine::Result<Cohort> ReadCohort(const engine::Json& json, const ScenarioReader& scenarios);
 
 }  // namespace app::simulate

@@ -90,7 +90,7 @@ void ReadNetwork(StrictObject& top, std::string& error, Cohort& c) {
     if (o.Has("mix")) ReadShares(o, error, "mix", {"wifi", "carrier"}, mix);
     c.network.wifi = mix[0];
     o.Number("dropsPerHour", c.network.dropsPerHour, 0.0, 3600.0);
-    Distribution::Read(o, error, "dropSeconds", c.network.dropSeconds, 0.0, 3600.0);
+    o("dropSeconds", c.network.dropSeconds, Distribution::Within{0.0, 3600.0});
     o.Finish();
 }
 
@@ -103,11 +103,11 @@ void ReadBehaviour(StrictObject& top, std::string& error, Cohort& c) {
         ReadShares(o, error, "pilotSkill", {kPilotSkillNames[0], kPilotSkillNames[1], kPilotSkillNames[2]},
                    b.pilotSkill.data());
     }
-    Distribution::Read(o, error, "sessionMinutes", b.sessionMinutes, 0.1, 240.0);
+    o("sessionMinutes", b.sessionMinutes, Distribution::Within{0.1, 240.0});
     o.Number("skipAfterLoss", b.skipAfterLoss, 0.0, 1.0);
     o.Number("closeRewardedEarly", b.closeRewardedEarly, 0.0, 1.0);
     o.Number("backgroundChance", b.backgroundChance, 0.0, 1.0);
-    Distribution::Read(o, error, "backgroundSeconds", b.backgroundSeconds, 0.0, 3600.0);
+    o("backgroundSeconds", b.backgroundSeconds, Distribution::Within{0.0, 3600.0});
     o.Finish();
 }
 
@@ -125,9 +125,9 @@ void ReadAds(StrictObject& top, std::string& error, Cohort& c) {
         StrictObject o(*fv, ads.PathOf(Cohort::kFormatNames[f]), error);
         AdNetworkBehaviour& a = c.ads[f];
         o.Number("fillRate", a.fillRate, 0.0, 1.0);
-        Distribution::Read(o, error, "latency", a.latency, 0.0, 600.0);
+        o("latency", a.latency, Distribution::Within{0.0, 600.0});
         if (f != Cohort::Banner) o.Number("showFailureRate", a.showFailureRate, 0.0, 1.0);
-        Distribution::Read(o, error, "revenue", a.revenue, 0.0, 1000.0);
+        o("revenue", a.revenue, Distribution::Within{0.0, 1000.0});
         o.Finish();
     }
     ads.Finish();
@@ -135,7 +135,7 @@ void ReadAds(StrictObject& top, std::string& error, Cohort& c) {
 
 }  // namespace
 
-std::optional<Cohort> ReadCohort(const engine::Json& json, const ScenarioReader& scenarios, std::string* errorOut) {
+engine::Result<Cohort> ReadCohort(const engine::Json& json, const ScenarioReader& scenarios) {
     std::string error;
     Cohort c;
     StrictObject top(json, "", error);
@@ -154,7 +154,7 @@ std::optional<Cohort> ReadCohort(const engine::Json& json, const ScenarioReader&
         top.Fail("firstSessionStart",
                  "expected a date and time like \"2025-06-02T09:00:00Z\" or \"...+02:00\", got \"" +
                      c.firstSessionStart + "\"");
-    Distribution::Read(top, error, "hoursBetweenSessions", c.hoursBetweenSessions, 0.0, 24.0 * 365);
+    top("hoursBetweenSessions", c.hoursBetweenSessions, Distribution::Within{0.0, 24.0 * 365});
     ReadDevices(top, error, scenarios, c);
     ReadNetwork(top, error, c);
     ReadBehaviour(top, error, c);
@@ -165,25 +165,15 @@ std::optional<Cohort> ReadCohort(const engine::Json& json, const ScenarioReader&
                         "remoteConfig", error);
     }
     top.Finish();
-    if (!error.empty()) {
-        if (errorOut) *errorOut = error;
-        return std::nullopt;
-    }
+    if (!error.empty()) return engine::Failure{error};
     c.canonical = json.dump();
     return c;
 }
 
-std::optional<Cohort> ReadCohortFile(const std::filesystem::path& file, const ScenarioReader& scenarios,
-                                     std::string* error) {
+engine::Result<Cohort> ReadCohortFile(const std::filesystem::path& file, const ScenarioReader& scenarios) {
     const auto json = engine::ReadJsonFile(file);
-    if (!json) {
-        if (error) *error = json.error();
-        return std::nullopt;
-    }
-    std::string message;
-    auto cohort = ReadCohort(*json, scenarios, &message);
-    if (!cohort && error) *error = file.string() + ": " + message;
-    return cohort;
+    if (!json) return engine::Failure{json.error()};
+    return ReadCohort(*json, scenarios).Within(file.string());
 }
 
 }  // namespace app::simulate

@@ -91,10 +91,11 @@ int Work(const CohortRun& run, const std::vector<Pending>& pending, std::atomic<
         std::vector<engine::Preferences::Entry> prefs;
         if (!done.empty()) prefs = PrefsOf(done.back().endPrefs);
         for (int s = p.firstSession; s < run.cohort.sessionsPerPlayer; ++s) {
-            std::string error;
-            auto result = runner.Play(p.player, s, prefs, &error);
-            if (!result || !folder.Append(*result, &error)) {
-                std::fprintf(stderr, "\nskyworm: simulate: player %d, session %d: %s\n", p.player, s, error.c_str());
+            engine::Result<SessionResult> result = runner.Play(p.player, s, prefs);
+            engine::Status kept = result ? folder.Append(*result) : engine::Failure{result.error()};
+            if (!kept) {
+                std::fprintf(stderr, "\nskyworm: simulate: player %d, session %d: %s\n", p.player, s,
+                             kept.error().c_str());
                 status = 1;
                 break;
             }
@@ -117,10 +118,10 @@ int UsableCores() {
     return n > 0 ? static_cast<int>(n) : 1;
 }
 
-bool CohortRun::Play(const StepRegistry& steps, const GameSetup& game, const services::BuildSettings& build,
-                     std::string* error) const {
+engine::Status CohortRun::Play(const StepRegistry& steps, const GameSetup& game,
+                               const services::BuildSettings& build) const {
     RunFolder folder(this->folder);
-    if (!folder.Prepare(cohort.canonical, error)) return false;
+    if (engine::Status prepared = folder.Prepare(cohort.canonical); !prepared) return prepared;
     std::vector<Pending> pending;
     size_t total = 0, done = 0;
     for (int p = 0; p < cohort.players; ++p) {
@@ -134,22 +135,16 @@ bool CohortRun::Play(const StepRegistry& steps, const GameSetup& game, const ser
     Progress progress(total, done, quiet);
     if (pending.empty()) {
         progress.Print(true);
-        return true;
+        return {};
     }
 
     // The next pending player, shared by the workers.
     void* shared =
         ::mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) {
-        if (error) *error = "cannot share memory with the workers";
-        return false;
-    }
+    if (shared == MAP_FAILED) return engine::Failure{"cannot share memory with the workers"};
     auto* next = new (shared) std::atomic<size_t>(0);
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-        if (error) *error = "cannot make a pipe for the workers";
-        return false;
-    }
+    if (::pipe(pipeFds) != 0) return engine::Failure{"cannot make a pipe for the workers"};
     const int workers = std::max(1, std::min(jobs > 0 ? jobs : UsableCores(), static_cast<int>(pending.size())));
     std::fflush(stdout);
     std::fflush(stderr);
@@ -188,12 +183,13 @@ bool CohortRun::Play(const StepRegistry& steps, const GameSetup& game, const ser
         ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     ::munmap(shared, sizeof(std::atomic<size_t>));
-    if (!ok && error) *error = "a worker failed (see above); run the same command again to continue";
-    return ok;
+    if (!ok) return engine::Failure{"a worker failed (see above); run the same command again to continue"};
+    return {};
 }
 
-bool CohortRun::Collect(std::vector<SessionResult>& sessions, std::string* error) const {
+engine::Result<std::vector<SessionResult>> CohortRun::Collect() const {
     RunFolder folder(this->folder);
+    std::vector<SessionResult> sessions;
     size_t missing = 0;
     for (int p = 0; p < cohort.players; ++p) {
         if (!shard.Has(p)) continue;
@@ -203,8 +199,8 @@ bool CohortRun::Collect(std::vector<SessionResult>& sessions, std::string* error
         mine.resize(std::min(mine.size(), static_cast<size_t>(cohort.sessionsPerPlayer)));
         for (SessionResult& s : mine) sessions.push_back(std::move(s));
     }
-    if (missing > 0 && error) *error = std::to_string(missing) + " sessions are missing; run the same command again";
-    return missing == 0;
+    if (missing > 0) return engine::Failure{std::to_string(missing) + " sessions are missing; run the same command again"};
+    return sessions;
 }
 
 }  // namespace app::simulate

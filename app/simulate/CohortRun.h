@@ -1,6 +1,7 @@
 #pragma once
 #include "app/simulate/Cohort.h"
 #include "app/simulate/SessionResult.h"
+#include "engine/core/Result.h"
 
 #include <filesystem>
 #include <string>
@@ -35,11 +36,10 @@ struct CohortRun {
     int jobs = 0;  // 0: one per core this process may use
     bool quiet = false;
 
-    // False with the reason when the folder cannot be used or a worker failed.
-    bool Play(const StepRegistry& steps, const GameSetup& game, const services::BuildSettings& build,
-              std::string* error) const;
-    // The shard's sessions, by player and session; false when some are missing.
-    bool Collect(std::vector<SessionResult>& sessions, std::string* error) const;
+    // Refused with the reason when the folder cannot be used or a worker failed.
+    engine::Status Play(const StepRegistry& steps, const GameSetup& game, const services::BuildSettings& build) const;
+    // The shard's sessions, by player and session; refused when some are missing.
+    engine::Result<std::vector<SessionResult>> Collect() const;
 };
 
 int UsableCores();

@@ -47,51 +47,48 @@ double Distribution::Mean() const {
     }
 }
 
-bool Distribution::Read(StrictObject& o, std::string& error, std::string_view key, Distribution& out, double low,
-                        double high) {
-    const engine::Json* v = o.Value(key);
-    if (!v || !o.ok()) return false;
-    const std::string path = o.PathOf(key);
-    if (v->is_number()) {
-        double x = 0;
-        if (!o.Number(key, x, low, high)) return false;
-        out = Fixed(x);
-        return true;
+engine::Result<Distribution> Distribution::Read(const engine::Json& json, const std::string& path, double low,
+                                                double high) {
+    if (json.is_number()) {
+        const double x = json.get<double>();
+        if (!std::isfinite(x) || x < low || x > high)
+            return engine::Failure{path + ": expected a number " + Range(low, high) + ", got " + json.dump()};
+        return Fixed(x);
     }
-    if (!v->is_object())
-        return o.Fail(key, "expected a number or a distribution such as {\"lognormal\": [5, 0.6]}, got " +
-                               StrictObject::Describe(*v));
-    StrictObject d(*v, path, error);
+    if (!json.is_object())
+        return engine::Failure{path + ": expected a number or a distribution such as {\"lognormal\": [5, 0.6]}, got " +
+                               StrictObject::Describe(json)};
+    std::string error;
+    StrictObject d(json, path, error);
+    const auto refuse = [](const std::string& at, const std::string& what) { return engine::Failure{at + ": " + what}; };
     Distribution r;
     int found = 0;
     for (int k = 0; k < 4; ++k) {
         const engine::Json* p = d.Value(kKinds[k]);
         if (!p) continue;
-        if (++found > 1) return d.Fail(kKinds[k], "expected one kind of distribution, not two");
-        r.kind = static_cast<Kind>(k + 1);
         const std::string pp = d.PathOf(kKinds[k]);
+        if (++found > 1) return refuse(pp, "expected one kind of distribution, not two");
+        r.kind = static_cast<Kind>(k + 1);
         if (r.kind == Kind::Exponential) {
             if (!p->is_number() || !std::isfinite(p->get<double>()) || p->get<double>() <= 0)
-                return StrictObject::Fail(error, pp,
-                                          "expected the mean, a number above 0, got " + StrictObject::Describe(*p));
+                return refuse(pp, "expected the mean, a number above 0, got " + StrictObject::Describe(*p));
             r.a = p->get<double>();
             continue;
         }
         if (!p->is_array() || p->size() != 2 || !(*p)[0].is_number() || !(*p)[1].is_number())
-            return StrictObject::Fail(error, pp, "expected two numbers, got " + StrictObject::Describe(*p));
+            return refuse(pp, "expected two numbers, got " + StrictObject::Describe(*p));
         r.a = (*p)[0].get<double>();
         r.b = (*p)[1].get<double>();
-        if (!std::isfinite(r.a) || !std::isfinite(r.b))
-            return StrictObject::Fail(error, pp, "expected two finite numbers");
-        if (r.kind == Kind::Uniform && r.b < r.a)
-            return StrictObject::Fail(error, pp, "expected the low end first, then the high end");
+        if (!std::isfinite(r.a) || !std::isfinite(r.b)) return refuse(pp, "expected two finite numbers");
+        if (r.kind == Kind::Uniform && r.b < r.a) return refuse(pp, "expected the low end first, then the high end");
         if (r.kind != Kind::Uniform && r.b < 0)
-            return StrictObject::Fail(error, pp + "[1]", "expected a spread of 0 or more, got " + (*p)[1].dump());
+            return refuse(pp + "[1]", "expected a spread of 0 or more, got " + (*p)[1].dump());
         if (r.kind == Kind::LogNormal && r.a <= 0)
-            return StrictObject::Fail(error, pp + "[0]", "expected a median above 0, got " + (*p)[0].dump());
+            return refuse(pp + "[0]", "expected a median above 0, got " + (*p)[0].dump());
     }
-    if (found == 0 && d.ok())
-        return d.Fail("uniform", "missing: expected one of \"uniform\", \"normal\", \"lognormal\", \"exponential\"");
+    if (found == 0)
+        return refuse(d.PathOf("uniform"),
+                      "missing: expected one of \"uniform\", \"normal\", \"lognormal\", \"exponential\"");
     r.min = low;
     r.max = high;
     d.Number("min", r.min, low, high);
@@ -102,9 +99,15 @@ bool Distribution::Read(StrictObject& o, std::string& error, std::string_view ke
         d.Fail("uniform", "expected both ends " + Range(low, high));
     if (d.ok() && r.kind == Kind::LogNormal && r.a > high) d.Fail("lognormal", "expected a median " + Range(low, high));
     d.Finish();
-    if (!d.ok()) return false;
-    out = r;
-    return true;
+    if (!error.empty()) return engine::Failure{error};
+    return r;
+}
+
+engine::Status Distribution::Within::Read(const engine::Json& json, Distribution& out, const std::string& path) const {
+    engine::Result<Distribution> read = Distribution::Read(json, path, low, high);
+    if (!read) return engine::Failure{read.error()};
+    out = *read;
+    return {};
 }
 
 }  // namespace app::simulate

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/StrictObject.h"
 #include "engine/core/Json.h"
+#include "engine/core/Result.h"
 
 #include <string>
 #include <string_view>
@@ -31,11 +32,17 @@ struct Distribution {
     double Draw(Draws& draws) const;
     double Mean() const;  // before clamping; for documentation and checks
 
-    // Reads `key` of `o` when present (false when absent or bad). Every draw of a valid
-    // distribution lies within [low, high]: the reader refuses parameters that could leave it.
-    // `error` is the file's error that `o` shares.
-    static bool Read(StrictObject& o, std::string& error, std::string_view key, Distribution& out, double low,
-                     double high);
+    // Reads one distribution found at `path` of a file. Every draw of a valid distribution lies
+    // within [low, high]: the reader refuses parameters that could leave it.
+    static engine::Result<Distribution> Read(const engine::Json& json, const std::string& path, double low,
+                                             double high);
+
+    // The same as the rule of a key: o("latency", ads.latency, Distribution::Within{0.0, 600.0}).
+    struct Within {
+        double low;
+        double high;
+        engine::Status Read(const engine::Json& json, Distribution& out, const std::string& path) const;
+    };
 };
 
 }  // namespace app::simulate

@@ -13,18 +13,15 @@ namespace app::simulate {
 namespace fs = std::filesystem;
 
 namespace {
-bool WriteWhole(const fs::path& file, const std::string& text, std::string* error) {
+engine::Status WriteWhole(const fs::path& file, const std::string& text) {
     const fs::path temporary = file.string() + ".tmp";
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
     std::error_code ec;
     if (out) fs::rename(temporary, file, ec);
-    if (!out || ec) {
-        if (error) *error = file.string() + ": cannot be written";
-        return false;
-    }
-    return true;
+    if (!out || ec) return engine::Failure{file.string() + ": cannot be written"};
+    return {};
 }
 
 std::optional<SessionResult> ParseLine(const std::string& line) {
@@ -34,19 +31,15 @@ std::optional<SessionResult> ParseLine(const std::string& line) {
 }
 }  // namespace
 
-bool RunFolder::Prepare(const std::string& canonicalCohort, std::string* error) const {
+engine::Status RunFolder::Prepare(const std::string& canonicalCohort) const {
     std::error_code ec;
     for (const char* sub : {"sessions", "scenarios"}) fs::create_directories(root_ / sub, ec);
-    if (ec) {
-        if (error) *error = root_.string() + ": " + ec.message();
-        return false;
-    }
+    if (ec) return engine::Failure{root_.string() + ": " + ec.message()};
     if (auto kept = Cohort()) {
-        if (*kept == canonicalCohort) return true;
-        if (error) *error = root_.string() + " holds the results of another cohort; choose another --out folder";
-        return false;
+        if (*kept == canonicalCohort) return {};
+        return engine::Failure{root_.string() + " holds the results of another cohort; choose another --out folder"};
     }
-    return WriteWhole(root_ / "cohort.json", canonicalCohort + "\n", error);
+    return WriteWhole(root_ / "cohort.json", canonicalCohort + "\n");
 }
 
 std::optional<std::string> RunFolder::Cohort() const {
@@ -86,14 +79,14 @@ std::vector<SessionResult> RunFolder::ReadPlayer(int player, bool repair) const 
     return sessions;
 }
 
-bool RunFolder::Append(const SessionResult& result, std::string* error) const {
+engine::Status RunFolder::Append(const SessionResult& result) const {
     const std::string line = engine::ToJson(result).dump() + "\n";
     const fs::path file = PlayerFile(result.player);
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     bool ok = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     if (fd >= 0) ok = ::close(fd) == 0 && ok;
-    if (!ok && error) *error = file.string() + ": cannot be written";
-    return ok;
+    if (!ok) return engine::Failure{file.string() + ": cannot be written"};
+    return {};
 }
 
 std::vector<int> RunFolder::Players() const {
@@ -110,29 +103,24 @@ std::vector<int> RunFolder::Players() const {
     return players;
 }
 
-bool ReadSessionLines(const fs::path& file, std::vector<SessionResult>& out, std::string* error) {
+engine::Result<std::vector<SessionResult>> ReadSessionLines(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = file.string() + ": cannot be read";
-        return false;
-    }
+    if (!in) return engine::Failure{file.string() + ": cannot be read"};
+    std::vector<SessionResult> sessions;
     size_t n = 0;
     for (std::string line; std::getline(in, line);) {
         ++n;
         auto r = ParseLine(line);
-        if (!r) {
-            if (error) *error = file.string() + ":" + std::to_string(n) + ": not a session line";
-            return false;
-        }
-        out.push_back(std::move(*r));
+        if (!r) return engine::Failure{file.string() + ":" + std::to_string(n) + ": not a session line"};
+        sessions.push_back(std::move(*r));
     }
-    return true;
+    return sessions;
 }
 
-bool WriteSessionLines(const fs::path& file, const std::vector<SessionResult>& sessions, std::string* error) {
+engine::Status WriteSessionLines(const fs::path& file, const std::vector<SessionResult>& sessions) {
     std::string text;
     for (const SessionResult& s : sessions) text += engine::ToJson(s).dump() + "\n";
-    return WriteWhole(file, text, error);
+    return WriteWhole(file, text);
 }
 
 }  // namespace app::simulate

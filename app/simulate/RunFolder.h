@@ -1,5 +1,6 @@
 #pragma once
 #include "app/simulate/SessionResult.h"
+#include "engine/core/Result.h"
 
 #include <filesystem>
 #include <optional>
@@ -19,9 +20,9 @@ public:
     explicit RunFolder(std::filesystem::path root) : root_(std::move(root)) {}
     const std::filesystem::path& root() const { return root_; }
 
-    // Makes the folders and keeps the cohort; false with the reason when the folder holds
-    // another cohort's results or cannot be written.
-    bool Prepare(const std::string& canonicalCohort, std::string* error) const;
+    // Makes the folders and keeps the cohort; refused when the folder holds another cohort's
+    // results or cannot be written.
+    engine::Status Prepare(const std::string& canonicalCohort) const;
     // The cohort text kept in the folder, if any.
     std::optional<std::string> Cohort() const;
 
@@ -30,7 +31,7 @@ public:
     // dropped from the file, so a resumed run plays that session again and counts it once.
     std::vector<SessionResult> ReadPlayer(int player, bool repair) const;
     // Appends one finished session as a single write.
-    bool Append(const SessionResult& result, std::string* error) const;
+    engine::Status Append(const SessionResult& result) const;
     // Players that have a file here.
     std::vector<int> Players() const;
 
@@ -39,8 +40,7 @@ private:
 };
 
 // The session lines in a file such as sessions.jsonl.
-bool ReadSessionLines(const std::filesystem::path& file, std::vector<SessionResult>& out, std::string* error);
-bool WriteSessionLines(const std::filesystem::path& file, const std::vector<SessionResult>& sessions,
-                       std::string* error);
+engine::Result<std::vector<SessionResult>> ReadSessionLines(const std::filesystem::path& file);
+engine::Status WriteSessionLines(const std::filesystem::path& file, const std::vector<SessionResult>& sessions);
 
 }  // namespace app::simulate

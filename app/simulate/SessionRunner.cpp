@@ -40,9 +40,8 @@ std::vector<engine::Preferences::Entry> PrefsOf(const engine::Json& endPrefs) {
     return prefs;
 }
 
-std::optional<SessionResult> SessionRunner::Play(int player, int session,
-                                                 const std::vector<engine::Preferences::Entry>& prefs,
-                                                 std::string* error) {
+engine::Result<SessionResult> SessionRunner::Play(int player, int session,
+                                                  const std::vector<engine::Preferences::Entry>& prefs) {
     SessionPlan plan = PlanSession(cohort_, player, session, prefs);
     const std::string name = ScenarioName(player, session);
     const std::filesystem::path file = runFolder_ / name;
@@ -53,24 +52,16 @@ std::optional<SessionResult> SessionRunner::Play(int player, int session,
         out << plan.scenario.dump() << '\n';
         out.close();
         std::error_code ec;
-        if (!out || (std::filesystem::rename(temporary, file, ec), ec)) {
-            if (error) *error = file.string() + ": cannot be written";
-            return std::nullopt;
-        }
+        if (!out || (std::filesystem::rename(temporary, file, ec), ec))
+            return engine::Failure{file.string() + ": cannot be written"};
     }
     auto scenario = ScenarioReader(steps_, build_).ReadFile(file);
-    if (!scenario) {
-        if (error) *error = "generated scenario refused: " + scenario.error();
-        return std::nullopt;
-    }
+    if (!scenario) return engine::Failure{"generated scenario refused: " + scenario.error()};
 
     std::error_code ec;
     std::filesystem::remove_all(dataFolder_, ec);
     std::filesystem::create_directories(dataFolder_, ec);
-    if (ec) {
-        if (error) *error = dataFolder_.string() + ": " + ec.message();
-        return std::nullopt;
-    }
+    if (ec) return engine::Failure{dataFolder_.string() + ": " + ec.message()};
     engine::DataFolder::Set(dataFolder_);
 
     SessionResult result;
@@ -90,7 +81,7 @@ std::optional<SessionResult> SessionRunner::Play(int player, int session,
     o.traceSink = [&tally](const std::string& line) { tally.Line(line); };
     {
         HeadlessRun run(std::move(o), steps_, game_);
-        if (!run.Start(error)) return std::nullopt;
+        if (engine::Status started = run.Start(); !started) return engine::Failure{started.error()};
         run.RunToEnd();
         for (const auto& [key, value] : run.world().prefs().Entries()) {
             if (const int* i = std::get_if<int>(&value))

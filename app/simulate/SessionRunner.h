@@ -26,10 +26,9 @@ public:
     SessionRunner(const Cohort& cohort, const std::filesystem::path& runFolder, std::filesystem::path dataFolder,
                   const StepRegistry& steps, const GameSetup& game, const services::BuildSettings& build);
 
-    // The session's result, or none with the reason in `error` (a scenario the reader refused,
-    // a folder that cannot be written).
-    std::optional<SessionResult> Play(int player, int session, const std::vector<engine::Preferences::Entry>& prefs,
-                                      std::string* error);
+    // The session's result, or the reason there is none (a scenario the reader refused, a
+    // folder that cannot be written).
+    engine::Result<SessionResult> Play(int player, int session, const std::vector<engine::Preferences::Entry>& prefs);
 
     // "scenarios/p000012-s003.json"
     static std::string ScenarioName(int player, int session);

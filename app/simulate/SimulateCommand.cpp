@@ -50,36 +50,26 @@ struct Environment {
     StepRegistry steps = StepRegistry::WithBuiltIns();
     const GameSetup* game = nullptr;
 
-    bool Load(std::string& error) {
-        if (!WireGame(ContentFolder(), error)) return false;
+    engine::Status Load() {
+        if (std::string error; !WireGame(ContentFolder(), error)) return engine::Failure{error};
         auto settings = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
-        if (!settings) {
-            error = "build settings: " + settings.error();
-            return false;
-        }
+        if (!settings) return engine::Failure{"build settings: " + settings.error()};
         build = std::move(*settings);
         game = &GameSetup::Registered();
         if (game->addSteps) game->addSteps(steps);
-        return true;
+        return {};
     }
     ScenarioReader Scenarios() const { return ScenarioReader(steps, build); }
 };
 
 // The cohort a run folder was made for.
-std::optional<Cohort> FolderCohort(const Environment& env, const std::filesystem::path& folder, std::string& error) {
+engine::Result<Cohort> FolderCohort(const Environment& env, const std::filesystem::path& folder) {
     auto text = RunFolder(folder).Cohort();
-    if (!text) {
-        error = folder.string() + ": not the folder of a cohort run (no cohort.json)";
-        return std::nullopt;
-    }
+    if (!text) return engine::Failure{folder.string() + ": not the folder of a cohort run (no cohort.json)"};
+    const std::string file = (folder / "cohort.json").string();
     auto json = engine::ParseJson(*text);
-    if (!json) {
-        error = (folder / "cohort.json").string() + ": " + json.error();
-        return std::nullopt;
-    }
-    auto cohort = ReadCohort(*json, env.Scenarios(), &error);
-    if (!cohort) error = (folder / "cohort.json").string() + ": " + error;
-    return cohort;
+    if (!json) return engine::Failure{file + ": " + json.error()};
+    return ReadCohort(*json, env.Scenarios()).Within(file);
 }
 
 CohortReport ReportOf(const Cohort& cohort, const std::vector<SessionResult>& sessions) {
@@ -89,39 +79,40 @@ CohortReport ReportOf(const Cohort& cohort, const std::vector<SessionResult>& se
     return CohortReport::Of(cohort.name, cohort.sessionsPerPlayer, classes, sessions);
 }
 
-bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error) {
+engine::Status WriteText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) error = file.string() + ": cannot be written";
-    return static_cast<bool>(out);
+    if (!out) return engine::Failure{file.string() + ": cannot be written"};
+    return {};
 }
 
 // sessions.jsonl, summary.json and report.html of a finished run.
-bool WriteResults(const std::filesystem::path& folder, const Cohort& cohort, const std::vector<SessionResult>& sessions,
-                  std::string& error) {
-    if (!WriteSessionLines(folder / "sessions.jsonl", sessions, &error)) return false;
+engine::Status WriteResults(const std::filesystem::path& folder, const Cohort& cohort,
+                            const std::vector<SessionResult>& sessions) {
+    if (engine::Status written = WriteSessionLines(folder / "sessions.jsonl", sessions); !written) return written;
     const CohortReport report = ReportOf(cohort, sessions);
-    return WriteText(folder / "summary.json", report.ToJson().dump(2) + "\n", error) &&
-           WriteText(folder / "report.html", ReportHtml(report), error);
+    if (engine::Status written = WriteText(folder / "summary.json", report.ToJson().dump(2) + "\n"); !written)
+        return written;
+    return WriteText(folder / "report.html", ReportHtml(report));
 }
 
 int Play(const Options& options, Environment& env) {
     Shard shard;
     if (!options.shard.empty() && !ParseShard(options.shard, shard))
         return Fail(2, "--shard: expected I/N with 1 <= I <= N, got \"" + options.shard + "\"");
-    std::string error;
     const ScenarioReader scenarios = env.Scenarios();
-    auto cohort = ReadCohortFile(options.cohortFile, scenarios, &error);
+    auto cohort = ReadCohortFile(options.cohortFile, scenarios);
     if (!cohort) {
-        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+        std::fprintf(stderr, "skyworm: %s\n", cohort.error().c_str());
         return 2;
     }
     CohortRun run{*cohort, options.out, shard, options.jobs, options.quiet};
-    if (!run.Play(env.steps, *env.game, env.build, &error)) return Fail(1, error);
-    std::vector<SessionResult> sessions;
-    if (!run.Collect(sessions, &error)) return Fail(1, error);
-    if (!WriteResults(options.out, *cohort, sessions, error)) return Fail(1, error);
+    if (engine::Status played = run.Play(env.steps, *env.game, env.build); !played) return Fail(1, played.error());
+    auto sessions = run.Collect();
+    if (!sessions) return Fail(1, sessions.error());
+    if (engine::Status written = WriteResults(options.out, *cohort, *sessions); !written)
+        return Fail(1, written.error());
     if (!options.quiet)
         std::fprintf(stderr, "simulate: report in %s\n", (std::filesystem::path(options.out) / "report.html").c_str());
     return 0;
@@ -129,20 +120,19 @@ int Play(const Options& options, Environment& env) {
 
 // Shard folders into one: every player's sessions from the folder that has them all.
 int Merge(const Options& options, Environment& env) {
-    std::string error;
     std::optional<Cohort> cohort;
     for (const std::string& dir : options.merge) {
         std::error_code ec;
         if (std::filesystem::equivalent(dir, options.out, ec))
             return Fail(2, "--out must be a folder of its own, not one of the merged ones (" + dir + ")");
-        auto c = FolderCohort(env, dir, error);
-        if (!c) return Fail(2, error);
+        auto c = FolderCohort(env, dir);
+        if (!c) return Fail(2, c.error());
         if (cohort && c->canonical != cohort->canonical)
             return Fail(2, dir + " holds the results of another cohort than " + options.merge.front());
-        cohort = std::move(c);
+        cohort = std::move(*c);
     }
     const RunFolder out(options.out);
-    if (!out.Prepare(cohort->canonical, &error)) return Fail(1, error);
+    if (engine::Status prepared = out.Prepare(cohort->canonical); !prepared) return Fail(1, prepared.error());
     std::vector<SessionResult> sessions;
     for (int p = 0; p < cohort->players; ++p) {
         std::vector<SessionResult> found;
@@ -171,7 +161,8 @@ int Merge(const Options& options, Environment& env) {
         if (ec) return Fail(1, options.out + ": " + ec.message());
         for (SessionResult& s : found) sessions.push_back(std::move(s));
     }
-    if (!WriteResults(options.out, *cohort, sessions, error)) return Fail(1, error);
+    if (engine::Status written = WriteResults(options.out, *cohort, sessions); !written)
+        return Fail(1, written.error());
     if (!options.quiet)
         std::fprintf(stderr, "simulate: %zu sessions of %d players merged; report in %s\n", sessions.size(),
                      cohort->players, (out.root() / "report.html").c_str());
@@ -179,16 +170,14 @@ int Merge(const Options& options, Environment& env) {
 }
 
 int Compare(const Options& options, Environment& env) {
-    std::string error;
     CohortReport reports[2];
     for (int i = 0; i < 2; ++i) {
         const std::string& dir = options.compare[static_cast<size_t>(i)];
-        auto cohort = FolderCohort(env, dir, error);
-        if (!cohort) return Fail(2, error);
-        std::vector<SessionResult> sessions;
-        if (!ReadSessionLines(std::filesystem::path(dir) / "sessions.jsonl", sessions, &error))
-            return Fail(1, error + " (is the run finished?)");
-        reports[i] = ReportOf(*cohort, sessions);
+        auto cohort = FolderCohort(env, dir);
+        if (!cohort) return Fail(2, cohort.error());
+        auto sessions = ReadSessionLines(std::filesystem::path(dir) / "sessions.jsonl");
+        if (!sessions) return Fail(1, sessions.error() + " (is the run finished?)");
+        reports[i] = ReportOf(*cohort, *sessions);
     }
     const std::string a = std::filesystem::path(options.compare[0]).filename().string();
     const std::string b = std::filesystem::path(options.compare[1]).filename().string();
@@ -197,7 +186,8 @@ int Compare(const Options& options, Environment& env) {
         std::error_code ec;
         std::filesystem::create_directories(options.out, ec);
         const auto file = std::filesystem::path(options.out) / "compare.html";
-        if (!WriteText(file, ComparisonHtml(reports[0], a, reports[1], b), error)) return Fail(1, error);
+        if (engine::Status written = WriteText(file, ComparisonHtml(reports[0], a, reports[1], b)); !written)
+            return Fail(1, written.error());
         if (!options.quiet) std::fprintf(stderr, "simulate: comparison in %s\n", file.c_str());
     }
     return 0;
@@ -212,8 +202,7 @@ int Simulate(const Options& options) {
     if (!options.merge.empty() && !options.shard.empty())
         return Fail(2, "--shard goes with a cohort, not with --merge");
     Environment env;
-    std::string error;
-    if (!env.Load(error)) return Fail(2, error);
+    if (engine::Status loaded = env.Load(); !loaded) return Fail(2, loaded.error());
     if (!options.merge.empty()) return Merge(options, env);
     if (!options.compare.empty()) return Compare(options, env);
     return Play(options, env);

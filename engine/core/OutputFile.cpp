@@ -13,17 +13,14 @@ std::string OutputFile::Message(int error) const {
     return "cannot write " + what_ + " " + path_.string() + ": " + std::strerror(error);
 }
 
-bool OutputFile::Open(const std::filesystem::path& file, std::string* error) {
+Status OutputFile::Open(const std::filesystem::path& file) {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     path_ = file;
     failure_ = 0;
     file_ = std::fopen(file.c_str(), "wb");
-    if (!file_) {
-        if (error) *error = Message(errno);
-        return false;
-    }
-    return true;
+    if (!file_) return Failure{Message(errno)};
+    return {};
 }
 
 void OutputFile::Write(std::string_view text) {
@@ -38,16 +35,15 @@ void OutputFile::Flush() {
     if (std::fflush(file_) != 0) failure_ = errno ? errno : EIO;
 }
 
-bool OutputFile::Close(std::string* error) {
+Status OutputFile::Close() {
     if (file_) {
         Flush();
         errno = 0;
         if (std::fclose(file_) != 0 && !failure_) failure_ = errno ? errno : EIO;
         file_ = nullptr;
     }
-    if (!failure_) return true;
-    if (error) *error = Message(failure_);
-    return false;
+    if (failure_) return Failure{Message(failure_)};
+    return {};
 }
 
 }  // namespace engine

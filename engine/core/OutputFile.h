@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Result.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,15 +19,15 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Starts the file afresh; false with the reason in `error`.
-    bool Open(const std::filesystem::path& file, std::string* error);
+    // Starts the file afresh; refused with the reason when it cannot be made.
+    Status Open(const std::filesystem::path& file);
     bool isOpen() const { return file_ != nullptr; }
 
     void Write(std::string_view text);
     void Flush();
-    // Closes the file; false with the reason in `error` when any write, the flush or the close
-    // failed (and so at every later call). A file never opened closes without fault.
-    bool Close(std::string* error);
+    // Closes the file; refused with the reason when any write, the flush or the close failed
+    // (and so at every later call). A file never opened closes without fault.
+    Status Close();
 
 private:
     std::string Message(int error) const;

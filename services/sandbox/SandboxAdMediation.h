@@ -2,6 +2,7 @@
 #include "services/AdMediation.h"
 #include "services/sandbox/Outcome.h"
 #include "services/sandbox/SandboxService.h"
+#include "services/sandbox/ScriptRules.h"
 
 #include <optional>
 #include <string>
@@ -19,11 +20,26 @@ public:
         std::string network = "sandbox";
         std::string instanceName = "Bidding";
         double revenue = 0.0;
+
+        // Written beside the keys of its format's script.
+        template <class V>
+        void Fields(V& v) {
+            v("network", network, engine::NonEmpty{});
+            v("instanceName", instanceName, engine::NonEmpty{});
+            v("revenue", revenue, engine::Range{0.0, 1000.0});
+        }
     };
     struct BannerScript {
         OutcomeSequence load;
         double latency = 1.0;
         Impression impression{"sandbox", "Bidding", 0.0005};
+
+        template <class V>
+        void Fields(V& v) {
+            v("load", load, OutcomeRule{{"ok"}});
+            v("latency", latency, kScriptSeconds);
+            impression.Fields(v);
+        }
     };
     struct InterstitialScript {
         OutcomeSequence load;
@@ -31,6 +47,15 @@ public:
         double latency = 1.0;      // load to ready or failed
         double viewSeconds = 5.0;  // opened to closed
         Impression impression{"sandbox", "Bidding", 0.01};
+
+        template <class V>
+        void Fields(V& v) {
+            v("load", load, OutcomeRule{{"ok"}});
+            v("show", show, OutcomeRule{{"ok"}});
+            v("latency", latency, kScriptSeconds);
+            v("viewSeconds", viewSeconds, kScriptSeconds);
+            impression.Fields(v);
+        }
     };
     struct RewardedScript {
         bool available = true;  // the network finds rewarded fill at all
@@ -38,15 +63,33 @@ public:
         double latency = 1.0;  // start, or the last close, to available
         double viewSeconds = 5.0;
         Impression impression{"sandbox", "Bidding", 0.02};
+
+        template <class V>
+        void Fields(V& v) {
+            v("available", available);
+            v("show", show, OutcomeRule{{"reward", "rewardAfterClose", "noReward"}});
+            v("latency", latency, kScriptSeconds);
+            v("viewSeconds", viewSeconds, kScriptSeconds);
+            impression.Fields(v);
+        }
     };
     struct Script {
         double initLatency = 0.5;
         double showLatency = 0.1;  // a show request to opened, or to show failed
         std::string pluginVersion = "8.4.0";
         float screenWidth = 411.0f;  // device-independent pixels
+        // Each format's script is a key of its own beside the network's (see their field lists).
         BannerScript banner;
         InterstitialScript interstitial;
         RewardedScript rewarded;
+
+        template <class V>
+        void Fields(V& v) {
+            v("initLatency", initLatency, kScriptSeconds);
+            v("showLatency", showLatency, kScriptSeconds);
+            v("pluginVersion", pluginVersion);
+            v("screenWidth", screenWidth, engine::Range{1.0, 10000.0});
+        }
     };
 
     SandboxAdMediation(engine::World& world, std::shared_ptr<Trace> trace, Script script);

@@ -1,9 +1,44 @@
 #include "services/sandbox/SandboxMobileAds.h"
 
-#include "services/BuildSettings.h"
 #include "services/sandbox/SandboxAppOpenAd.h"
 
 namespace services {
+
+engine::Status SandboxMobileAds::AppOpenScript::TierLoads::Read(const engine::Json& json, AppOpenScript& out,
+                                                                const std::string& path) const {
+    std::string error;
+    engine::StrictObject tiers(json, path, error);
+    const std::pair<const char*, const std::string*> byTier[] = {
+        {"tier1", &units.tier1}, {"tier2", &units.tier2}, {"tier3", &units.tier3}};
+    for (const auto& [tier, id] : byTier) {
+        // A tier the file leaves out keeps no entry, so its unit's loads fall to "other".
+        if (tiers.Has(tier))
+            tiers(tier, out.load[*id], OutcomeRule{{"ok"}});
+        else
+            tiers.Known(tier);
+    }
+    tiers("other", out.otherLoad, OutcomeRule{{"ok"}});
+    tiers.Finish();
+    if (!error.empty()) return engine::Failure{error};
+    return {};
+}
+
+engine::Status SandboxMobileAds::Script::AdapterMap::Read(const engine::Json& json, std::vector<AdapterStatus>& out,
+                                                          const std::string& path) const {
+    std::string error;
+    engine::StrictObject map(json, path, error);
+    std::vector<AdapterStatus> list;
+    if (map.ok()) {
+        for (const auto& [name, state] : json.items()) {
+            AdapterStatus adapter{name, {}, ""};
+            if (!map.Enum(name, adapter.state, engine::EnumSpelling::LowerFirst)) break;
+            list.push_back(std::move(adapter));
+        }
+    }
+    if (!error.empty()) return engine::Failure{error};
+    out = std::move(list);
+    return {};
+}
 
 SandboxMobileAds::SandboxMobileAds(engine::World& world, std::shared_ptr<Trace> trace, Script script)
     : SandboxService(world, std::move(trace), "mobile_ads"), script_(std::move(script)) {}

@@ -1,7 +1,9 @@
 #pragma once
+#include "services/BuildSettings.h"
 #include "services/MobileAds.h"
 #include "services/sandbox/Outcome.h"
 #include "services/sandbox/SandboxService.h"
+#include "services/sandbox/ScriptRules.h"
 
 #include <functional>
 #include <map>
@@ -28,12 +30,47 @@ public:
         AdValuePrecision precision = AdValuePrecision::Precise;
         std::string adapterClassName = "Sandbox Adapter";
         std::string adSourceInstanceName = "Sandbox (default)";
+
+        // A file names the build's ad units by tier: {"tier1": [...], "tier2": [...], "tier3": [...],
+        // "other": [...]}, each tier resolved through `units` to the id this script is keyed by.
+        struct TierLoads {
+            const BuildSettings::AppOpenAdUnits& units;
+            engine::Status Read(const engine::Json& json, AppOpenScript& out, const std::string& path) const;
+        };
+
+        template <class V>
+        void Fields(V& v, const BuildSettings::AppOpenAdUnits& units) {
+            v("load", *this, TierLoads{units});
+            v("show", show, OutcomeRule{{"ok"}});
+            v("latency", latency, kScriptSeconds);
+            v("showLatency", showLatency, kScriptSeconds);
+            v("viewSeconds", viewSeconds, kScriptSeconds);
+            v("paidMicros", paidMicros, engine::Range{0.0, static_cast<double>(int64_t{1} << 50)});
+            v("currency", currencyCode, engine::NonEmpty{});
+            v("precision", precision);
+            v("adapterClassName", adapterClassName);
+            v("adSourceInstanceName", adSourceInstanceName);
+        }
     };
     struct Script {
         OutcomeSequence initialize;
         double initLatency = 0.5;
         std::vector<AdapterStatus> adapters{{"Sandbox Adapter", AdapterStatus::State::Ready, ""}};
+        // A key of its own beside the network's (see its field list).
         AppOpenScript appOpen;
+
+        // The adapter map as a file writes it: {"name": "ready" or "notReady", ...}, in its order.
+        struct AdapterMap {
+            engine::Status Read(const engine::Json& json, std::vector<AdapterStatus>& out,
+                                const std::string& path) const;
+        };
+
+        template <class V>
+        void Fields(V& v) {
+            v("initialize", initialize, OutcomeRule{{"ok", "noAdapterMap", "none"}, false});
+            v("initLatency", initLatency, kScriptSeconds);
+            v("adapters", adapters, AdapterMap{});
+        }
     };
 
     SandboxMobileAds(engine::World& world, std::shared_ptr<Trace> trace, Script script);

@@ -39,9 +39,9 @@ Trace::Trace(engine::World& world) : world_(&world) {
 
 Trace::~Trace() { Detach(); }
 
-bool Trace::OpenFile(const std::filesystem::path& file, std::string* error) {
+engine::Status Trace::OpenFile(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
-    return file_.Open(file, error);
+    return file_.Open(file);
 }
 
 void Trace::SetLineSink(std::function<void(const std::string&)> sink) {
@@ -80,8 +80,8 @@ void Trace::Detach() {
     engine::Log::RemoveListener(logListener_);
     world_->sceneLoaded.RemoveListener(sceneListener_);
     world_ = nullptr;
-    std::string ignored;  // a run that cares closed the file itself and heard of any failure then
-    file_.Close(&ignored);
+    // A run that cares closed the file itself and heard of any failure then.
+    (void)file_.Close();
     sink_ = nullptr;
 }
 
@@ -90,9 +90,9 @@ void Trace::Flush() {
     file_.Flush();
 }
 
-bool Trace::Close(std::string* error) {
+engine::Status Trace::Close() {
     std::lock_guard lock(mutex_);
-    return file_.Close(error);
+    return file_.Close();
 }
 
 std::string Trace::Redacted(std::string text) const { return engine::RedactSecrets(std::move(text), secrets_); }

@@ -30,8 +30,8 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    // Starts the file afresh; false with the reason in `error`.
-    bool OpenFile(const std::filesystem::path& file, std::string* error);
+    // Starts the file afresh; refused with the reason when it cannot be written.
+    engine::Status OpenFile(const std::filesystem::path& file);
     // Every line also goes here (tests keep them in memory).
     void SetLineSink(std::function<void(const std::string&)> sink);
     // Texts that must never appear in a line; each is replaced by MaskSecret of itself.
@@ -41,9 +41,9 @@ public:
     // Stops listening and closes the file; later records are dropped.
     void Detach();
     void Flush();
-    // Closes the file (later records go to the line sink only); false with the file and the reason
-    // when any line could not be written whole.
-    bool Close(std::string* error);
+    // Closes the file (later records go to the line sink only); refused with the file and the
+    // reason when any line could not be written whole.
+    engine::Status Close();
 
 private:
     void Redact(engine::Json& value) const;

@@ -77,8 +77,8 @@ protected:
         o.seed = seed;
         std::filesystem::create_directories(o.dataDir);
         app::HeadlessRun run(o, steps, game);
-        std::string error;
-        EXPECT_TRUE(run.Start(&error)) << error;
+        engine::Status started = run.Start();
+        EXPECT_TRUE(started) << started.error();
         EXPECT_EQ(run.RunToEnd(), 0);
         return Lines(o.traceFile);
     }
@@ -204,9 +204,9 @@ TEST_F(HeadlessRunTest, ATraceFileThatCannotBeWrittenStopsTheStart) {
     o.dataDir = dir.path();
     o.traceFile = dir / "missing-folder" / "t.jsonl";
     app::HeadlessRun run(o, steps, game);
-    std::string error;
-    EXPECT_FALSE(run.Start(&error));
-    EXPECT_NE(error.find("cannot write trace file"), std::string::npos) << error;
+    engine::Status started = run.Start();
+    ASSERT_FALSE(started);
+    EXPECT_NE(started.error().find("cannot write trace file"), std::string::npos) << started.error();
 }
 
 }  // namespace

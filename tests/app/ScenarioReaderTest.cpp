@@ -77,7 +77,12 @@ TEST_F(ScenarioReaderTest, EveryScriptReadsItsOwnKeys) {
         "push": {"token": "t", "tokenAt": -1, "messages": [{"at": 5, "from": "studio", "data": {"k": [1]}}]},
         "gameAnalytics": {"initialized": "never"},
         "review": {"request": ["fail:busy"], "launchSeconds": 9},
-        "memory": {"readingsMB": [1.5, 2], "youngFraction": 0.25, "sliceNanoseconds": 7}}})");
+        "memory": {"readingsMB": [1.5, 2], "youngFraction": 0.25, "sliceNanoseconds": 7},
+        "mediation": {"initLatency": 2, "pluginVersion": "", "screenWidth": 360.5},
+        "banner": {"load": ["fail:No Fill"], "network": "house", "revenue": 0.25},
+        "mobileAds": {"initialize": ["noAdapterMap"], "initLatency": 1.5, "adapters": {}},
+        "appOpen": {"load": {"tier3": ["ok"], "other": ["fail:No fill"]}, "currency": "EUR",
+                    "precision": "Estimated", "adapterClassName": "House Adapter"}}})");
     ASSERT_TRUE(s) << s.error();
     const services::SandboxConfig& c = s->sandbox;
     EXPECT_EQ(c.consent.update.outcomes()[0].kind, "obtained");
@@ -96,6 +101,22 @@ TEST_F(ScenarioReaderTest, EveryScriptReadsItsOwnKeys) {
     EXPECT_EQ(c.memory.readingsMB, (std::vector<double>{1.5, 2.0}));
     EXPECT_EQ(c.memory.youngFraction, 0.25);
     EXPECT_EQ(c.memory.sliceNanoseconds, 7u);
+    EXPECT_EQ(c.adMediation.initLatency, 2.0);
+    EXPECT_EQ(c.adMediation.pluginVersion, "");
+    EXPECT_EQ(c.adMediation.screenWidth, 360.5f);
+    EXPECT_EQ(c.adMediation.banner.load.outcomes()[0].message, "No Fill");
+    EXPECT_EQ(c.adMediation.banner.impression.network, "house");
+    EXPECT_EQ(c.adMediation.banner.impression.instanceName, "Bidding");  // left as it was
+    EXPECT_EQ(c.adMediation.banner.impression.revenue, 0.25);
+    EXPECT_EQ(c.mobileAds.initialize.outcomes()[0].kind, "noAdapterMap");
+    EXPECT_TRUE(c.mobileAds.adapters.empty());
+    const auto& appOpen = c.mobileAds.appOpen;
+    ASSERT_EQ(appOpen.load.size(), 1u);
+    EXPECT_EQ(appOpen.load.count(build.appOpenAdUnits.tier3), 1u);
+    EXPECT_EQ(appOpen.otherLoad.outcomes()[0].message, "No fill");
+    EXPECT_EQ(appOpen.currencyCode, "EUR");
+    EXPECT_EQ(appOpen.precision, services::AdValuePrecision::Estimated);
+    EXPECT_EQ(appOpen.adapterClassName, "House Adapter");
 }
 
 TEST_F(ScenarioReaderTest, TheShippedExamplesRead) {
@@ -135,7 +156,7 @@ TEST_F(ScenarioReaderTest, RejectsWithOneLineNamingThePath) {
         {R"({"version": 1, "services": {"rewarded": {"available": "yes"}}})",
          "services.rewarded.available: expected true or false"},
         {R"({"version": 1, "services": {"appOpen": {"load": {"tier4": ["ok"]}}}})",
-         "services.appOpen.load.tier4: unknown key"},
+         "services.appOpen.load.tier4: unknown key (expected one of: tier1, tier2, tier3, other)"},
         {R"({"version": 1, "services": {"interstitial": {"latency": -1}}})",
          "services.interstitial.latency: expected a number"},
         {R"({"version": 1, "services": {"remoteConfig": {"fetch": ["fail:x"]}}})",
@@ -163,6 +184,26 @@ TEST_F(ScenarioReaderTest, RejectsWithOneLineNamingThePath) {
          "device.orientation: expected one of \"portrait\", \"portraitUpsideDown\""},
         {R"({"version": 1, "services": {"mobileAds": {"adapters": {"a": "Ready"}}}})",
          "services.mobileAds.adapters.a: expected one of \"ready\", \"notReady\""},
+        {R"({"version": 1, "services": {"mobileAds": {"adapters": ["a"]}}})",
+         "services.mobileAds.adapters: expected an object, got an array"},
+        {R"({"version": 1, "services": {"mobileAds": {"initialize": ["fail:x"]}}})",
+         "services.mobileAds.initialize[0]: expected one of \"ok\", \"noAdapterMap\", \"none\", got"},
+        {R"({"version": 1, "services": {"mediation": {"pluginVersion": 8}}})",
+         "services.mediation.pluginVersion: expected a string, got 8"},
+        {R"({"version": 1, "services": {"mediation": {"screenWidth": 0}}})",
+         "services.mediation.screenWidth: expected a number from 1.0 to 10000.0, got 0"},
+        {R"({"version": 1, "services": {"banner": {"network": ""}}})",
+         "services.banner.network: expected a non-empty string"},
+        {R"({"version": 1, "services": {"banner": {"show": ["ok"]}}})",
+         "services.banner.show: unknown key (expected one of: load, latency, network, instanceName, revenue)"},
+        {R"({"version": 1, "services": {"appOpen": {"load": []}}})",
+         "services.appOpen.load: expected an object, got an array"},
+        {R"({"version": 1, "services": {"appOpen": {"load": {"tier2": ["reward"]}}}})",
+         "services.appOpen.load.tier2[0]: expected one of \"ok\", \"fail:<message>\""},
+        {R"({"version": 1, "services": {"appOpen": {"paidMicros": 1.5}}})",
+         "services.appOpen.paidMicros: expected a whole number, got 1.5"},
+        {R"({"version": 1, "services": {"appOpen": {"precision": "precise"}}})",
+         "services.appOpen.precision: expected one of \"Unknown\""},
         {R"({"version": 1, "steps": {}})", "steps: expected an array of steps"},
         {R"({"version": 1, "steps": [{"at": 1}]})", "steps[0].do: missing"},
         {R"({"version": 1, "steps": [{"at": 1, "do": "dance"}]})", "steps[0].do: expected one of \"app\""},

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.maxSeconds = kRunSeconds;
     {
         app::HeadlessRun run(std::move(o), *steps, noScenes);
-        FUZZ_CHECK(run.Start(&error), error);
+        engine::Status started = run.Start();
+        FUZZ_CHECK(started, started ? "" : started.error());
         FUZZ_CHECK(run.RunToEnd() == 0, "run failed");
     }
     std::error_code ignored;

@@ -126,7 +126,8 @@ TEST(SoakTest, LongPlayKeepsMemoryFlatAndTheCountersAddUp) {
     o.dataDir = dir.path();
     o.traceFile = "/dev/null";  // the trace's lines are counted as they go
     app::HeadlessRun run(std::move(o), steps, game);
-    ASSERT_TRUE(run.Start(&error)) << error;
+    engine::Status started = run.Start();
+    ASSERT_TRUE(started) << started.error();
     std::map<std::string, int> notices;
     run.sandbox().trace()->SetLineSink([&notices](const std::string& line) {
         for (const char* name : {"onInterstitialLoadFailed", "onInterstitialShowFailed", "onRewardedShowFailed",

@@ -10,12 +10,8 @@ namespace {
 using app::simulate::Distribution;
 using app::simulate::Draws;
 
-Distribution Read(const std::string& text, std::string& error) {
-    const engine::Json json = engine::Json::parse(R"({"d": )" + text + "}");
-    engine::StrictObject o(json, "", error);
-    Distribution d;
-    Distribution::Read(o, error, "d", d, 0.0, 1000.0);
-    return d;
+engine::Result<Distribution> Read(const std::string& text) {
+    return Distribution::Read(engine::Json::parse(text), "d", 0.0, 1000.0);
 }
 
 TEST(Distribution, DrawsHaveTheMeanTheyAreDeclaredWithAndStayInTheirBounds) {
@@ -33,9 +29,9 @@ TEST(Distribution, DrawsHaveTheMeanTheyAreDeclaredWithAndStayInTheirBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string error;
-        const Distribution d = Read(c.text, error);
-        ASSERT_TRUE(error.empty()) << error;
+        const auto read = Read(c.text);
+        ASSERT_TRUE(read) << read.error();
+        const Distribution& d = *read;
         Draws draws(3, {1, 2});
         double sum = 0;
         const int n = 20000;
@@ -60,13 +56,30 @@ TEST(Distribution, AStreamIsNamedByItsNumbersAlone) {
 }
 
 TEST(Distribution, ParametersThatCouldLeaveTheRangeAreRefused) {
-    for (const char* text :
-         {R"({"uniform": [5, 2]})", R"({"uniform": [-1, 2]})", R"({"normal": [1, -1]})", R"({"lognormal": [0, 1]})",
-          R"({"exponential": 0})", R"({"gamma": 2})", R"("5")", R"({"normal": [1, 1], "min": 3, "max": 2})", "-1"}) {
-        SCOPED_TRACE(text);
-        std::string error;
-        Read(text, error);
-        EXPECT_EQ(error.rfind("d", 0), 0u) << error;
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"uniform": [5, 2]})", "d.uniform: expected the low end first, then the high end"},
+        {R"({"uniform": [-1, 2]})", "d.uniform: expected both ends from 0.0 to 1000.0"},
+        {R"({"normal": [1, -1]})", "d.normal[1]: expected a spread of 0 or more, got -1"},
+        {R"({"lognormal": [0, 1]})", "d.lognormal[0]: expected a median above 0, got 0"},
+        {R"({"lognormal": [2000, 1]})", "d.lognormal: expected a median from 0.0 to 1000.0"},
+        {R"({"exponential": 0})", "d.exponential: expected the mean, a number above 0, got 0"},
+        {R"({"normal": [1, 1], "uniform": [1, 2]})", "d.normal: expected one kind of distribution, not two"},
+        {R"({"normal": [1]})", "d.normal: expected two numbers, got an array"},
+        {R"({"gamma": 2})", "d.uniform: missing: expected one of \"uniform\", \"normal\""},
+        {R"({"normal": [1, 1], "mean": 2})", "d.mean: unknown key"},
+        {R"("5")", "d: expected a number or a distribution such as"},
+        {R"({"normal": [1, 1], "min": 3, "max": 2})", "d.max: expected a maximum not below the minimum"},
+        {R"({"normal": [1, 1], "max": 2000})", "d.max: expected a number from 0.0 to 1000.0, got 2000"},
+        {"-1", "d: expected a number from 0.0 to 1000.0, got -1"},
+    };
+    for (const Case& c : cases) {
+        const auto read = Read(c.text);
+        ASSERT_FALSE(read) << c.text;
+        EXPECT_TRUE(read.error().starts_with(c.message)) << c.text << "\n  got: " << read.error();
     }
 }
 
