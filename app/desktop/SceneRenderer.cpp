@@ -129,8 +129,10 @@ bool SceneRenderer::Init(const std::filesystem::path& contentFolder, RenderQuali
 
     const std::string taps = "#define SHADOW_TAPS " + std::to_string(settings_.shadowTaps) + "\n";
     const std::string vs = Variant(kMeshVs, "");
-    bool built = meshProgram_.Build("mesh", vs.c_str(), Variant(kMeshFs, taps + "#define GROUND 0\n").c_str()) &&
-                 groundProgram_.Build("ground", vs.c_str(), Variant(kMeshFs, taps + "#define GROUND 1\n").c_str()) &&
+    auto surface = [&](const char* defines) { return Variant(kMeshFs, taps + defines); };
+    bool built = meshProgram_.Build("mesh", vs.c_str(), surface("#define GROUND 0\n#define FINISH 0\n").c_str()) &&
+                 groundProgram_.Build("ground", vs.c_str(), surface("#define GROUND 1\n#define FINISH 0\n").c_str()) &&
+                 finishProgram_.Build("finish", vs.c_str(), surface("#define GROUND 0\n#define FINISH 1\n").c_str()) &&
                  depthProgram_.Build("shadow depth", Variant(kDepthVs, "").c_str(), kDepthFs) &&
                  skyProgram_.Build("sky", kSkyVs, kSkyFs) &&
                  downsampleProgram_.Build("glow downsample", kFullScreenVs, kDownsampleFs) &&
@@ -295,8 +297,8 @@ void SceneRenderer::EnsureTargets(glm::ivec2 size) {
     }
 }
 
-void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, bool ground,
-                                const glm::mat4& view) {
+void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape,
+                                Surface surface, const glm::mat4& view) {
     const glm::mat3 linear(model);
     const float det = glm::determinant(linear);
     if (!std::isfinite(det) || std::abs(det) < 1e-12f) return;  // flattened to nothing
@@ -311,7 +313,7 @@ void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::ve
     const bool mirrored = det < 0.0f;
     const size_t bucket = static_cast<size_t>(shape * 2 + (mirrored ? 1 : 0));
     if (color.a >= 0.999f) {
-        (ground ? ground_ : opaque_)[bucket].push_back(in);
+        (surface == Surface::Ground ? ground_ : surface == Surface::Finish ? finish_ : opaque_)[bucket].push_back(in);
     } else if (color.a > 0.0f) {
         const glm::vec4 p = view * model[3];
         transparent_.push_back({shape, mirrored, p.z, in});
@@ -321,6 +323,7 @@ void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::ve
 void SceneRenderer::Collect(const engine::World& world, const glm::mat4& view) {
     for (auto& list : opaque_) list.clear();
     for (auto& list : ground_) list.clear();
+    for (auto& list : finish_) list.clear();
     shadowOnly_.clear();
     transparent_.clear();
     for (const engine::MeshRenderer* r : world.FindObjectsOfType<engine::MeshRenderer>()) {
@@ -332,7 +335,15 @@ void SceneRenderer::Collect(const engine::World& world, const glm::mat4& view) {
             color = glm::vec4(glm::vec3(label->color) * (material.emissive() ? 1.0f : 0.62f), 1.0f);
             emission = material.emissive() ? glm::vec4(glm::vec3(label->color) * 0.3f, 1.0f) : glm::vec4(0.0f);
         }
-        AddInstance(r->modelMatrix(), color, emission, static_cast<int>(r->shape), r->CompareTag("Ground"), view);
+        Surface surface = Surface::Plain;
+        if (r->CompareTag("Ground")) {
+            surface = Surface::Ground;
+        } else if (r->CompareTag("FinishWall")) {
+            // Its frame glows in the palette's kerb colour.
+            surface = Surface::Finish;
+            emission = glm::vec4(palette_->edge * 0.8f, 1.0f);
+        }
+        AddInstance(r->modelMatrix(), color, emission, static_cast<int>(r->shape), surface, view);
     }
     AddJoints(world, view);
     // Far to near; view space looks down -z.
@@ -354,7 +365,7 @@ void SceneRenderer::AddJoints(const engine::World& world, const glm::mat4& view)
         const float width = std::min(a->unitScale().x, b->unitScale().x) * kJointWidth;
         const glm::vec4 c = a->sharedMaterial()->color;
         AddInstance(Between(pa, pb, gap * kJointLength, width), glm::vec4(glm::vec3(c) * 0.45f, 1.0f), glm::vec4(0.0f),
-                    static_cast<int>(engine::PrimitiveShape::Cylinder), false, view);
+                    static_cast<int>(engine::PrimitiveShape::Cylinder), Surface::Plain, view);
     }
 }
 
@@ -379,6 +390,7 @@ void SceneRenderer::DrawShadows() {
                                 static_cast<GLsizei>(list.size()));
     };
     for (size_t i = 0; i < opaque_.size(); ++i) draw(i / 2, opaque_[i]);
+    for (size_t i = 0; i < finish_.size(); ++i) draw(i / 2, finish_[i]);
     draw(static_cast<size_t>(engine::PrimitiveShape::Sphere), shadowOnly_);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -441,6 +453,8 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPositi
     // Near things first, so the ground's pattern is shaded only where nothing stands in front.
     MeshUniforms(meshProgram_, viewProj, cameraPosition);
     for (size_t i = 0; i < opaque_.size(); ++i) draw(i, opaque_[i]);
+    MeshUniforms(finishProgram_, viewProj, cameraPosition);
+    for (size_t i = 0; i < finish_.size(); ++i) draw(i, finish_[i]);
     MeshUniforms(groundProgram_, viewProj, cameraPosition);
     for (size_t i = 0; i < ground_.size(); ++i) draw(i, ground_[i]);
     if (!transparent_.empty()) {
@@ -628,6 +642,8 @@ void SceneRenderer::FindGlowRegions(const glm::mat4& viewProj, glm::ivec2 size) 
         for (const Instance& in : list) box(in);
     for (const auto& list : ground_)
         for (const Instance& in : list) box(in);
+    for (const auto& list : finish_)
+        for (const Instance& in : list) box(in);
     for (const Transparent& t : transparent_) box(t.instance);
     for (const std::vector<SpriteVertex>* list : {&lineVertices_, &particleVertices_, &flameVertices_}) {
         for (size_t q = 0; q + 6 <= list->size(); q += 6) {
@@ -760,6 +776,7 @@ void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer,
         UploadAtlas();
         for (const auto& list : opaque_) stats_.meshes += static_cast<int>(list.size());
         for (const auto& list : ground_) stats_.meshes += static_cast<int>(list.size());
+        for (const auto& list : finish_) stats_.meshes += static_cast<int>(list.size());
         stats_.meshes += static_cast<int>(transparent_.size());
         mark(ScenePass::Build);
 

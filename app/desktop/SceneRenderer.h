@@ -65,6 +65,9 @@ private:
         float emission[4];
         float capsuleRatio;  // radius over half-height, for round caps
     };
+    // How a shape's surface is painted: its material's colour, the level's ground (a track with
+    // lanes and kerbs, casting no shadow) or the finish (the catch wall past the last strip).
+    enum class Surface { Plain, Ground, Finish };
     struct Transparent {
         int shape;
         bool mirrored;
@@ -86,7 +89,7 @@ private:
     void EnsureTargets(glm::ivec2 size);
     void DestroyTargets();
     void Collect(const engine::World& world, const glm::mat4& view);
-    void AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, bool ground,
+    void AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, Surface surface,
                      const glm::mat4& view);
     void AddJoints(const engine::World& world, const glm::mat4& view);
     void DrawShadows();
@@ -106,7 +109,7 @@ private:
     void Present(GLuint targetFramebuffer, glm::ivec2 size);
     const Palette& CurrentPalette(const engine::World& world) const;
 
-    GlProgram meshProgram_, groundProgram_, depthProgram_, skyProgram_, downsampleProgram_, blurProgram_,
+    GlProgram meshProgram_, groundProgram_, finishProgram_, depthProgram_, skyProgram_, downsampleProgram_, blurProgram_,
         glowAddProgram_;
     std::array<GlProgram, 4> spritePrograms_;  // by shape: band, disc, glyph, flame
     std::array<Mesh, 5> meshes_{};
@@ -135,6 +138,7 @@ private:
     // By shape, then mirrored (a negative scale turns the winding round).
     std::array<std::vector<Instance>, 10> opaque_;
     std::array<std::vector<Instance>, 10> ground_;  // drawn, but casts no shadow
+    std::array<std::vector<Instance>, 10> finish_;
     std::vector<Instance> shadowOnly_;              // spheres standing in for sprites in the sun's view
     std::vector<Transparent> transparent_;
     std::vector<SpriteVertex> lineVertices_, particleVertices_, glyphVertices_, flameVertices_;

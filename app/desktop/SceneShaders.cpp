@@ -38,9 +38,14 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmission;
 out vec4 vLight;
+out vec3 vLocal;       // metres from the shape's centre along its own axes
+flat out vec3 vHalf;   // its half extents in metres
 void main() {
     float k;
     vec3 p = CapsulePoint(k);
+    vec3 scale = vec3(length(iModel[0].xyz), length(iModel[1].xyz), length(iModel[2].xyz));
+    vLocal = p * scale;
+    vHalf = 0.5 * scale;
     vec3 n = aNormal;
     if (aCap != 0.0) n.y = aNormal.y / k;
     vec4 w = iModel * vec4(p, 1.0);
@@ -60,6 +65,8 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmission;
 in vec4 vLight;
+in vec3 vLocal;
+flat in vec3 vHalf;
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 uniform vec3 uSkyTop;
@@ -116,6 +123,24 @@ vec3 Ground(vec3 w, float up) {
 }
 #endif
 
+#if FINISH
+// A square wave of period 1 (1 in one half, -1 in the other), its steps smoothed over a pixel.
+float Square(float x) { return clamp((abs(fract(x) - 0.5) - 0.25) / (fwidth(x) + 1e-4), -1.0, 1.0); }
+
+// The catch wall past the last strip, as the finish: its faces across the run a checker of
+// 2.5-metre squares in the palette's kerb colour and a near-white of its line colour, framed by
+// a band of the kerb colour that glows (`frame`); its other faces plain kerb colour.
+vec3 Finish(out float frame) {
+    float face = step(vHalf.z - 0.01, abs(vLocal.z));
+    float checker = 0.5 + 0.5 * Square(vLocal.x / 5.0) * Square(vLocal.y / 5.0);
+    vec3 c = mix(uEdge * 0.75, mix(uLines, vec3(1.0), 0.6), checker);
+    float inset = min(vHalf.x - abs(vLocal.x), vHalf.y - abs(vLocal.y));
+    frame = Band(inset, 0.8, 0.5 / (fwidth(inset) + 0.01)) * face;
+    c = mix(uEdge * 0.55, c, face);
+    return mix(c, mix(uEdge, vec3(1.0), 0.35), frame);
+}
+#endif
+
 void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPos - vWorld);
@@ -130,20 +155,28 @@ void main() {
     float h = max(dot(n, normalize(l + v)), 0.0);
     float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
     float highlight = h16 * h16 * h16 * 0.22 * shadow;
+    vec3 emission = vEmission;
 #if GROUND
     vec3 base = Ground(vWorld, n.y);
-    vec3 c = base * (ambient + diffuse * uSun * 0.62) + (highlight * 0.2) * uSun + vEmission;
+    vec3 c = base * (ambient + diffuse * uSun * 0.62) + (highlight * 0.2) * uSun + emission;
+#elif FINISH
+    float frame;
+    vec3 base = Finish(frame);
+    emission *= frame;
+    // Lit from within, as a sign is: the checker keeps its contrast in the wall's own shade.
+    float face = step(vHalf.z - 0.01, abs(vLocal.z));
+    vec3 c = base * mix(ambient + diffuse * uSun * 0.62, vec3(1.0), 0.55 * face) + (highlight * 0.4) * uSun + emission;
 #else
     vec3 base = vColor.rgb;
     // A rim of the sky's light round the silhouette.
     float edge = 1.0 - max(dot(n, v), 0.0);
     float rim = edge * edge * edge * 0.22;
-    vec3 c = base * (ambient + diffuse * uSun * 0.62) + highlight * uSun + rim * uHorizon + vEmission;
+    vec3 c = base * (ambient + diffuse * uSun * 0.62) + highlight * uSun + rim * uHorizon + emission;
 #endif
     float fog = clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
     oColor = vec4(mix(c, uHorizon, fog) * Vignette(), vColor.a);
-    oGlow = vec4(vEmission * (1.0 - fog), vColor.a);
+    oGlow = vec4(emission * (1.0 - fog), vColor.a);
 }
 )";
 
