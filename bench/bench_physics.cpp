@@ -27,10 +27,11 @@ constexpr int kWarmUp = 25;
 float Height(int segments) { return BodyRig::kSpacing * static_cast<float>(segments) + 10.0f; }
 
 // The game's thresholds hold a body of a few hundred segments; a 1000-segment body weighs 500 kg
-// and tears off at its first joints. The runs here measure the whole body, so its thresholds stay
-// finite (the checks run) but above what it carries.
+// and tears off at its first joints, a 5000-segment one off the jetpack. The runs here measure the
+// whole body, so its thresholds stay finite (the checks run) but above what it carries.
 void HoldEverything(BodyRig& rig) {
-    for (auto& j : rig.chain) j->breakForce = j->breakTorque = 1e6f;
+    rig.jetpackJoint->breakForce = rig.jetpackJoint->breakTorque = 1e7f;
+    for (auto& j : rig.chain) j->breakForce = j->breakTorque = 1e7f;
 }
 
 void AddGround(engine::World& world) {
@@ -358,7 +359,7 @@ void BM_FlightGap(benchmark::State& state) {
                     ->Unit(benchmark::kMicrosecond);
     return true;
 }();
-BENCHMARK(BM_SameState)->ArgsProduct({{10, 200, 1000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameState)->ArgsProduct({{10, 50, 200, 1000, 5000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightGap)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -30,11 +30,12 @@ bool AdOverlays::FullScreenShowing(services::SandboxServices& sandbox) {
 void AdOverlays::DrawBanner(services::SandboxServices& sandbox, const ScreenMapping& mapping, UiPainter& ui) {
     auto& mediation = sandbox.adMediation();
     if (!mediation.bannerVisible()) return;
-    // Banner sizes are device-independent pixels of a screen `screenWidth` wide.
     const services::BannerSize& size = mediation.bannerSize();
-    const float dp = mapping.window.x / std::max(1.0f, mediation.script().screenWidth);
+    // Banner sizes are device-independent pixels of a screen `screenWidth` wide: the phone's column.
+    const float column = mapping.columnWidth();
+    const float dp = column / std::max(1.0f, mediation.script().screenWidth);
     const float height = std::max(1.0f, size.height) * dp;
-    const float width = size.adaptive ? mapping.window.x : std::min(mapping.window.x, std::max(1.0f, size.width) * dp);
+    const float width = size.adaptive ? column : std::min(column, std::max(1.0f, size.width) * dp);
     const bool top = mediation.bannerPosition() == services::BannerPosition::Top;
     const ImVec2 at((mapping.window.x - width) * 0.5f, top ? 0.0f : mapping.window.y - height);
 
@@ -94,7 +95,7 @@ void AdOverlays::Draw(services::SandboxServices& sandbox, double realTime, const
         ImDrawList* list = ImGui::GetWindowDrawList();
         TextPainter& text = ui.text();
         const glm::vec2 centre(mapping.window.x * 0.5f, mapping.window.y * 0.5f);
-        const float w = mapping.window.x * 0.84f, h = 520.0f * s;
+        const float w = mapping.columnWidth() * 0.84f, h = 520.0f * s;
         const UiPainter::Box card{{centre.x - w * 0.5f, centre.y - h * 0.55f},
                                   {centre.x + w * 0.5f, centre.y + h * 0.45f}};
         ui.Card(list, card, Rgba(accent), 28.0f * s, s);
@@ -126,7 +127,7 @@ void AdOverlays::Draw(services::SandboxServices& sandbox, double realTime, const
 
         // The close button, top right, as the networks place it.
         const glm::vec2 size(140.0f * s, 64.0f * s);
-        const glm::vec2 at(mapping.window.x - size.x - 20.0f * s, 20.0f * s);
+        const glm::vec2 at(mapping.columnLeft() + mapping.columnWidth() - size.x - 20.0f * s, 20.0f * s);
         if (ui.ImmediateButton("##close-ad", {at, at + size}, {0.35f, 0.36f, 0.42f, 1.0f}, "Close", 24.0f * s, s,
                                UiPainter::Icon::Close)) {
             if (showing)

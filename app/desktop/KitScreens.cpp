@@ -64,8 +64,8 @@ void KitScreens::DrawConsentForm(services::SandboxServices& sandbox, const Scree
     if (list) {
         const float s = mapping.scale;
         TextPainter& text = ui.text();
-        const float margin = 34.0f * s;
-        const UiPainter::Box card{{margin, 150.0f * s}, {mapping.window.x - margin, mapping.window.y - 150.0f * s}};
+        const float margin = 34.0f * s, left = mapping.columnLeft(), right = left + mapping.columnWidth();
+        const UiPainter::Box card{{left + margin, 150.0f * s}, {right - margin, mapping.window.y - 150.0f * s}};
         ui.Card(list, card, {1.0f, 1.0f, 1.0f, 1.0f}, 26.0f * s, s);
         const float inner = card.min.x + 32.0f * s, width = card.size().x - 64.0f * s;
         // A shield over the title.
@@ -104,7 +104,8 @@ void KitScreens::DrawReviewCard(services::SandboxServices& sandbox, const Screen
         const float rise = std::clamp(static_cast<float>(realTime - cardSince_) / 0.25f, 0.0f, 1.0f);
         const float height = 430.0f * s;
         const float top = mapping.window.y - height * (1.0f - std::pow(1.0f - rise, 3.0f));
-        const UiPainter::Box card{{0.0f, top}, {mapping.window.x, mapping.window.y + 30.0f * s}};
+        const float left = mapping.columnLeft(), width = mapping.columnWidth();
+        const UiPainter::Box card{{left, top}, {left + width, mapping.window.y + 30.0f * s}};
         ui.Card(list, card, {0.98f, 0.98f, 1.0f, 1.0f}, 30.0f * s, s);
         const float cx = card.centre().x;
         list->AddRectFilled(ImVec2(cx - 30 * s, top + 12 * s), ImVec2(cx + 30 * s, top + 18 * s),
@@ -132,13 +133,13 @@ void KitScreens::DrawReviewCard(services::SandboxServices& sandbox, const Screen
             ui.StarShape(list, c, starSize * 0.48f, lit ? IM_COL32(255, 196, 30, 255) : IM_COL32(214, 218, 228, 255),
                          true, 1.0f);
         }
-        const float bw = (mapping.window.x - 3 * 30.0f * s) * 0.5f;
+        const float bw = (width - 3 * 30.0f * s) * 0.5f;
         const glm::vec2 size(bw, 72.0f * s);
-        const float y = top + 310.0f * s;
-        if (ui.ImmediateButton("##review-later", {{30.0f * s, y}, {30.0f * s + bw, y + size.y}},
+        const float y = top + 310.0f * s, x1 = left + 30.0f * s;
+        if (ui.ImmediateButton("##review-later", {{x1, y}, {x1 + bw, y + size.y}},
                                {0.62f, 0.65f, 0.72f, 1.0f}, "NOT NOW", 24.0f * s, s))
             sandbox.review().AnswerByUser();
-        const float x2 = 60.0f * s + bw;
+        const float x2 = x1 + 30.0f * s + bw;
         const glm::vec4 submit = stars_ > 0 ? glm::vec4(0.16f, 0.62f, 0.32f, 1.0f) : glm::vec4(0.5f, 0.7f, 0.55f, 1.0f);
         if (ui.ImmediateButton("##review-submit", {{x2, y}, {x2 + bw, y + size.y}}, submit, "SUBMIT", 24.0f * s, s) &&
             stars_ > 0)

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/desktop/UiPainter.h"
 
+#include <algorithm>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <string>
@@ -28,7 +29,14 @@ struct ScreenMapping {
     glm::vec2 window{540.0f, 960.0f};  // window units
     float scale = 1.0f;                // window units per game pixel
 
+    static constexpr float kDesignWidth = 540.0f;  // the portrait phone the screens were laid out on
+
     static ScreenMapping ForWindow(glm::vec2 windowSize);
+    // The phone's portrait column in window units: the whole width of a window as narrow as the
+    // design or narrower, a centred column the design's width in a wider one. Screens of the kit
+    // drawn by the window (dialogs, cards, advertisements) keep to it, as on the phone.
+    float columnWidth() const { return std::min(window.x, kDesignWidth * scale); }
+    float columnLeft() const { return (window.x - columnWidth()) * 0.5f; }
     // Whole pixels, as the input system keeps the screen's size.
     glm::vec2 screen() const;
     glm::vec2 ToScreen(glm::vec2 windowPoint) const;

@@ -40,16 +40,6 @@ constexpr float kReach = 5.0f;  // fastest sideways or vertical aim, m/s
 // turns the main thrust forward, see ThrustLaw), so it comes only in part of the steps.
 constexpr float kSidewaysResponse = 1.3f;
 
-glm::vec3 PathPoint(glm::vec3 p0, glm::vec3 v0, glm::vec3 aim, float t) {
-    glm::vec3 p;
-    for (int axis = 0; axis < 3; ++axis) {
-        const float tau = axis == 0 ? kSidewaysResponse : kResponse;
-        const float settle = tau * (1.0f - std::exp(-t / tau));
-        p[axis] = p0[axis] + v0[axis] * settle + aim[axis] * (t - settle);
-    }
-    return p;
-}
-
 // `scale` weighs the spine (1) above the hanging chain.
 float Penalty(float distance, float clearance, float scale = 1.0f) {
     if (distance < clearance) return scale * kHit * (1.0f + clearance - distance);
@@ -176,12 +166,43 @@ glm::vec3 Autopilot::Goal(const Body& body) const {
     return goal;
 }
 
-glm::vec3 Autopilot::Path(const Body& body, glm::vec3 aim, float t) const {
-    if (expert_) return PathPoint(body.position, body.velocity, aim, t);
+void Autopilot::PrepareSamples(const Body& body) {
+    pathSamples_.resize(static_cast<size_t>(samples_));
     // A pilot who reacts late knows it: until the reaction time has passed the body flies on.
     const float lag = skill_.reactionSeconds;
-    if (t <= lag) return body.position + body.velocity * t;
-    return PathPoint(body.position + body.velocity * lag, body.velocity, aim, t - lag);
+    for (int k = 1; k <= samples_; ++k) {
+        Sample& s = pathSamples_[static_cast<size_t>(k - 1)];
+        s.t = kSampleSeconds * static_cast<float>(k);
+        s.coasting = !expert_ && s.t <= lag;
+        if (s.coasting) {
+            s.from = body.position + body.velocity * s.t;
+            continue;
+        }
+        const glm::vec3 p0 = expert_ ? body.position : body.position + body.velocity * lag;
+        const float t = expert_ ? s.t : s.t - lag;
+        // The velocity settles on the aim with a time constant per axis.
+        for (int axis = 0; axis < 3; ++axis) {
+            const float tau = axis == 0 ? kSidewaysResponse : kResponse;
+            const float settle = tau * (1.0f - std::exp(-t / tau));
+            s.from[axis] = p0[axis] + body.velocity[axis] * settle;
+            s.perAim[axis] = t - settle;
+        }
+    }
+}
+
+glm::vec3 Autopilot::Path(glm::vec3 aim, int k) const {
+    const Sample& s = pathSamples_[static_cast<size_t>(k - 1)];
+    return s.coasting ? s.from : s.from + aim * s.perAim;
+}
+
+void Autopilot::PredictMovers() {
+    const size_t samples = static_cast<size_t>(samples_);
+    moverAt_.resize(nearby_.movers.size() * samples);
+    for (size_t i = 0; i < nearby_.movers.size(); ++i) {
+        const LevelView::Mover& m = *nearby_.movers[i];
+        if (m.motion == LevelRole::Motion::Homes) continue;  // it heads for the path point itself
+        for (size_t k = 0; k < samples; ++k) moverAt_[i * samples + k] = m.Predict(pathSamples_[k].t, glm::vec3(0.0f));
+    }
 }
 
 float Autopilot::Free(float extra) const {
@@ -203,9 +224,8 @@ void Autopilot::LookAround(const Body& body, const LevelView::Box& aims) {
     // grows with its aim on every axis, so the paths of the lowest and the highest aim bound them all.
     LevelView::Box reach{from, from};
     for (int k = 1; k <= samples_; ++k) {
-        const float t = kSampleSeconds * static_cast<float>(k);
-        reach.min = glm::min(reach.min, Path(body, aims.min, t));
-        reach.max = glm::max(reach.max, Path(body, aims.max, t));
+        reach.min = glm::min(reach.min, Path(aims.min, k));
+        reach.max = glm::max(reach.max, Path(aims.max, k));
     }
     reach.min += chain.min;
     reach.max += chain.max;
@@ -227,8 +247,7 @@ float Autopilot::Danger(const Body& body, glm::vec3 aim, float limit) const {
     float danger = 0.0f;
     const float chainClearance = clearance;
     for (int k = 1; k <= samples_; ++k) {
-        const float t = kSampleSeconds * static_cast<float>(k);
-        const glm::vec3 p = Path(body, aim, t);
+        const glm::vec3 p = Path(aim, k);
         const float weight = 1.0f - 0.04f * static_cast<float>(k);
         float cost = 0.0f;
         if (p.y < minHeight) cost += 40.0f * (minHeight - p.y) * (minHeight - p.y + 1.0f);
@@ -248,8 +267,11 @@ float Autopilot::Danger(const Body& body, glm::vec3 aim, float limit) const {
         };
         for (const LevelView::Box* box : nearby_.obstacles) cost += boxCost(*box, 0.0f);
         for (const LevelView::Box* swept : nearby_.lasers) cost += boxCost(*swept, kLaserExtra);
-        for (const LevelView::Mover* m : nearby_.movers) {
-            const glm::vec3 at = m->Predict(t, p);
+        for (size_t i = 0; i < nearby_.movers.size(); ++i) {
+            const LevelView::Mover* m = nearby_.movers[i];
+            const glm::vec3 at = m->motion == LevelRole::Motion::Homes
+                                     ? m->Predict(pathSamples_[static_cast<size_t>(k - 1)].t, p)
+                                     : moverAt_[i * static_cast<size_t>(samples_) + static_cast<size_t>(k - 1)];
             float d = glm::length(at - p);
             for (const glm::vec3& offset : body.chain) d = std::min(d, glm::length(at - p - offset));
             cost += Penalty(d - m->radius, clearance + 0.6f);
@@ -284,7 +306,9 @@ glm::vec3 Autopilot::Plan(const Body& body) {
         span.min = glm::min(span.min, aim);
         span.max = glm::max(span.max, aim);
     }
+    PrepareSamples(body);
     LookAround(body, span);
+    PredictMovers();
 
     glm::vec3 best = wanted;
     float bestCost = std::numeric_limits<float>::infinity();

@@ -76,8 +76,18 @@ private:
     };
     // Fills nearby_ for a plan whose aims lie within `aims`.
     void LookAround(const Body& body, const LevelView::Box& aims);
-    // Where the spine is `t` seconds after the body turns to `aim`, as the pilot expects it.
-    glm::vec3 Path(const Body& body, glm::vec3 aim, float t) const;
+    // What a plan's samples share whatever the aim: the part of each path point that does not
+    // depend on the aim, and where each mover that ignores the body will be.
+    struct Sample {
+        float t = 0.0f;
+        bool coasting = false;   // before the reaction time: the body flies on, at `from`
+        glm::vec3 from{0.0f};    // the path point less its aim's part
+        glm::vec3 perAim{0.0f};  // the aim's weight on each axis
+    };
+    void PrepareSamples(const Body& body);
+    void PredictMovers();
+    // Where the spine is at sample k (from 1) after the body turns to `aim`, as the pilot expects it.
+    glm::vec3 Path(glm::vec3 aim, int k) const;
     // How far from a box (given `extra` room) the body is out of its reach.
     float Free(float extra) const;
     float Danger(const Body& body, glm::vec3 aim, float limit) const;
@@ -89,6 +99,8 @@ private:
 
     LevelView view_;
     Nearby nearby_;
+    std::vector<Sample> pathSamples_;
+    std::vector<glm::vec3> moverAt_;  // [mover * samples + k - 1]; unused for homing movers
     engine::Ref<engine::GameObject> level_;
     engine::Ref<JetPack> jetpack_;
     glm::vec3 planned_{0.0f};
