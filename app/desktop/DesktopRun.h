@@ -86,6 +86,7 @@ public:
     // Blocks until the GPU has drawn everything asked of it (for timing frames).
     void WaitForGpu() const;
     const RenderStats& renderStats() const;
+    SceneRenderer& scene() { return *scene_; }
     // Wall time of the world's step in the last Frame (the rest of a frame is sound and picture).
     double lastStepSeconds() const { return lastStepSeconds_; }
     // The UI as last drawn: the texts on the game's canvases, and the window's own HUD.

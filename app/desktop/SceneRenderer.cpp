@@ -30,6 +30,7 @@ using namespace shaders;
 
 constexpr int kGlowDivisor = 4;
 constexpr float kGlowStrength = 1.6f;
+constexpr int kGlowReach = 28;  // pixels round a glowing shape its blurred glow can reach
 constexpr float kMinLinePixels = 4.0f;
 constexpr int kEmojiPixels = 109;  // the colour font's own strike
 constexpr int kLabelPixels = 64;
@@ -74,6 +75,13 @@ void InstanceAttributes() {
     attribute(kColor, 4, 25);
     attribute(kEmission, 4, 29);
     attribute(kCapsule, 1, 33);
+}
+
+// Translucent over what is there; the picture stays opaque (a screenshot keeps its alpha).
+void BlendOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE); }
+
+void InvSize(const GlProgram& p, glm::ivec2 size) {
+    glUniform2f(p.Uniform("uInvSize"), 1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y));
 }
 
 void Uniform3(const GlProgram& p, const char* name, glm::vec3 v) {
@@ -121,13 +129,15 @@ bool SceneRenderer::Init(const std::filesystem::path& contentFolder, RenderQuali
 
     const std::string taps = "#define SHADOW_TAPS " + std::to_string(settings_.shadowTaps) + "\n";
     const std::string vs = Variant(kMeshVs, "");
-    bool built = meshProgram_.Build("mesh", vs.c_str(), Variant(kMeshFs, taps + "#define GROUND 0\n").c_str()) &&
-                 groundProgram_.Build("ground", vs.c_str(), Variant(kMeshFs, taps + "#define GROUND 1\n").c_str()) &&
+    auto surface = [&](const char* defines) { return Variant(kMeshFs, taps + defines); };
+    bool built = meshProgram_.Build("mesh", vs.c_str(), surface("#define GROUND 0\n#define FINISH 0\n").c_str()) &&
+                 groundProgram_.Build("ground", vs.c_str(), surface("#define GROUND 1\n#define FINISH 0\n").c_str()) &&
+                 finishProgram_.Build("finish", vs.c_str(), surface("#define GROUND 0\n#define FINISH 1\n").c_str()) &&
                  depthProgram_.Build("shadow depth", Variant(kDepthVs, "").c_str(), kDepthFs) &&
                  skyProgram_.Build("sky", kSkyVs, kSkyFs) &&
                  downsampleProgram_.Build("glow downsample", kFullScreenVs, kDownsampleFs) &&
                  blurProgram_.Build("glow blur", kFullScreenVs, kBlurFs) &&
-                 composeProgram_.Build("compose", kFullScreenVs, kComposeFs);
+                 glowAddProgram_.Build("glow add", kFullScreenVs, kGlowAddFs);
     for (int shape = 0; shape < 4 && built; ++shape)
         built = spritePrograms_[static_cast<size_t>(shape)].Build(
             "sprite", kSpriteVs, Variant(kSpriteFs, "#define SHAPE " + std::to_string(shape) + "\n").c_str());
@@ -287,8 +297,8 @@ void SceneRenderer::EnsureTargets(glm::ivec2 size) {
     }
 }
 
-void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, bool ground,
-                                const glm::mat4& view) {
+void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape,
+                                Surface surface, const glm::mat4& view) {
     const glm::mat3 linear(model);
     const float det = glm::determinant(linear);
     if (!std::isfinite(det) || std::abs(det) < 1e-12f) return;  // flattened to nothing
@@ -303,7 +313,7 @@ void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::ve
     const bool mirrored = det < 0.0f;
     const size_t bucket = static_cast<size_t>(shape * 2 + (mirrored ? 1 : 0));
     if (color.a >= 0.999f) {
-        (ground ? ground_ : opaque_)[bucket].push_back(in);
+        (surface == Surface::Ground ? ground_ : surface == Surface::Finish ? finish_ : opaque_)[bucket].push_back(in);
     } else if (color.a > 0.0f) {
         const glm::vec4 p = view * model[3];
         transparent_.push_back({shape, mirrored, p.z, in});
@@ -313,6 +323,7 @@ void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::ve
 void SceneRenderer::Collect(const engine::World& world, const glm::mat4& view) {
     for (auto& list : opaque_) list.clear();
     for (auto& list : ground_) list.clear();
+    for (auto& list : finish_) list.clear();
     shadowOnly_.clear();
     transparent_.clear();
     for (const engine::MeshRenderer* r : world.FindObjectsOfType<engine::MeshRenderer>()) {
@@ -324,7 +335,15 @@ void SceneRenderer::Collect(const engine::World& world, const glm::mat4& view) {
             color = glm::vec4(glm::vec3(label->color) * (material.emissive() ? 1.0f : 0.62f), 1.0f);
             emission = material.emissive() ? glm::vec4(glm::vec3(label->color) * 0.3f, 1.0f) : glm::vec4(0.0f);
         }
-        AddInstance(r->modelMatrix(), color, emission, static_cast<int>(r->shape), r->CompareTag("Ground"), view);
+        Surface surface = Surface::Plain;
+        if (r->CompareTag("Ground")) {
+            surface = Surface::Ground;
+        } else if (r->CompareTag("FinishWall")) {
+            // Its frame glows in the palette's kerb colour.
+            surface = Surface::Finish;
+            emission = glm::vec4(palette_->edge * 0.8f, 1.0f);
+        }
+        AddInstance(r->modelMatrix(), color, emission, static_cast<int>(r->shape), surface, view);
     }
     AddJoints(world, view);
     // Far to near; view space looks down -z.
@@ -346,7 +365,7 @@ void SceneRenderer::AddJoints(const engine::World& world, const glm::mat4& view)
         const float width = std::min(a->unitScale().x, b->unitScale().x) * kJointWidth;
         const glm::vec4 c = a->sharedMaterial()->color;
         AddInstance(Between(pa, pb, gap * kJointLength, width), glm::vec4(glm::vec3(c) * 0.45f, 1.0f), glm::vec4(0.0f),
-                    static_cast<int>(engine::PrimitiveShape::Cylinder), false, view);
+                    static_cast<int>(engine::PrimitiveShape::Cylinder), Surface::Plain, view);
     }
 }
 
@@ -366,10 +385,12 @@ void SceneRenderer::DrawShadows() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(),
                      GL_STREAM_DRAW);
         glBindVertexArray(meshes_[shape].vao);
+        ++stats_.drawCalls;
         glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(list.size()));
     };
     for (size_t i = 0; i < opaque_.size(); ++i) draw(i / 2, opaque_[i]);
+    for (size_t i = 0; i < finish_.size(); ++i) draw(i / 2, finish_[i]);
     draw(static_cast<size_t>(engine::PrimitiveShape::Sphere), shadowOnly_);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -382,10 +403,12 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProj, glm::vec3 cameraPosition)
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     skyProgram_.Use();
+    InvSize(skyProgram_, size_);
     glUniformMatrix4fv(skyProgram_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
     Uniform3(skyProgram_, "uCameraPos", cameraPosition);
     PaletteUniforms(skyProgram_, *palette_);
     glBindVertexArray(emptyVao_);
+    ++stats_.drawCalls;
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -405,6 +428,7 @@ void SceneRenderer::MeshUniforms(const GlProgram& program, const glm::mat4& view
     glUniform2f(program.Uniform("uFog"), p.fogStart, p.fogEnd);
     glUniform1f(program.Uniform("uShadowTexel"), 1.0f / static_cast<float>(std::max(shadow_.resolution(), 1)));
     glUniform1i(program.Uniform("uShadow"), 2);
+    InvSize(program, size_);
 }
 
 void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPosition) {
@@ -422,23 +446,27 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPositi
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(),
                      GL_STREAM_DRAW);
         glBindVertexArray(meshes_[shape].vao);
+        ++stats_.drawCalls;
         glDrawElementsInstanced(GL_TRIANGLES, meshes_[shape].indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(list.size()));
     };
     // Near things first, so the ground's pattern is shaded only where nothing stands in front.
     MeshUniforms(meshProgram_, viewProj, cameraPosition);
     for (size_t i = 0; i < opaque_.size(); ++i) draw(i, opaque_[i]);
+    MeshUniforms(finishProgram_, viewProj, cameraPosition);
+    for (size_t i = 0; i < finish_.size(); ++i) draw(i, finish_[i]);
     MeshUniforms(groundProgram_, viewProj, cameraPosition);
     for (size_t i = 0; i < ground_.size(); ++i) draw(i, ground_[i]);
     if (!transparent_.empty()) {
         meshProgram_.Use();
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        BlendOver();
         glDepthMask(GL_FALSE);
         for (const Transparent& t : transparent_) {
             Cull(t.shape, t.mirrored);
             glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &t.instance, GL_STREAM_DRAW);
             glBindVertexArray(meshes_[static_cast<size_t>(t.shape)].vao);
+            ++stats_.drawCalls;
             glDrawElementsInstanced(GL_TRIANGLES, meshes_[static_cast<size_t>(t.shape)].indexCount, GL_UNSIGNED_INT,
                                     nullptr, 1);
         }
@@ -580,9 +608,11 @@ void SceneRenderer::DrawSprites(const glm::mat4& viewProj, const std::vector<Spr
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)), vertices.data(),
                  GL_STREAM_DRAW);
+    InvSize(program, size_);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOver();
     glDepthMask(GL_FALSE);
+    ++stats_.drawCalls;
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     glDepthMask(GL_TRUE);
 }
@@ -602,12 +632,52 @@ void SceneRenderer::Resolve(glm::ivec2 size) {
     glReadBuffer(GL_COLOR_ATTACHMENT0);
 }
 
+void SceneRenderer::FindGlowRegions(const glm::mat4& viewProj, glm::ivec2 size) {
+    GlowRegions regions(viewProj, size, kGlowReach, kGlowDivisor);
+    auto glowing = [](const Instance& in) { return in.emission[0] + in.emission[1] + in.emission[2] > 0.0f; };
+    auto box = [&](const Instance& in) {
+        if (glowing(in)) regions.AddBox(glm::make_mat4(in.model));
+    };
+    for (const auto& list : opaque_)
+        for (const Instance& in : list) box(in);
+    for (const auto& list : ground_)
+        for (const Instance& in : list) box(in);
+    for (const auto& list : finish_)
+        for (const Instance& in : list) box(in);
+    for (const Transparent& t : transparent_) box(t.instance);
+    for (const std::vector<SpriteVertex>* list : {&lineVertices_, &particleVertices_, &flameVertices_}) {
+        for (size_t q = 0; q + 6 <= list->size(); q += 6) {
+            const SpriteVertex* quad = list->data() + q;
+            if (!(quad[0].glow > 0.0f)) continue;
+            const glm::vec3 corners[4] = {quad[0].position, quad[1].position, quad[2].position, quad[5].position};
+            regions.AddQuad(corners);
+        }
+    }
+    glowRects_ = regions.rects();
+}
+
 void SceneRenderer::Glow(glm::ivec2 size) {
+    if (glowRects_.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
     glViewport(0, 0, glowSize_.x, glowSize_.y);
     glActiveTexture(GL_TEXTURE0);
+    // Only the regions are drawn; the rest of the small targets reads as no glow.
+    const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (GLuint fbo : glowFbo_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glClearBufferfv(GL_COLOR, 0, none);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    auto regions = [&]() {
+        for (const GlowRegions::Rect& r : glowRects_) {
+            const glm::ivec2 lo = r.min / kGlowDivisor, hi = (r.max + kGlowDivisor - 1) / kGlowDivisor;
+            glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+            ++stats_.drawCalls;
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    };
 
     glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
     downsampleProgram_.Use();
@@ -615,7 +685,7 @@ void SceneRenderer::Glow(glm::ivec2 size) {
     glUniform2f(downsampleProgram_.Uniform("uTexel"), 1.0f / static_cast<float>(size.x),
                 1.0f / static_cast<float>(size.y));
     glBindTexture(GL_TEXTURE_2D, scene_.resolveGlow);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    regions();
 
     blurProgram_.Use();
     glUniform1i(blurProgram_.Uniform("uSource"), 0);
@@ -623,11 +693,40 @@ void SceneRenderer::Glow(glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[1]);
     glUniform2f(step, 1.0f / static_cast<float>(glowSize_.x), 0.0f);
     glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    regions();
     glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
     glUniform2f(step, 0.0f, 1.0f / static_cast<float>(glowSize_.y));
     glBindTexture(GL_TEXTURE_2D, glowTex_[1]);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    regions();
+
+    // Added onto the picture, in the regions only.
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.resolveFbo ? scene_.resolveFbo : scene_.fbo);
+    const GLenum colour = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &colour);
+    glViewport(0, 0, size.x, size.y);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glowAddProgram_.Use();
+    glUniform1i(glowAddProgram_.Uniform("uGlow"), 0);
+    glUniform1f(glowAddProgram_.Uniform("uGlowStrength"), kGlowStrength);
+    InvSize(glowAddProgram_, size);
+    glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
+    for (const GlowRegions::Rect& r : glowRects_) {
+        glScissor(r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y);
+        ++stats_.drawCalls;
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::Present(GLuint targetFramebuffer, glm::ivec2 size) {
+    // A copy: the picture is finished where it was drawn.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.resolveFbo ? scene_.resolveFbo : scene_.fbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFramebuffer);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
 }
 
 const Palette& SceneRenderer::CurrentPalette(const engine::World& world) const {
@@ -640,6 +739,16 @@ void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer,
                            glm::vec3 viewOffset) {
     if (!ready_ || size.x <= 0 || size.y <= 0) return;
     stats_ = {};
+    const double start = ThreadCpuSeconds();
+    double passStart = start;
+    // Closes the pass that ran since the last mark; waits for the GPU only while profiling.
+    auto mark = [&](ScenePass pass) {
+        if (!profilePasses_) return;
+        glFinish();
+        const double now = ThreadCpuSeconds();
+        stats_.passSeconds[static_cast<size_t>(pass)] += now - passStart;
+        passStart = now;
+    };
     EnsureTargets(size);
     palette_ = &CurrentPalette(world);
     effects_.Update(world, world.realtimeSinceStartup());
@@ -667,10 +776,13 @@ void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer,
         UploadAtlas();
         for (const auto& list : opaque_) stats_.meshes += static_cast<int>(list.size());
         for (const auto& list : ground_) stats_.meshes += static_cast<int>(list.size());
+        for (const auto& list : finish_) stats_.meshes += static_cast<int>(list.size());
         stats_.meshes += static_cast<int>(transparent_.size());
+        mark(ScenePass::Build);
 
         shadow_.Fit(kSunDirection, cameraPosition + forward * kShadowAhead, kShadowRadius);
         DrawShadows();
+        mark(ScenePass::Shadow);
 
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
         glDrawBuffers(2, buffers);
@@ -678,15 +790,20 @@ void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer,
         glClearBufferfv(GL_COLOR, 1, clearGlow);
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawMeshes(viewProj, cameraPosition);
+        mark(ScenePass::Meshes);
         DrawSky(viewProj, cameraPosition);
+        mark(ScenePass::Sky);
         BuildLines(world, cameraPosition,
                    2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / static_cast<float>(size.y));
         BuildParticles(world, view);
+        FindGlowRegions(viewProj, size);
         DrawSprites(viewProj, glyphVertices_, 2);
         DrawSprites(viewProj, lineVertices_, 0);
         DrawSprites(viewProj, flameVertices_, 3);
         DrawSprites(viewProj, particleVertices_, 1);
+        mark(ScenePass::Sprites);
     } else {
+        glowRects_.clear();
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
         glDrawBuffers(2, buffers);
         glViewport(0, 0, size.x, size.y);
@@ -696,20 +813,11 @@ void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer,
 
     Resolve(size);
     Glow(size);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
-    glViewport(0, 0, size.x, size.y);
-    composeProgram_.Use();
-    glUniform1i(composeProgram_.Uniform("uScene"), 0);
-    glUniform1i(composeProgram_.Uniform("uGlow"), 1);
-    glUniform1f(composeProgram_.Uniform("uGlowStrength"), kGlowStrength);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.resolveColor);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    mark(ScenePass::Glow);
+    Present(targetFramebuffer, size);
     glBindVertexArray(0);
+    mark(ScenePass::Present);
+    stats_.cpuSeconds = ThreadCpuSeconds() - start;
 }
 
 }  // namespace app

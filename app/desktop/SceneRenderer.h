@@ -1,6 +1,7 @@
 #pragma once
 #include "app/desktop/Gl.h"
 #include "app/desktop/GlProgram.h"
+#include "app/desktop/GlowRegions.h"
 #include "app/desktop/GlyphAtlas.h"
 #include "app/desktop/RenderQuality.h"
 #include "app/desktop/RenderStats.h"
@@ -48,6 +49,9 @@ public:
                 glm::vec3 viewOffset = glm::vec3(0.0f));
 
     const RenderStats& lastStats() const { return stats_; }
+    // Wait for the GPU after each pass and time it into lastStats().passSeconds (for profiling:
+    // the waits cost the overlap a frame otherwise has).
+    void ProfilePasses(bool on) { profilePasses_ = on; }
     RenderQuality quality() const { return quality_; }
     // The atlas of emoji and label glyphs (the UI may draw from it too) and its texture.
     GlyphAtlas& atlas() { return atlas_; }
@@ -61,6 +65,9 @@ private:
         float emission[4];
         float capsuleRatio;  // radius over half-height, for round caps
     };
+    // How a shape's surface is painted: its material's colour, the level's ground (a track with
+    // lanes and kerbs, casting no shadow) or the finish (the catch wall past the last strip).
+    enum class Surface { Plain, Ground, Finish };
     struct Transparent {
         int shape;
         bool mirrored;
@@ -82,7 +89,7 @@ private:
     void EnsureTargets(glm::ivec2 size);
     void DestroyTargets();
     void Collect(const engine::World& world, const glm::mat4& view);
-    void AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, bool ground,
+    void AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, Surface surface,
                      const glm::mat4& view);
     void AddJoints(const engine::World& world, const glm::mat4& view);
     void DrawShadows();
@@ -97,11 +104,13 @@ private:
     void BuildLabels(const engine::World& world);
     void UploadAtlas();
     void Resolve(glm::ivec2 size);
+    void FindGlowRegions(const glm::mat4& viewProj, glm::ivec2 size);
     void Glow(glm::ivec2 size);
+    void Present(GLuint targetFramebuffer, glm::ivec2 size);
     const Palette& CurrentPalette(const engine::World& world) const;
 
-    GlProgram meshProgram_, groundProgram_, depthProgram_, skyProgram_, downsampleProgram_, blurProgram_,
-        composeProgram_;
+    GlProgram meshProgram_, groundProgram_, finishProgram_, depthProgram_, skyProgram_, downsampleProgram_, blurProgram_,
+        glowAddProgram_;
     std::array<GlProgram, 4> spritePrograms_;  // by shape: band, disc, glyph, flame
     std::array<Mesh, 5> meshes_{};
     GLuint instanceVbo_ = 0;
@@ -124,15 +133,18 @@ private:
     GLuint glowTex_[2] = {0, 0};
     glm::ivec2 size_{0, 0};
     glm::ivec2 glowSize_{0, 0};
+    std::vector<GlowRegions::Rect> glowRects_;  // this frame's, in pixels
 
     // By shape, then mirrored (a negative scale turns the winding round).
     std::array<std::vector<Instance>, 10> opaque_;
     std::array<std::vector<Instance>, 10> ground_;  // drawn, but casts no shadow
+    std::array<std::vector<Instance>, 10> finish_;
     std::vector<Instance> shadowOnly_;              // spheres standing in for sprites in the sun's view
     std::vector<Transparent> transparent_;
     std::vector<SpriteVertex> lineVertices_, particleVertices_, glyphVertices_, flameVertices_;
     RenderStats stats_;
     bool ready_ = false;
+    bool profilePasses_ = false;
 };
 
 }  // namespace app

@@ -2,6 +2,15 @@
 
 namespace app::shaders {
 
+// The picture darkens a little towards its corners, which draws the eye to the middle of the
+// portrait screen; each pass that paints the picture applies it to what it paints.
+#define SKYWORM_VIGNETTE                                                 \
+    "uniform vec2 uInvSize;\n"                                           \
+    "float Vignette() {\n"                                               \
+    "    vec2 q = gl_FragCoord.xy * uInvSize - 0.5;\n"                   \
+    "    return 1.0 - 0.35 * dot(q, q);\n"                               \
+    "}\n"
+
 // A capsule's caps stay round under any height: the straight part takes the stretch.
 #define SKYWORM_INSTANCE_INPUTS                                         \
     "layout(location = 0) in vec3 aPos;\n"                              \
@@ -29,9 +38,14 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmission;
 out vec4 vLight;
+out vec3 vLocal;       // metres from the shape's centre along its own axes
+flat out vec3 vHalf;   // its half extents in metres
 void main() {
     float k;
     vec3 p = CapsulePoint(k);
+    vec3 scale = vec3(length(iModel[0].xyz), length(iModel[1].xyz), length(iModel[2].xyz));
+    vLocal = p * scale;
+    vHalf = 0.5 * scale;
     vec3 n = aNormal;
     if (aCap != 0.0) n.y = aNormal.y / k;
     vec4 w = iModel * vec4(p, 1.0);
@@ -45,12 +59,14 @@ void main() {
 }
 )";
 
-const char* const kMeshFs = R"(
+const char* const kMeshFs = SKYWORM_VIGNETTE R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmission;
 in vec4 vLight;
+in vec3 vLocal;
+flat in vec3 vHalf;
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 uniform vec3 uSkyTop;
@@ -66,8 +82,9 @@ uniform float uShadowTexel;
 layout(location = 0) out vec4 oColor;
 layout(location = 1) out vec4 oGlow;
 
-// Branch-free on purpose: a software rasteriser runs both sides of a branch. Outside the map the
-// border (depth 1) answers "lit".
+// Branch-free on purpose: a software rasteriser runs both sides of a branch; and no pow(), which
+// it computes through a logarithm and an exponential per pixel. Outside the map the border
+// (depth 1) answers "lit".
 float Lit() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     p.z = min(p.z, 1.0);
@@ -83,25 +100,44 @@ float Lit() {
 #endif
 }
 
-float Band(float x, float halfWidth, float aa) { return 1.0 - smoothstep(halfWidth - aa, halfWidth + aa, x); }
+// 1 inside halfWidth of the centre line, 0 outside, a linear ramp `1 / invAa` wide across the edge.
+float Band(float x, float halfWidth, float invAa) { return clamp((halfWidth - x) * invAa + 0.5, 0.0, 1.0); }
 
 #if GROUND
 // The level's ground seen from above: a track with lanes and kerbs down the middle and big tiles
 // beside it, in world space, so the pattern streams past as the body flies. Its sides are plain.
 vec3 Ground(vec3 w, float up) {
-    float aa = max(fwidth(w.x), fwidth(w.z)) + 0.01;
+    float invAa = 0.5 / (max(fwidth(w.x), fwidth(w.z)) + 0.01);
     float x = abs(w.x);
     float tile = mod(floor(w.x / 5.0) + floor(w.z / 5.0), 2.0);
     vec3 c = uGround * (0.92 + 0.08 * tile);
     float row = mod(floor(w.z / 3.0), 2.0);
     vec3 track = uTrack * (0.95 + 0.05 * row);
-    float dash = Band(abs(mod(w.z, 6.0) - 3.0), 1.6, aa);
-    track = mix(track, uLines, Band(abs(x - 2.35), 0.09, aa) * dash);
-    c = mix(c, track, Band(x, 7.0, aa));
-    float kerb = Band(abs(x - 7.35), 0.35, aa);
-    float stripe = Band(abs(mod(w.z, 3.0) - 1.5), 0.75, aa);
+    float dash = Band(abs(mod(w.z, 6.0) - 3.0), 1.6, invAa);
+    track = mix(track, uLines, Band(abs(x - 2.35), 0.09, invAa) * dash);
+    c = mix(c, track, Band(x, 7.0, invAa));
+    float kerb = Band(abs(x - 7.35), 0.35, invAa);
+    float stripe = Band(abs(mod(w.z, 3.0) - 1.5), 0.75, invAa);
     c = mix(c, mix(uEdge, vec3(1.0), stripe), kerb);
     return mix(uGround * 0.7, c, step(0.5, up));
+}
+#endif
+
+#if FINISH
+// A square wave of period 1 (1 in one half, -1 in the other), its steps smoothed over a pixel.
+float Square(float x) { return clamp((abs(fract(x) - 0.5) - 0.25) / (fwidth(x) + 1e-4), -1.0, 1.0); }
+
+// The catch wall past the last strip, as the finish: its faces across the run a checker of
+// 2.5-metre squares in the palette's kerb colour and a near-white of its line colour, framed by
+// a band of the kerb colour that glows (`frame`); its other faces plain kerb colour.
+vec3 Finish(out float frame) {
+    float face = step(vHalf.z - 0.01, abs(vLocal.z));
+    float checker = 0.5 + 0.5 * Square(vLocal.x / 5.0) * Square(vLocal.y / 5.0);
+    vec3 c = mix(uEdge * 0.75, mix(uLines, vec3(1.0), 0.6), checker);
+    float inset = min(vHalf.x - abs(vLocal.x), vHalf.y - abs(vLocal.y));
+    frame = Band(inset, 0.8, 0.5 / (fwidth(inset) + 0.01)) * face;
+    c = mix(uEdge * 0.55, c, face);
+    return mix(c, mix(uEdge, vec3(1.0), 0.35), frame);
 }
 #endif
 
@@ -109,26 +145,38 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPos - vWorld);
     n *= sign(dot(n, v) + 1e-6);  // two-sided: planes, and the scene's mirrored axes
-#if GROUND
-    vec3 base = Ground(vWorld, n.y);
-    const float shine = 0.2, rimAmount = 0.0;
-#else
-    vec3 base = vColor.rgb;
-    const float shine = 1.0, rimAmount = 0.22;
-#endif
     vec3 l = -uLightDir;
     float shadow = Lit();
     float diffuse = max(dot(n, l), 0.0) * shadow;
     // Hemisphere light: the sky from above, the ground's colour bounced from below.
     // Sun and sky add up to about one on a level surface, so a palette's colours show as chosen.
     vec3 ambient = mix(uGround * 0.3 + 0.05, mix(uHorizon, uSkyTop, 0.4) * 0.5, 0.5 + 0.5 * n.y);
-    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 48.0) * 0.22 * shadow * shine;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * rimAmount;
-    vec3 c = base * (ambient + diffuse * uSun * 0.62) + specular * uSun + rim * uHorizon + vEmission;
+    // A highlight of exponent 48: h^32 * h^16.
+    float h = max(dot(n, normalize(l + v)), 0.0);
+    float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
+    float highlight = h16 * h16 * h16 * 0.22 * shadow;
+    vec3 emission = vEmission;
+#if GROUND
+    vec3 base = Ground(vWorld, n.y);
+    vec3 c = base * (ambient + diffuse * uSun * 0.62) + (highlight * 0.2) * uSun + emission;
+#elif FINISH
+    float frame;
+    vec3 base = Finish(frame);
+    emission *= frame;
+    // Lit from within, as a sign is: the checker keeps its contrast in the wall's own shade.
+    float face = step(vHalf.z - 0.01, abs(vLocal.z));
+    vec3 c = base * mix(ambient + diffuse * uSun * 0.62, vec3(1.0), 0.55 * face) + (highlight * 0.4) * uSun + emission;
+#else
+    vec3 base = vColor.rgb;
+    // A rim of the sky's light round the silhouette.
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * 0.22;
+    vec3 c = base * (ambient + diffuse * uSun * 0.62) + highlight * uSun + rim * uHorizon + emission;
+#endif
     float fog = clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
-    oColor = vec4(mix(c, uHorizon, fog), vColor.a);
-    oGlow = vec4(vEmission * (1.0 - fog), vColor.a);
+    oColor = vec4(mix(c, uHorizon, fog) * Vignette(), vColor.a);
+    oGlow = vec4(emission * (1.0 - fog), vColor.a);
 }
 )";
 
@@ -145,17 +193,19 @@ void main() {}
 )";
 
 const char* const kSkyVs = R"(#version 330 core
-out vec2 vUv;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);  // on the far plane: only where nothing was drawn
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // The far point under this pixel, homogeneous: linear across the screen, so it interpolates
+    // exactly and the pixel only divides.
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only where nothing was drawn
 }
 )";
 
-const char* const kSkyFs = R"(#version 330 core
-in vec2 vUv;
-uniform mat4 uInvViewProj;
+const char* const kSkyFs = "#version 330 core\n" SKYWORM_VIGNETTE R"(
+in vec4 vFar;
 uniform vec3 uCameraPos;
 uniform vec3 uSkyTop;
 uniform vec3 uHorizon;
@@ -164,15 +214,18 @@ uniform vec3 uLightDir;
 layout(location = 0) out vec4 oColor;
 layout(location = 1) out vec4 oGlow;
 void main() {
-    vec4 far = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPos);
     float h = dir.y;
-    vec3 c = mix(uHorizon, uSkyTop, pow(smoothstep(-0.02, 0.75, h), 0.7));
+    // From the horizon's colour to the zenith's, quickly at first (t^0.7, within 0.02).
+    float t = smoothstep(-0.02, 0.75, h);
+    vec3 c = mix(uHorizon, uSkyTop, mix(t, sqrt(t), 0.6));
     // A bright haze hugging the horizon.
     c += uHorizon * 0.12 * (1.0 - smoothstep(0.0, 0.12, abs(h)));
+    // The glare round the sun: s^16.
     float s = max(dot(dir, -uLightDir), 0.0);
-    c += uSun * (pow(s, 16.0) * 0.12);
-    oColor = vec4(c, 1.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    c += uSun * (s8 * s8 * 0.12);
+    oColor = vec4(c * Vignette(), 1.0);
     oGlow = vec4(0.0);
 }
 )";
@@ -194,7 +247,7 @@ void main() {
 }
 )";
 
-const char* const kSpriteFs = R"(
+const char* const kSpriteFs = SKYWORM_VIGNETTE R"(
 in vec4 vColor;
 in vec2 vUv;
 in float vGlow;
@@ -220,7 +273,7 @@ void main() {
     c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.15, 1.0, length(vUv))));
 #endif
     if (c.a < 0.004) discard;
-    oColor = c;
+    oColor = vec4(c.rgb * Vignette(), c.a);
     oGlow = vec4(c.rgb * vGlow, c.a);
 }
 )";
@@ -261,22 +314,19 @@ void main() {
 }
 )";
 
-const char* const kComposeFs = R"(#version 330 core
+const char* const kGlowAddFs = "#version 330 core\n" SKYWORM_VIGNETTE R"(
 in vec2 vUv;
-uniform sampler2D uScene;
 uniform sampler2D uGlow;
 uniform float uGlowStrength;
 out vec4 oColor;
 void main() {
-    vec3 c = texture(uScene, vUv).rgb + texture(uGlow, vUv).rgb * uGlowStrength;
-    // A light vignette draws the eye to the middle of the portrait screen.
-    vec2 q = vUv - 0.5;
-    c *= 1.0 - 0.35 * dot(q, q);
-    oColor = vec4(c, 1.0);
+    // Added onto the picture (one, one), darkened towards the corners as the picture is.
+    oColor = vec4(texture(uGlow, vUv).rgb * (uGlowStrength * Vignette()), 0.0);
 }
 )";
 
 #undef SKYWORM_INSTANCE_INPUTS
+#undef SKYWORM_VIGNETTE
 
 std::string Variant(const char* body, const std::string& defines) { return "#version 330 core\n" + defines + body; }
 

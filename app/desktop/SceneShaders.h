@@ -22,7 +22,7 @@ extern const char* const kSpriteFs;
 extern const char* const kFullScreenVs;
 extern const char* const kDownsampleFs;
 extern const char* const kBlurFs;
-extern const char* const kComposeFs;
+extern const char* const kGlowAddFs;
 
 // "#version 330 core", the defines, then `body`.
 std::string Variant(const char* body, const std::string& defines);

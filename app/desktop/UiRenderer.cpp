@@ -115,6 +115,8 @@ float UiRenderer::DrawButton(glm::vec4 color, const std::string& sprite, const e
     // A see-through backdrop colour reads as a button of that hue.
     if (color.a <= 0.0f) return 0.0f;
     color.a = std::max(color.a, 0.92f);
+    // Captions are light: a face nearly white is toned down so they read on it.
+    if (Luminance(color) > 0.7f) color = glm::vec4(glm::vec3(color) * (0.62f / Luminance(color)), color.a);
     const UiPainter::Box box{topLeft, bottomRight};
     const UiPainter::Box face = painter_.ButtonBody(list, box, color, state, mapping.scale);
     const float h = face.size().y;
