@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     if (options.screenshotFile.empty()) {
         std::filesystem::path dataDir =
             options.dataDir.empty() ? engine::DataFolder::Default() : std::filesystem::path(options.dataDir);
-        if (!engine::DataFolder::Ensure(dataDir, &error)) {
-            std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+        if (engine::Status made = engine::DataFolder::Ensure(dataDir); !made) {
+            std::fprintf(stderr, "skyworm: %s\n", made.error().c_str());
             return 1;
         }
         engine::DataFolder::Set(dataDir);
