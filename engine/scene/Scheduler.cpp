@@ -21,10 +21,16 @@ void Scheduler::Count(OwnerCounts& counts, const Component* owner, bool add) {
 
 // ---------------------------------------------------------------- timed calls
 
+void Scheduler::NoteDue(const TimedCall& t) {
+    double& earliest = t.realTime ? earliestRealDue_ : earliestDue_;
+    earliest = std::min(earliest, t.due);
+}
+
 void Scheduler::Invoke(const Clocks& now, Component& owner, const std::string& name, double seconds,
                        std::function<void()> call) {
     timedCalls_.push_back({&owner, owner.Token(), name, now.time + std::max(0.0, seconds), false, now.frame,
                            ++callSequence_, std::move(call)});
+    NoteDue(timedCalls_.back());
     Count(timedCallsOf_, &owner, true);
 }
 
@@ -32,6 +38,7 @@ void Scheduler::Schedule(const Clocks& now, double seconds, std::function<void()
     double from = realTime ? now.realTime : now.time;
     timedCalls_.push_back(
         {nullptr, {}, {}, from + std::max(0.0, seconds), realTime, now.frame, ++callSequence_, std::move(call)});
+    NoteDue(timedCalls_.back());
 }
 
 void Scheduler::CancelInvokes(const Component& owner, const std::string* name) {
@@ -51,6 +58,8 @@ bool Scheduler::HasInvoke(const Component& owner, const std::string& name) const
 
 void Scheduler::RunTimedCalls(const Clocks& now) {
     if (timedCalls_.empty()) return;
+    if (now.time + kClockEpsilon < earliestDue_ && now.realTime + kClockEpsilon < earliestRealDue_) return;
+    earliestDue_ = earliestRealDue_ = kNever;
     auto isDue = [&now](const TimedCall& t) {
         return t.scheduledFrame < now.frame && (t.realTime ? now.realTime : now.time) + kClockEpsilon >= t.due;
     };
@@ -61,6 +70,7 @@ void Scheduler::RunTimedCalls(const Clocks& now) {
             due.push_back(std::move(*it));
             it = timedCalls_.erase(it);
         } else {
+            NoteDue(*it);
             ++it;
         }
     }
@@ -186,6 +196,7 @@ void Scheduler::Clear() {
         if (r->handle) r->handle.destroy();
     routines_.clear();
     timedCalls_.clear();
+    earliestDue_ = earliestRealDue_ = kNever;
     routinesOf_.clear();
     timedCallsOf_.clear();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -80,6 +81,8 @@ private:
     using OwnerCounts = std::unordered_map<const Component*, size_t>;
     static void Count(OwnerCounts& counts, const Component* owner, bool add);
 
+    // Lowers the earliest due time of the call's clock to the call's, if it is earlier.
+    void NoteDue(const TimedCall& t);
     bool Resume(const Clocks& now, RunningRoutine& r);  // false when the routine is over
     static void Finish(RunningRoutine& r);
 
@@ -87,6 +90,10 @@ private:
     std::vector<std::unique_ptr<RunningRoutine>> routines_;  // stable addresses: routines start routines
     OwnerCounts timedCallsOf_, routinesOf_;
     uint64_t callSequence_ = 0;
+    // No call on a clock is due before these (game time, real time): a frame before both runs
+    // nothing and looks at no call. Kept exact at each run, lowered by each new call.
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+    double earliestDue_ = kNever, earliestRealDue_ = kNever;
 };
 
 }  // namespace engine
