@@ -103,33 +103,27 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HeadlessMode> MakeGameHeadlessMode(const AppOptions& options, std::string& error) {
+engine::Result<std::unique_ptr<HeadlessMode>> MakeGameHeadlessMode(const AppOptions& options) {
     if (options.autopilot) {
         std::optional<game::PilotSkill> skill = game::PilotSkill::Expert();
-        if (!options.pilotSkill.empty() && !(skill = game::PilotSkill::Named(options.pilotSkill))) {
-            error = "--pilot-skill: expects novice, casual or expert, got '" + options.pilotSkill + "'";
-            return nullptr;
-        }
-        return std::make_unique<AutopilotMode>(options.levels.value_or(AppOptions::kDefaultAutopilotLevels), *skill,
-                                               options.seed);
+        if (!options.pilotSkill.empty() && !(skill = game::PilotSkill::Named(options.pilotSkill)))
+            return engine::Failure{"--pilot-skill: expects novice, casual or expert, got '" + options.pilotSkill + "'"};
+        return std::unique_ptr<HeadlessMode>(std::make_unique<AutopilotMode>(
+            options.levels.value_or(AppOptions::kDefaultAutopilotLevels), *skill, options.seed));
     }
     if (!options.replayFile.empty()) {
         game::InputReplay replay;
-        if (engine::Status loaded = replay.Load(options.replayFile); !loaded) {
-            error = loaded.error();
-            return nullptr;
-        }
+        if (engine::Status loaded = replay.Load(options.replayFile); !loaded) return engine::Failure{loaded.error()};
         // A run is capped at Scenario::kMaxSeconds; a record that goes on beyond it is no record of a run.
         if (!replay.touches().empty() && replay.touches().back().time > Scenario::kMaxSeconds) {
             char last[32];
             std::snprintf(last, sizeof last, "%g", replay.touches().back().time);
-            error = options.replayFile + ": an input at " + last + " s, beyond the " +
-                    std::to_string(static_cast<int64_t>(Scenario::kMaxSeconds)) + " s a run may last";
-            return nullptr;
+            return engine::Failure{options.replayFile + ": an input at " + last + " s, beyond the " +
+                                   std::to_string(static_cast<int64_t>(Scenario::kMaxSeconds)) + " s a run may last"};
         }
-        return std::make_unique<ReplayMode>(std::move(replay), options.replayFile);
+        return std::unique_ptr<HeadlessMode>(std::make_unique<ReplayMode>(std::move(replay), options.replayFile));
     }
-    return nullptr;
+    return std::unique_ptr<HeadlessMode>();
 }
 
 void AddAutopilotStep(StepRegistry& steps) {

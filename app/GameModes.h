@@ -1,5 +1,6 @@
 #pragma once
 #include "app/headless/HeadlessMode.h"
+#include "engine/core/Result.h"
 
 #include <memory>
 #include <string>
@@ -11,9 +12,9 @@ class StepRegistry;
 
 // The game's headless modes: `--autopilot [--levels N]` plays N levels with the built-in pilot,
 // printing one line per level and a summary; `--replay FILE` feeds a recorded input file back as
-// touches at their recorded game times. Null for a plain run; null with `error` set for a replay
-// file that cannot be read.
-std::unique_ptr<HeadlessMode> MakeGameHeadlessMode(const AppOptions& options, std::string& error);
+// touches at their recorded game times. Null for a plain run; refused for a skill or a replay file
+// that cannot be read.
+engine::Result<std::unique_ptr<HeadlessMode>> MakeGameHeadlessMode(const AppOptions& options);
 
 // The scenario step {"do": "autopilot", "on": true|false}: hands the player to the autopilot, or
 // takes it back.

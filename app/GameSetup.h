@@ -1,5 +1,6 @@
 #pragma once
 #include "app/headless/HeadlessMode.h"
+#include "engine/core/Result.h"
 
 #include <filesystem>
 #include <functional>
@@ -21,8 +22,8 @@ struct GameSetup {
     std::function<void(engine::World&)> buildScenes;
     std::function<void(StepRegistry&)> addSteps;
     // The game's way of running headless for these options (the autopilot, a replay), or null for
-    // a plain run; null with a reason in `error` refuses the options (exit status 2).
-    std::function<std::unique_ptr<HeadlessMode>(const AppOptions&, std::string& error)> headlessMode;
+    // a plain run; a refusal refuses the options (exit status 2).
+    std::function<engine::Result<std::unique_ptr<HeadlessMode>>(const AppOptions&)> headlessMode;
     // The scene where the levels are played; a screenshot's frames count from its load, after the
     // start-up scenes. Empty: from the first frame.
     std::string playScene;

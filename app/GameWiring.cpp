@@ -74,27 +74,18 @@ std::filesystem::path ContentFolder() {
     return SKYWORM_CONTENT_DIR;
 }
 
-bool WireGame(const std::filesystem::path& contentFolder, std::string& error) {
+engine::Status WireGame(const std::filesystem::path& contentFolder) {
     // Every reader of shipped content reads it from here from now on (the build's settings too).
     engine::ContentFolder::Set(contentFolder);
     auto levels = game::GameScene::LoadContent(contentFolder);
-    if (!levels) {
-        error = levels.error();
-        return false;
-    }
+    if (!levels) return engine::Failure{levels.error()};
     const std::filesystem::path settings = contentFolder / "settings";
     auto adsSettings =
         adkit::AdsSettings::LoadTemplate(settings / "device_settings.json", settings / "low_end_devices.json");
-    if (!adsSettings) {
-        error = adsSettings.error();
-        return false;
-    }
+    if (!adsSettings) return engine::Failure{adsSettings.error()};
     // The ad identifiers come from the build's own file, wherever the content is read from.
     auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
-    if (!build) {
-        error = "build settings: " + build.error();
-        return false;
-    }
+    if (!build) return engine::Failure{"build settings: " + build.error()};
     GameSetup& setup = GameSetup::Registered();
     setup.contentFolder = contentFolder;
     // Every run starts at index 0: consent, then the start-up managers, then the game.
@@ -106,7 +97,7 @@ bool WireGame(const std::filesystem::path& contentFolder, std::string& error) {
     setup.addSteps = AddGameSteps;
     setup.headlessMode = MakeGameHeadlessMode;
     setup.playScene = game::GameScene::kName;
-    return true;
+    return {};
 }
 
 }  // namespace app

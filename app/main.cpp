@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     if (options.screenshotFile.empty()) {
         std::filesystem::path dataDir =
             options.dataDir.empty() ? engine::DataFolder::Default() : std::filesystem::path(options.dataDir);
-        if (!engine::DataFolder::Ensure(dataDir, &error)) {
-            std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+        if (engine::Status made = engine::DataFolder::Ensure(dataDir); !made) {
+            std::fprintf(stderr, "skyworm: %s\n", made.error().c_str());
             return 1;
         }
         engine::DataFolder::Set(dataDir);
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!app::WireGame(app::ContentFolder(), error)) {
-        std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+    if (engine::Status wired = app::WireGame(app::ContentFolder()); !wired) {
+        std::fprintf(stderr, "skyworm: %s\n", wired.error().c_str());
         return 2;
     }
     if (options.headless) return app::RunHeadless(options);

@@ -143,9 +143,8 @@ int main(int argc, char** argv) {
         --argc;
         --i;
     }
-    std::string error;
-    if (!app::WireGame(app::ContentFolder(), error)) {
-        std::fprintf(stderr, "bench_desktop: %s\n", error.c_str());
+    if (engine::Status wired = app::WireGame(app::ContentFolder()); !wired) {
+        std::fprintf(stderr, "bench_desktop: %s\n", wired.error().c_str());
         return 2;
     }
     benchmark::RegisterBenchmark("BM_DesktopFrame", BM_DesktopFrame)

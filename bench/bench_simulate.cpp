@@ -21,9 +21,8 @@ namespace {
 
 void BM_TenMinuteSession(benchmark::State& state) {
     engine::Log::SetStderrSink(false);
-    std::string error;
-    if (!app::WireGame(app::ContentFolder(), error)) {
-        state.SkipWithError(error.c_str());
+    if (engine::Status wired = app::WireGame(app::ContentFolder()); !wired) {
+        state.SkipWithError(wired.error().c_str());
         return;
     }
     auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());

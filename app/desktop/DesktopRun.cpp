@@ -100,6 +100,8 @@ DesktopRun::StartResult DesktopRun::Start(std::string* error) {
         if (!audio_->Open(&why)) {
             engine::Log::Warning("Desktop: " + why + "; playing without sound");
             audio_.reset();
+        } else {
+            engine::AudioClips::RenderAll();  // synthesised now, never in the middle of play
         }
     }
     world().System<engine::UiSystem>();

@@ -11,9 +11,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: skyworm_gallery FOLDER\n");
         return 2;
     }
-    std::string error;
-    if (!app::WireGame(app::ContentFolder(), error)) {
-        std::fprintf(stderr, "skyworm_gallery: %s\n", error.c_str());
+    if (engine::Status wired = app::WireGame(app::ContentFolder()); !wired) {
+        std::fprintf(stderr, "skyworm_gallery: %s\n", wired.error().c_str());
         return 2;
     }
     const int failed = app::Gallery::Write(argv[1]);

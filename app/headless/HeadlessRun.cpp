@@ -137,7 +137,6 @@ bool HeadlessRun::CloseOutputs() {
 }
 
 int RunHeadless(const AppOptions& options) {
-    std::string error;
     auto build = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
     if (!build) {
         std::fprintf(stderr, "skyworm: build settings: %s\n", build.error().c_str());
@@ -160,11 +159,12 @@ int RunHeadless(const AppOptions& options) {
 
     std::unique_ptr<HeadlessMode> mode;
     if (game.headlessMode) {
-        mode = game.headlessMode(options, error);
-        if (!mode && !error.empty()) {
-            std::fprintf(stderr, "skyworm: %s\n", error.c_str());
+        engine::Result<std::unique_ptr<HeadlessMode>> made = game.headlessMode(options);
+        if (!made) {
+            std::fprintf(stderr, "skyworm: %s\n", made.error().c_str());
             return 2;
         }
+        mode = std::move(*made);
     }
 
     HeadlessRun::Options o;

@@ -9,18 +9,12 @@ namespace app {
 
 namespace {
 
+// The device's own script, then what the scenario says of the phone beside it: when its clock
+// starts and what it has installed.
 void ReadDevice(const engine::Json& json, services::SandboxConfig& c, std::string& error) {
     StrictObject o(json, "device", error);
-    auto& d = c.device;
-    o.String("os", d.os);
-    o.String("model", d.model);
-    int64_t mb = 0;
-    if (o.Integer("systemMemoryMB", mb, 0, 1 << 24)) d.systemMemoryMB = static_cast<int>(mb);
-    if (o.Integer("graphicsMemoryMB", mb, 0, 1 << 24)) d.graphicsMemoryMB = static_cast<int>(mb);
-    double battery = 0;
-    if (o.Number("battery", battery, 0.0, 1.0)) d.battery = static_cast<float>(battery);
-    o.Enum("orientation", d.orientation);
-    o.String("productName", d.productName);
+    if (!o.ok()) return;
+    c.device.Fields(o);
     std::string clock;
     if (o.String("clockStart", clock)) {
         if (auto start = services::SandboxDeviceClock::Parse(clock))

@@ -51,7 +51,7 @@ struct Environment {
     const GameSetup* game = nullptr;
 
     engine::Status Load() {
-        if (std::string error; !WireGame(ContentFolder(), error)) return engine::Failure{error};
+        if (engine::Status wired = WireGame(ContentFolder()); !wired) return wired;
         auto settings = services::BuildSettings::Load(services::BuildSettings::DefaultFile());
         if (!settings) return engine::Failure{"build settings: " + settings.error()};
         build = std::move(*settings);

@@ -33,4 +33,8 @@ std::vector<std::string> AudioClips::names() {
     return out;
 }
 
+void AudioClips::RenderAll() {
+    for (const auto& [name, clip] : Registry()) clip->samples();
+}
+
 }  // namespace engine

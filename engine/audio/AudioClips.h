@@ -6,8 +6,8 @@
 
 namespace engine {
 
-// Clips by name, registered by the content that ships them (the desktop synthesises its sounds
-// at start-up and registers them; templates name clips). Registering a name again replaces it.
+// Clips by name, registered by the content that ships them (the game registers its synthesised
+// sounds at start-up; templates name clips). Registering a name again replaces it.
 class AudioClips {
 public:
     static void Register(AudioClipRef clip);
@@ -15,6 +15,9 @@ public:
     // Null when nothing is registered under the name.
     static AudioClipRef Find(const std::string& name);
     static std::vector<std::string> names();
+    // Makes the samples of every registered clip now, so that none is synthesised while it plays
+    // (a front end that plays sound aloud calls this before its first frame).
+    static void RenderAll();
 };
 
 }  // namespace engine

@@ -16,9 +16,11 @@ double Envelope(double t, double length, double attack) {
 }
 }  // namespace
 
-Synth::Synth(float seconds, int sampleRate)
-    : rate_(sampleRate),
-      samples_(static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(sampleRate))), 0.0f) {}
+Synth::Synth(float seconds, int sampleRate) : rate_(sampleRate), samples_(SampleCount(seconds, sampleRate), 0.0f) {}
+
+size_t Synth::SampleCount(float seconds, int sampleRate) {
+    return static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(sampleRate)));
+}
 
 float Synth::NoiseAt(unsigned i) {
     i = (i ^ 61u) ^ (i >> 16);

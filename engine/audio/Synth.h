@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -9,6 +10,8 @@ namespace engine {
 class Synth {
 public:
     explicit Synth(float seconds, int sampleRate = 44100);
+    // How many samples a Synth of `seconds` holds, known before it is made.
+    static size_t SampleCount(float seconds, int sampleRate = 44100);
 
     // A note: `frequency` Hz with harmonics 1..n at amplitude 1/k^rolloff, under an envelope of
     // `attack` seconds rising and an exponential decay to 1/1000 at its end.

@@ -21,7 +21,13 @@ public:
         type.add = [](GameObject& o) -> Component& { return o.AddComponent<T>(); };
         type.make = [] { return std::unique_ptr<Component>(new T()); };
         ComponentFields<T> fields(type);
-        if constexpr (requires { T::DeclareFields(fields); }) T::DeclareFields(fields);
+        if constexpr (requires { T::DeclareFields(fields); }) {
+            T::DeclareFields(fields);
+        } else {
+            static_assert(!requires { &T::DeclareFields; },
+                          "a base class declares designer fields: give this type its own DeclareFields, "
+                          "calling the base's through fields.As<Base>()");
+        }
         return fields;
     }
     static const ComponentType* Find(const std::string& name);

@@ -40,15 +40,12 @@ fs::path DataFolder::Default() {
     return fs::temp_directory_path(ec) / "skyworm";
 }
 
-bool DataFolder::Ensure(const fs::path& folder, std::string* error) {
+Status DataFolder::Ensure(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (!ec && fs::is_directory(folder, ec)) return true;
-    if (error) {
-        const std::string reason = ec ? ec.message() : "a file of that name is in the way";
-        *error = "cannot create data folder '" + folder.string() + "': " + reason;
-    }
-    return false;
+    if (!ec && fs::is_directory(folder, ec)) return {};
+    const std::string reason = ec ? ec.message() : "a file of that name is in the way";
+    return Failure{"cannot create data folder '" + folder.string() + "': " + reason};
 }
 
 void DataFolder::Set(const fs::path& folder) {

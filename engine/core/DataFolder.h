@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.h"
 
 #include <filesystem>
 #include <string>
@@ -11,8 +12,8 @@ class DataFolder {
 public:
     // $XDG_DATA_HOME/skyworm, else ~/.local/share/skyworm.
     static std::filesystem::path Default();
-    // Creates the folder and its parents; false with the reason in `error` when it cannot.
-    static bool Ensure(const std::filesystem::path& folder, std::string* error);
+    // Creates the folder and its parents; refused with the reason when it cannot.
+    static Status Ensure(const std::filesystem::path& folder);
 
     // Set before anything reads it; Get() is Default() until then.
     static void Set(const std::filesystem::path& folder);

@@ -78,20 +78,13 @@ bool StrictObject::Integer(std::string_view key, int64_t& out, int64_t min, int6
     return true;
 }
 
-bool StrictObject::Bool(std::string_view key, bool& out) {
-    const Json* v = Find(key);
-    if (!v) return false;
-    if (!v->is_boolean()) return Fail(key, "expected true or false, got " + Describe(*v));
-    out = v->get<bool>();
-    return true;
-}
+bool StrictObject::Bool(std::string_view key, bool& out) { return Field(key, out); }
 
 bool StrictObject::String(std::string_view key, std::string& out, bool allowEmpty) {
-    const Json* v = Find(key);
-    if (!v) return false;
-    if (!v->is_string()) return Fail(key, "expected a string, got " + Describe(*v));
-    if (!allowEmpty && v->get_ref<const std::string&>().empty()) return Fail(key, "expected a non-empty string");
-    out = v->get<std::string>();
+    std::string value;
+    if (!Field(key, value)) return false;
+    if (!allowEmpty && value.empty()) return Fail(key, "expected a non-empty string");
+    out = std::move(value);
     return true;
 }
 

@@ -5,7 +5,8 @@
 
 namespace game {
 
-// The game's sound effects, synthesised once at start-up so the game ships no audio files:
+// The game's sound effects, registered at start-up and synthesised when first heard, so the game
+// ships no audio files and a run without sound never makes them:
 // "engine-hum" (looping), "pickup", "eating", "failure", "break-apart"; and the cues the window
 // plays on the player's actions: "ui-click", "pickup-bell", "break-crunch", "portal-whoosh",
 // "win-fanfare", "strip-fanfare", "loss-sting".

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/StrictObject.h"
 #include "services/DeviceInfo.h"
 
 #include <string>
@@ -16,6 +17,18 @@ public:
         float battery = 0.8f;
         ScreenOrientation orientation = ScreenOrientation::Portrait;
         std::string productName = "Skyworm";
+
+        template <class V>
+        void Fields(V& v) {
+            constexpr engine::Range kMegabytes{0.0, static_cast<double>(1 << 24)};
+            v("os", os);
+            v("model", model);
+            v("systemMemoryMB", systemMemoryMB, kMegabytes);
+            v("graphicsMemoryMB", graphicsMemoryMB, kMegabytes);
+            v("battery", battery, engine::Range{0.0, 1.0});
+            v("orientation", orientation);
+            v("productName", productName);
+        }
     };
 
     SandboxDeviceInfo() : SandboxDeviceInfo(Script()) {}

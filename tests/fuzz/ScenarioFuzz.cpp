@@ -27,8 +27,8 @@ app::GameSetup noScenes;  // the steps come from the game; its scenes would make
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
-    std::string error;
-    FUZZ_CHECK(app::WireGame(app::ContentFolder(), error), error);
+    engine::Status wired = app::WireGame(app::ContentFolder());
+    FUZZ_CHECK(wired, wired ? "" : wired.error());
     steps = app::StepRegistry::WithBuiltIns();
     app::GameSetup::Registered().addSteps(*steps);
     auto settings = services::BuildSettings::Load(services::BuildSettings::DefaultFile());

@@ -102,8 +102,8 @@ Plan MakePlan(int levels) {
 }
 
 TEST(SoakTest, LongPlayKeepsMemoryFlatAndTheCountersAddUp) {
-    std::string error;
-    ASSERT_TRUE(app::WireGame(app::ContentFolder(), error)) << error;
+    engine::Status wired = app::WireGame(app::ContentFolder());
+    ASSERT_TRUE(wired) << wired.error();
     const app::GameSetup& game = app::GameSetup::Registered();
     app::StepRegistry steps = app::StepRegistry::WithBuiltIns();
     game.addSteps(steps);

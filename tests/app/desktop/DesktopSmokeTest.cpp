@@ -33,9 +33,9 @@ namespace {
 class DesktopSmokeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        wired = app::WireGame(std::filesystem::path(SKYWORM_SOURCE_DIR) / "content", error);
-        wireError = error;
+        engine::Status wiring = app::WireGame(std::filesystem::path(SKYWORM_SOURCE_DIR) / "content");
+        wired = wiring.ok();
+        if (!wired) wireError = wiring.error();
     }
 
     std::unique_ptr<app::DesktopRun> Open(const std::filesystem::path& preferencesFile = {}) {

@@ -239,6 +239,23 @@ TEST_F(SimulateCli, AKilledRunContinuesAndShardsMergeToTheSameReport) {
     EXPECT_NE(ReadText(dir / "cmp" / "compare.html").find("<svg"), std::string::npos);
 }
 
+// A run folder keeps its cohort: another cohort is refused there, and a comparison needs finished runs.
+TEST_F(SimulateCli, RunFoldersAreCheckedBeforeTheyAreUsed) {
+    const fs::path out = dir / "run";
+    ASSERT_EQ(Run("simulate " + Write("a.json", SmallCohort(1, 1, 0.2)).string() + " --quiet --out " + out.string()),
+              0)
+        << Err();
+    EXPECT_EQ(Run("simulate " + Write("b.json", SmallCohort(2, 1, 0.2)).string() + " --quiet --out " + out.string()),
+              1);
+    EXPECT_NE(Err().find(out.string() + " holds the results of another cohort"), std::string::npos) << Err();
+
+    EXPECT_EQ(Run("simulate --compare " + out.string() + " " + dir.path().string()), 2);
+    EXPECT_NE(Err().find("not the folder of a cohort run"), std::string::npos) << Err();
+    fs::remove(out / "sessions.jsonl");
+    EXPECT_EQ(Run("simulate --compare " + out.string() + " " + out.string()), 1);
+    EXPECT_NE(Err().find("sessions.jsonl: cannot be read (is the run finished?)"), std::string::npos) << Err();
+}
+
 TEST_F(SimulateCli, BadCohortFilesAreRefusedInOneLineNamingTheJsonPath) {
     struct Case {
         const char* json;

@@ -3,7 +3,9 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace engine;
 
@@ -157,6 +159,34 @@ TEST_F(AudioSourceTest, GeneratedClipsAreSynthesisedAndFoundByName) {
     EXPECT_EQ(AudioClips::Find("missing"), nullptr);
     AudioClips::Unregister("tone");
     EXPECT_EQ(AudioClips::Find("tone"), nullptr);
+}
+
+// A synthesised clip has its length at once and makes its samples only when they are first asked
+// for, once, however many threads ask at the same time.
+TEST_F(AudioSourceTest, SynthesisedClipsAreMadeOnceWhenFirstHeard) {
+    std::atomic<int> renders = 0;
+    auto clip = AudioClip::Deferred("hum", 441, [&renders] {
+        ++renders;
+        return std::vector<float>(441, 0.25f);
+    });
+    EXPECT_FLOAT_EQ(clip->length(), 0.01f);
+    EXPECT_TRUE(clip->hasSamples());
+
+    // A source plays it to its end without the samples being made: only the length counts.
+    auto& source = Source(clip);
+    source.Play();
+    Frames(1, 0.02f);
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(renders.load(), 0);
+
+    AudioClips::Register(clip);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) readers.emplace_back([&clip] { EXPECT_EQ(clip->samples().size(), 441u); });
+    for (auto& reader : readers) reader.join();
+    AudioClips::RenderAll();
+    EXPECT_EQ(renders.load(), 1);
+    EXPECT_FLOAT_EQ(clip->SampleAt(0.005), 0.25f);
+    AudioClips::Unregister("hum");
 }
 
 }  // namespace

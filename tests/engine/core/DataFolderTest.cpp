@@ -44,18 +44,18 @@ TEST(DataFolder, DefaultFollowsXdgDataHome) {
 
 TEST(DataFolder, EnsureCreatesTheFolderOrSaysWhyNot) {
     test::TempDir dir;
-    std::string error;
     const auto nested = dir / "a" / "b" / "skyworm";
-    EXPECT_TRUE(DataFolder::Ensure(nested, &error)) << error;
+    Status made = DataFolder::Ensure(nested);
+    EXPECT_TRUE(made) << made.error();
     EXPECT_TRUE(std::filesystem::is_directory(nested));
-    EXPECT_TRUE(DataFolder::Ensure(nested, &error)) << "an existing folder is fine";
+    EXPECT_TRUE(DataFolder::Ensure(nested)) << "an existing folder is fine";
 
     const auto blocker = dir / "file";
     std::ofstream(blocker) << "x";
     for (const auto& path : {blocker, blocker / "below"}) {
-        error.clear();
-        EXPECT_FALSE(DataFolder::Ensure(path, &error)) << path;
-        EXPECT_NE(error.find("'" + path.string() + "'"), std::string::npos) << error;
+        Status refused = DataFolder::Ensure(path);
+        ASSERT_FALSE(refused) << path;
+        EXPECT_NE(refused.error().find("'" + path.string() + "'"), std::string::npos) << refused.error();
     }
 }
 

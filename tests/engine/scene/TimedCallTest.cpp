@@ -58,4 +58,31 @@ TEST_F(TimedCalls, DueCallsRunInDueOrder) {
     EXPECT_EQ(order, "EL");
 }
 
+// Calls added after later ones are pending, from inside a call, and on the real-time clock while
+// game time stands still each run when they are due, not when the earliest call seen before was.
+TEST_F(TimedCalls, ACallAddedAfterLaterOnesRunsWhenItIsDueOnEitherClock) {
+    auto& host = Object().AddComponent<Host>();
+    std::vector<std::string> ran;
+    host.Invoke("late", 1.0f, [&] { ran.push_back("late"); });
+    Frames(5, 0.02f);
+    host.Invoke("soon", 0.1f, [&] {
+        ran.push_back("soon");
+        host.Invoke("chained", 0.0f, [&] { ran.push_back("chained"); });
+    });
+    Frames(4, 0.02f);
+    EXPECT_TRUE(ran.empty());
+    Frames(1, 0.02f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"soon"}));
+    Frames(1, 0.02f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"soon", "chained"}));
+
+    world->SetTimeScale(0.0f);
+    world->Schedule(0.1, [&] { ran.push_back("real"); }, true);
+    Frames(6, 0.02f);
+    EXPECT_EQ(ran.back(), "real");
+    world->SetTimeScale(1.0f);
+    Frames(40, 0.02f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"soon", "chained", "real", "late"}));
+}
+
 }  // namespace
