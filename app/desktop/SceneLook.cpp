@@ -3,135 +3,124 @@
 #include "app/desktop/GlyphAtlas.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/StrictObject.h"
 
 namespace app {
 
 namespace {
 
-// The error names the file, whatever went wrong.
-bool ReadDocument(const std::filesystem::path& file, engine::Json& doc, std::string& error) {
-    auto read = engine::ReadJsonFile(file);
-    if (!read) {
-        error = read.error();
-        return false;
+using engine::StrictObject;
+
+// A palette's keys; every one may be left out for the built-in colour.
+struct PaletteFields {
+    Palette& p;
+    template <class V>
+    void Fields(V& v) {
+        v("skyTop", p.skyTop);
+        v("skyHorizon", p.skyHorizon);
+        v("ground", p.ground);
+        v("track", p.track);
+        v("lines", p.lines);
+        v("edge", p.edge);
+        v("sun", p.sun);
+        v("fogStart", p.fogStart, engine::Range{0.0, 100000.0});
+        v("fogEnd", p.fogEnd, engine::Range{0.0, 100000.0});
     }
-    doc = std::move(*read);
-    return true;
+};
+
+// The object under `key`, each of its members read by `readOne(name, value, path)`.
+template <class ReadOne>
+void ReadEachMember(StrictObject& top, std::string_view key, ReadOne readOne) {
+    const engine::Json* members = top.Value(key);
+    if (!members || !top.ok()) return;
+    if (!members->is_object()) {
+        top.Fail(key, "expected an object, got " + StrictObject::Describe(*members));
+        return;
+    }
+    for (const auto& [name, value] : members->items())
+        if (!readOne(name, value, engine::detail::JsonPathChild(top.PathOf(key), name))) return;
 }
 
-bool Colour(const engine::Json& v, glm::vec3& out) {
-    if (!v.is_array() || v.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        if (!v[i].is_number()) return false;
-        out[static_cast<int>(i)] = v[i].get<float>();
-    }
-    return true;
+// Both tables are at version 1; the key may be left out.
+void ReadVersion(StrictObject& top) {
+    int64_t version = 1;
+    top.Integer("version", version, 1, 1);
 }
 
 }  // namespace
 
 void SceneLook::Load(const std::filesystem::path& contentFolder) {
-    std::string error;
-    if (!LoadPalettes(contentFolder / "palettes.json", error))
-        engine::Log::Warning("Desktop: " + error + "; every level in the built-in colours");
-    error.clear();
-    if (!LoadSprites(contentFolder / "emoji.json", error))
-        engine::Log::Warning("Desktop: " + error + "; sprites are not drawn");
+    if (engine::Status read = LoadPalettes(contentFolder / "palettes.json"); !read)
+        engine::Log::Warning("Desktop: " + read.error() + "; every level in the built-in colours");
+    if (engine::Status read = LoadSprites(contentFolder / "emoji.json"); !read)
+        engine::Log::Warning("Desktop: " + read.error() + "; sprites are not drawn");
 }
 
-bool SceneLook::LoadPalettes(const std::filesystem::path& file, std::string& error) {
-    engine::Json doc;
-    if (!ReadDocument(file, doc, error)) return false;
-    if (!doc.is_object() || !doc.contains("palettes") || !doc["palettes"].is_object()) {
-        error = file.string() + ": expected an object with \"palettes\"";
-        return false;
-    }
+engine::Status SceneLook::LoadPalettes(const std::filesystem::path& file) {
+    const auto doc = engine::ReadJsonFile(file);
+    if (!doc) return engine::Failure{doc.error()};
+    std::string error;
+    StrictObject top(*doc, "", error);
+    ReadVersion(top);
+    if (top.ok() && !top.Has("palettes")) top.Fail("palettes", "missing (expected the palettes by name)");
     std::map<std::string, Palette> palettes;
-    for (auto it = doc["palettes"].begin(); it != doc["palettes"].end(); ++it) {
+    ReadEachMember(top, "palettes", [&](const std::string& name, const engine::Json& value, const std::string& path) {
         Palette p;
-        const engine::Json& v = it.value();
-        if (!v.is_object()) {
-            error = file.string() + ": palette '" + it.key() + "' is not an object";
-            return false;
-        }
-        const std::pair<const char*, glm::vec3*> colours[] = {{"skyTop", &p.skyTop}, {"skyHorizon", &p.skyHorizon},
-                                                              {"ground", &p.ground}, {"track", &p.track},
-                                                              {"lines", &p.lines},   {"edge", &p.edge},
-                                                              {"sun", &p.sun}};
-        for (auto [key, field] : colours)
-            if (v.contains(key) && !Colour(v[key], *field)) {
-                error = file.string() + ": palette '" + it.key() + "': \"" + key + "\" is not an [r, g, b] colour";
-                return false;
-            }
-        for (auto [key, field] : {std::pair{"fogStart", &p.fogStart}, std::pair{"fogEnd", &p.fogEnd}})
-            if (v.contains(key)) {
-                if (!v[key].is_number()) {
-                    error = file.string() + ": palette '" + it.key() + "': \"" + key + "\" is not a number";
-                    return false;
-                }
-                *field = v[key].get<float>();
-            }
-        if (!(p.fogEnd > p.fogStart)) {
-            error = file.string() + ": palette '" + it.key() + "': fogEnd must lie beyond fogStart";
-            return false;
-        }
-        palettes[it.key()] = p;
-    }
+        PaletteFields fields{p};
+        if (!StrictObject(value, path, error).Read(fields)) return false;
+        if (!(p.fogEnd > p.fogStart))
+            return StrictObject::Fail(error, engine::detail::JsonPathChild(path, "fogEnd"),
+                                      "expected a distance beyond fogStart (" + engine::Json(p.fogStart).dump() + ")");
+        palettes[name] = p;
+        return true;
+    });
+    const auto isPalette = [&](const engine::Json& value, const std::string& path) {
+        if (value.is_string() && palettes.count(value.get<std::string>())) return true;
+        return StrictObject::Fail(error, path,
+                                  "expected the name of a palette of the table, got " + StrictObject::Describe(value));
+    };
     std::map<std::string, std::string> levels;
-    if (doc.contains("levels")) {
-        if (!doc["levels"].is_object()) {
-            error = file.string() + ": \"levels\" is not an object";
-            return false;
-        }
-        for (auto it = doc["levels"].begin(); it != doc["levels"].end(); ++it) {
-            if (!it.value().is_string() || !palettes.count(it.value().get<std::string>())) {
-                error = file.string() + ": level '" + it.key() + "' names no palette of the table";
-                return false;
-            }
-            levels[it.key()] = it.value().get<std::string>();
-        }
-    }
+    ReadEachMember(top, "levels", [&](const std::string& level, const engine::Json& value, const std::string& path) {
+        if (!isPalette(value, path)) return false;
+        levels[level] = value.get<std::string>();
+        return true;
+    });
     std::string fallback;
-    if (doc.contains("default")) {
-        if (!doc["default"].is_string() || !palettes.count(doc["default"].get<std::string>())) {
-            error = file.string() + ": \"default\" names no palette of the table";
-            return false;
-        }
-        fallback = doc["default"].get<std::string>();
-    }
+    if (const engine::Json* value = top.Value("default"); value && top.ok() && isPalette(*value, top.PathOf("default")))
+        fallback = value->get<std::string>();
+    top.Finish();
+    if (!error.empty()) return engine::Failure{file.string() + ": " + error};
     palettes_ = std::move(palettes);
     levels_ = std::move(levels);
     default_ = fallback;
-    return true;
+    return {};
 }
 
-bool SceneLook::LoadSprites(const std::filesystem::path& file, std::string& error) {
-    engine::Json doc;
-    if (!ReadDocument(file, doc, error)) return false;
-    if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
-        error = file.string() + ": expected an object with \"sprites\"";
-        return false;
-    }
+engine::Status SceneLook::LoadSprites(const std::filesystem::path& file) {
+    const auto doc = engine::ReadJsonFile(file);
+    if (!doc) return engine::Failure{doc.error()};
+    std::string error;
+    StrictObject top(*doc, "", error);
+    ReadVersion(top);
+    if (top.ok() && !top.Has("sprites")) top.Fail("sprites", "missing (expected the emoji of each sprite name)");
     std::map<std::string, char32_t> sprites;
-    for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it) {
+    ReadEachMember(top, "sprites", [&](const std::string& name, const engine::Json& value, const std::string& path) {
         const std::u32string glyph =
-            it.value().is_string() ? GlyphAtlas::DecodeUtf8(it.value().get<std::string>()) : std::u32string();
+            value.is_string() ? GlyphAtlas::DecodeUtf8(value.get<std::string>()) : std::u32string();
         // FreeType maps one code point to one glyph; sequences would need a shaper.
-        if (glyph.size() != 1 || glyph[0] == U'\uFFFD') {
-            error = file.string() + ": sprite '" + it.key() + "' is not a single emoji character";
-            return false;
-        }
-        sprites[it.key()] = glyph[0];
-    }
-    if (doc.contains("font")) {
-        if (!doc["font"].is_string()) {
-            error = file.string() + ": \"font\" is not a file name";
-            return false;
-        }
-        emojiFont_ = doc["font"].get<std::string>();
-    }
+        if (glyph.size() != 1 || glyph[0] == U'\uFFFD')
+            return StrictObject::Fail(error, path,
+                                      "expected a single emoji character, got " + StrictObject::Describe(value));
+        sprites[name] = glyph[0];
+        return true;
+    });
+    std::string font;
+    const bool hasFont = top.String("font", font, false);
+    top.Finish();
+    if (!error.empty()) return engine::Failure{file.string() + ": " + error};
+    if (hasFont) emojiFont_ = font;
     sprites_ = std::move(sprites);
-    return true;
+    return {};
 }
 
 const Palette& SceneLook::PaletteFor(const std::string& levelName) const {

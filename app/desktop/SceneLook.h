@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Result.h"
+
 #include <filesystem>
 #include <glm/vec3.hpp>
 #include <map>
@@ -23,7 +25,8 @@ struct Palette {
 
 // The window's look tables from the content folder: palettes.json (palettes by name and the
 // palette of each level, by the level's name) and emoji.json (the emoji font and the glyph each
-// sprite name shows). A missing or broken table logs one line and leaves the built-in look.
+// sprite name shows), read as strictly as every other file the game reads. A missing or broken
+// table logs one line and leaves the built-in look.
 class SceneLook {
 public:
     void Load(const std::filesystem::path& contentFolder);
@@ -36,8 +39,8 @@ public:
     const std::map<std::string, char32_t>& sprites() const { return sprites_; }
 
 private:
-    bool LoadPalettes(const std::filesystem::path& file, std::string& error);
-    bool LoadSprites(const std::filesystem::path& file, std::string& error);
+    engine::Status LoadPalettes(const std::filesystem::path& file);
+    engine::Status LoadSprites(const std::filesystem::path& file);
 
     Palette fallback_;
     std::map<std::string, Palette> palettes_;

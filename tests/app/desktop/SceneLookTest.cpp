@@ -2,6 +2,7 @@
 #include "app/desktop/RenderQuality.h"
 #include "app/desktop/SceneLook.h"
 #include "app/desktop/ShadowMap.h"
+#include "LogCapture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -46,16 +47,38 @@ TEST(SceneLook, EveryShippedSpriteIsARealColourGlyphAndEveryLevelHasItsOwnPalett
 TEST(SceneLook, ABrokenTableIsRefusedWholeAndTheBuiltInLookStays) {
     const auto dir = std::filesystem::temp_directory_path() / "skyworm_scene_look";
     std::filesystem::create_directories(dir);
-    const std::pair<const char*, const char*> broken[] = {
-        {"palettes.json", R"({"palettes": {"a": {"skyTop": [1, 0]}}, "levels": {"L": "a"}})"},
-        {"emoji.json", R"({"sprites": {"Emojis/1": "ab"}})"},
+    // Each pair of tables is broken in one way; the warning names the file and where it went wrong.
+    struct Case {
+        const char* palettes;
+        const char* emoji;
+        const char* palettesWarning;
+        const char* emojiWarning;
     };
-    for (const auto& [file, text] : broken) std::ofstream(dir / file) << text;
-    app::SceneLook look;
-    look.Load(dir);
-    EXPECT_FALSE(look.HasLevel("L"));
-    EXPECT_EQ(look.PaletteFor("L").skyTop, app::Palette().skyTop);
-    EXPECT_TRUE(look.sprites().empty());
+    const Case cases[] = {
+        {R"({"palettes": {"a": {"skyTop": [1, 0]}}, "levels": {"L": "a"}})", R"({"sprites": {"Emojis/1": "ab"}})",
+         "palettes.a.skyTop", "sprites.Emojis/1: expected a single emoji character"},
+        {R"({"palettes": {"a": {"skyTpo": [1, 0, 0]}}, "levels": {"L": "a"}})", R"({"sprites": {}, "fnot": "x"})",
+         "palettes.a.skyTpo: unknown key", "fnot: unknown key"},
+        {R"({"palettes": {"a": {"fogStart": 80, "fogEnd": 60}}, "levels": {"L": "a"}})", R"({"version": 2})",
+         "palettes.a.fogEnd", "version"},
+        {R"({"palettes": {"a": {}}, "levels": {"L": "b"}})", R"([])", "levels.L: expected the name of a palette",
+         "expected an object"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "palettes.json") << c.palettes;
+        std::ofstream(dir / "emoji.json") << c.emoji;
+        engine::test::LogCapture log;
+        app::SceneLook look;
+        look.Load(dir);
+        EXPECT_FALSE(look.HasLevel("L")) << c.palettes;
+        EXPECT_EQ(look.PaletteFor("L").skyTop, app::Palette().skyTop);
+        EXPECT_TRUE(look.sprites().empty());
+        ASSERT_EQ(log.entries.size(), 2u) << c.palettes;
+        EXPECT_NE(log.entries[0].text.find("palettes.json: "), std::string::npos) << log.entries[0].text;
+        EXPECT_NE(log.entries[0].text.find(c.palettesWarning), std::string::npos) << log.entries[0].text;
+        EXPECT_NE(log.entries[1].text.find("emoji.json: "), std::string::npos) << log.entries[1].text;
+        EXPECT_NE(log.entries[1].text.find(c.emojiWarning), std::string::npos) << log.entries[1].text;
+    }
     std::filesystem::remove_all(dir);
 }
 
