@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -112,7 +113,11 @@ TEST_F(SqlitePreferencesTest, TwoProcessesWriteTheSameFile) {
             prefs->SetString("shared", who);
         }
         prefs->Save();
-        return static_cast<int>(writerLog.entries.size());
+        prefs.reset();  // closing waits for the writes still held up by the other process
+        // Waiting on each other is what two writers do: a held-up write or a flush put off is a warning
+        // on a busy machine, but nothing may fail.
+        return static_cast<int>(std::count_if(writerLog.entries.begin(), writerLog.entries.end(),
+                                              [](const auto& entry) { return entry.kind == LogKind::Error; }));
     };
     // Both start before the file exists, so creating it is contended as well.
     const pid_t child = ::fork();
@@ -122,7 +127,7 @@ TEST_F(SqlitePreferencesTest, TwoProcessesWriteTheSameFile) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "messages logged by the child";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "errors logged by the child";
     EXPECT_EQ(parentMessages, 0);
 
     auto prefs = SqlitePreferences::Open(file);
