@@ -38,11 +38,8 @@ GlyphAtlas::~GlyphAtlas() {
     if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
 
-int GlyphAtlas::LoadFont(const std::filesystem::path& file, int pixelSize, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = file.string() + ": " + why;
-        return -1;
-    };
+engine::Result<int> GlyphAtlas::LoadFont(const std::filesystem::path& file, int pixelSize) {
+    auto fail = [&](const std::string& why) { return engine::Failure{file.string() + ": " + why}; };
     if (!library_) return fail("FreeType does not start");
     auto font = std::make_unique<Font>();
     if (FT_New_Face(static_cast<FT_Library>(library_), file.c_str(), 0, &font->face) != 0)

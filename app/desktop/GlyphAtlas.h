@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <glm/vec2.hpp>
@@ -36,7 +38,7 @@ public:
 
     // Opens a font file at `pixelSize` (a colour font with fixed sizes takes its nearest one);
     // returns its id, or -1 with the reason in `error`.
-    int LoadFont(const std::filesystem::path& file, int pixelSize, std::string* error);
+    engine::Result<int> LoadFont(const std::filesystem::path& file, int pixelSize);
     // The glyph of `codepoint` in `font`, rasterised on first use; null when the font has none or
     // the picture is full. With `outline` > 0, the glyph's outline stroked that many pixels wide
     // instead (drawn under the glyph, it keeps text readable over any background).

@@ -168,16 +168,16 @@ bool SceneRenderer::Init(const std::filesystem::path& contentFolder, RenderQuali
                       std::to_string(settings_.shadowResolution) + "-texel shadows)");
 
     look_.Load(contentFolder);
-    std::string error;
-    emojiFont_ = atlas_.LoadFont(look_.emojiFont(), kEmojiPixels, &error);
-    if (emojiFont_ < 0) engine::Log::Warning("Desktop: emoji font " + error + "; pickups are drawn without faces");
+    const engine::Result<int> emoji = atlas_.LoadFont(look_.emojiFont(), kEmojiPixels);
+    emojiFont_ = emoji ? *emoji : -1;
+    if (!emoji) engine::Log::Warning("Desktop: emoji font " + emoji.error() + "; pickups are drawn without faces");
     for (const auto& [name, glyph] : look_.sprites())
         if (emojiFont_ >= 0 && !atlas_.Get(emojiFont_, glyph))
             engine::Log::Warning("Desktop: the emoji font has no glyph for sprite '" + name + "'");
-    error.clear();
-    textFont_ = atlas_.LoadFont(kLabelFont, kLabelPixels, &error);
-    if (textFont_ < 0)
-        engine::Log::Warning("Desktop: label font " + error + "; labels are not drawn");
+    const engine::Result<int> labels = atlas_.LoadFont(kLabelFont, kLabelPixels);
+    textFont_ = labels ? *labels : -1;
+    if (!labels)
+        engine::Log::Warning("Desktop: label font " + labels.error() + "; labels are not drawn");
     else
         atlas_.Prepare(textFont_, "x0123456789");
 
@@ -311,8 +311,8 @@ void SceneRenderer::EnsureTargets(glm::ivec2 size) {
     }
 }
 
-void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape,
-                                Surface surface, const glm::mat4& view) {
+void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::vec4 emission, int shape, Surface surface,
+                                const glm::mat4& view) {
     const glm::mat3 linear(model);
     const float det = glm::determinant(linear);
     if (!std::isfinite(det) || std::abs(det) < 1e-12f) return;  // flattened to nothing
@@ -329,9 +329,9 @@ void SceneRenderer::AddInstance(const glm::mat4& model, glm::vec4 color, glm::ve
     // Round the unit shape: half its box's diagonal. What neither the camera nor the sun sees is
     // left out of their passes (a software renderer still shades every vertex sent to it).
     const glm::vec3 centre(model[3]);
-    const float reach =
-        0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
-                         glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) + glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+    const float reach = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                                         glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
+                                         glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
     const bool seen = Overlaps(viewSides_, centre, reach);
     if (color.a >= 0.999f) {
         if (surface != Surface::Ground && Overlaps(sunSides_, centre, reach))

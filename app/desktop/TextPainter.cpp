@@ -48,9 +48,9 @@ void TextPainter::Load() {
 int TextPainter::Font(FontStyle style, int pixels) {
     const auto key = std::make_pair(static_cast<int>(style), pixels);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    std::string error;
-    const int font = atlas_->LoadFont(files_[static_cast<int>(style)], pixels, &error);
-    if (font < 0) engine::Log::Warning("Desktop: " + error);
+    const engine::Result<int> loaded = atlas_->LoadFont(files_[static_cast<int>(style)], pixels);
+    if (!loaded) engine::Log::Warning("Desktop: " + loaded.error());
+    const int font = loaded ? *loaded : -1;
     fonts_.emplace(key, font);
     return font;
 }

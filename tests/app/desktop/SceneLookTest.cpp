@@ -19,9 +19,9 @@ TEST(SceneLook, EveryShippedSpriteIsARealColourGlyphAndEveryLevelHasItsOwnPalett
     look.Load(kContent);
     ASSERT_FALSE(look.sprites().empty());
     app::GlyphAtlas atlas;
-    std::string error;
-    const int font = atlas.LoadFont(look.emojiFont(), 109, &error);
-    ASSERT_GE(font, 0) << error;
+    const engine::Result<int> loaded = atlas.LoadFont(look.emojiFont(), 109);
+    ASSERT_TRUE(loaded) << loaded.error();
+    const int font = *loaded;
     for (const char* sprite : {"Emojis/1", "Emojis/2", "Emojis/3", "Emojis/4", "Emojis/5", "Emojis/6", "DeathEmoji"}) {
         const app::GlyphAtlas::Glyph* g = atlas.Get(font, look.Glyph(sprite));
         ASSERT_NE(g, nullptr) << sprite;
@@ -84,9 +84,9 @@ TEST(SceneLook, ABrokenTableIsRefusedWholeAndTheBuiltInLookStays) {
 
 TEST(GlyphAtlas, TextGlyphsAreWhiteCoverageAndMalformedTextReadsAsReplacementCharacters) {
     app::GlyphAtlas atlas(256);
-    std::string error;
-    const int font = atlas.LoadFont(kTextFont, 48, &error);
-    ASSERT_GE(font, 0) << error;
+    const engine::Result<int> loaded = atlas.LoadFont(kTextFont, 48);
+    ASSERT_TRUE(loaded) << loaded.error();
+    const int font = *loaded;
     const app::GlyphAtlas::Glyph* x = atlas.Get(font, U'x');
     ASSERT_NE(x, nullptr);
     EXPECT_FALSE(x->color);
@@ -99,8 +99,9 @@ TEST(GlyphAtlas, TextGlyphsAreWhiteCoverageAndMalformedTextReadsAsReplacementCha
     const uint64_t revision = atlas.revision();
     EXPECT_EQ(atlas.Get(font, U'x'), x);  // rasterised once
     EXPECT_EQ(atlas.revision(), revision);
-    EXPECT_EQ(atlas.LoadFont("/nonexistent.ttf", 48, &error), -1);
-    EXPECT_NE(error.find("/nonexistent.ttf"), std::string::npos);
+    const engine::Result<int> missing = atlas.LoadFont("/nonexistent.ttf", 48);
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find("/nonexistent.ttf"), std::string::npos);
     EXPECT_EQ(app::GlyphAtlas::DecodeUtf8("x\xF0\x9F\x98\x80"), U"x\U0001F600");
     EXPECT_EQ(app::GlyphAtlas::DecodeUtf8("\xC3"), U"\uFFFD");
     EXPECT_EQ(app::GlyphAtlas::DecodeUtf8("\xE2\x28\xA1"), U"\uFFFD(\uFFFD");
