@@ -13,17 +13,6 @@ namespace app::simulate {
 namespace fs = std::filesystem;
 
 namespace {
-engine::Status WriteWhole(const fs::path& file, const std::string& text) {
-    const fs::path temporary = file.string() + ".tmp";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    std::error_code ec;
-    if (out) fs::rename(temporary, file, ec);
-    if (!out || ec) return engine::Failure{file.string() + ": cannot be written"};
-    return {};
-}
-
 std::optional<SessionResult> ParseLine(const std::string& line) {
     auto r = engine::FromJsonText<SessionResult>(line);
     if (!r) return std::nullopt;
@@ -39,7 +28,7 @@ engine::Status RunFolder::Prepare(const std::string& canonicalCohort) const {
         if (*kept == canonicalCohort) return {};
         return engine::Failure{root_.string() + " holds the results of another cohort; choose another --out folder"};
     }
-    return WriteWhole(root_ / "cohort.json", canonicalCohort + "\n");
+    return WriteWholeFile(root_ / "cohort.json", canonicalCohort + "\n");
 }
 
 std::optional<std::string> RunFolder::Cohort() const {
@@ -103,6 +92,17 @@ std::vector<int> RunFolder::Players() const {
     return players;
 }
 
+engine::Status WriteWholeFile(const fs::path& file, const std::string& text) {
+    const fs::path temporary = file.string() + ".tmp";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    std::error_code ec;
+    if (out) fs::rename(temporary, file, ec);
+    if (!out || ec) return engine::Failure{file.string() + ": cannot be written"};
+    return {};
+}
+
 engine::Result<std::vector<SessionResult>> ReadSessionLines(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return engine::Failure{file.string() + ": cannot be read"};
@@ -120,7 +120,7 @@ engine::Result<std::vector<SessionResult>> ReadSessionLines(const fs::path& file
 engine::Status WriteSessionLines(const fs::path& file, const std::vector<SessionResult>& sessions) {
     std::string text;
     for (const SessionResult& s : sessions) text += engine::ToJson(s).dump() + "\n";
-    return WriteWhole(file, text);
+    return WriteWholeFile(file, text);
 }
 
 }  // namespace app::simulate

@@ -39,6 +39,10 @@ private:
     std::filesystem::path root_;
 };
 
+// Writes `text` as the whole of `file`: under another name first, then moved into place, so a
+// killed run never leaves half a file.
+engine::Status WriteWholeFile(const std::filesystem::path& file, const std::string& text);
+
 // The session lines in a file such as sessions.jsonl.
 engine::Result<std::vector<SessionResult>> ReadSessionLines(const std::filesystem::path& file);
 engine::Status WriteSessionLines(const std::filesystem::path& file, const std::vector<SessionResult>& sessions);

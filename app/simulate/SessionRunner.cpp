@@ -1,4 +1,5 @@
 #include "app/simulate/SessionRunner.h"
+#include "app/simulate/RunFolder.h"
 
 #include "app/GameSetup.h"
 #include "app/headless/HeadlessRun.h"
@@ -9,7 +10,6 @@
 #include "services/BuildSettings.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace app::simulate {
 
@@ -45,16 +45,8 @@ engine::Result<SessionResult> SessionRunner::Play(int player, int session,
     SessionPlan plan = PlanSession(cohort_, player, session, prefs);
     const std::string name = ScenarioName(player, session);
     const std::filesystem::path file = runFolder_ / name;
-    {
-        // Written whole under another name first, so a killed run never leaves half a scenario.
-        const std::filesystem::path temporary = file.string() + ".tmp";
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << plan.scenario.dump() << '\n';
-        out.close();
-        std::error_code ec;
-        if (!out || (std::filesystem::rename(temporary, file, ec), ec))
-            return engine::Failure{file.string() + ": cannot be written"};
-    }
+    if (engine::Status written = WriteWholeFile(file, plan.scenario.dump() + "\n"); !written)
+        return engine::Failure{written.error()};
     auto scenario = ScenarioReader(steps_, build_).ReadFile(file);
     if (!scenario) return engine::Failure{"generated scenario refused: " + scenario.error()};
 

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -79,22 +78,14 @@ CohortReport ReportOf(const Cohort& cohort, const std::vector<SessionResult>& se
     return CohortReport::Of(cohort.name, cohort.sessionsPerPlayer, classes, sessions);
 }
 
-engine::Status WriteText(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) return engine::Failure{file.string() + ": cannot be written"};
-    return {};
-}
-
 // sessions.jsonl, summary.json and report.html of a finished run.
 engine::Status WriteResults(const std::filesystem::path& folder, const Cohort& cohort,
                             const std::vector<SessionResult>& sessions) {
     if (engine::Status written = WriteSessionLines(folder / "sessions.jsonl", sessions); !written) return written;
     const CohortReport report = ReportOf(cohort, sessions);
-    if (engine::Status written = WriteText(folder / "summary.json", report.ToJson().dump(2) + "\n"); !written)
+    if (engine::Status written = WriteWholeFile(folder / "summary.json", report.ToJson().dump(2) + "\n"); !written)
         return written;
-    return WriteText(folder / "report.html", ReportHtml(report));
+    return WriteWholeFile(folder / "report.html", ReportHtml(report));
 }
 
 int Play(const Options& options, Environment& env) {
@@ -186,7 +177,7 @@ int Compare(const Options& options, Environment& env) {
         std::error_code ec;
         std::filesystem::create_directories(options.out, ec);
         const auto file = std::filesystem::path(options.out) / "compare.html";
-        if (engine::Status written = WriteText(file, ComparisonHtml(reports[0], a, reports[1], b)); !written)
+        if (engine::Status written = WriteWholeFile(file, ComparisonHtml(reports[0], a, reports[1], b)); !written)
             return Fail(1, written.error());
         if (!options.quiet) std::fprintf(stderr, "simulate: comparison in %s\n", file.c_str());
     }
