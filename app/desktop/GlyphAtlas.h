@@ -37,7 +37,7 @@ public:
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     // Opens a font file at `pixelSize` (a colour font with fixed sizes takes its nearest one);
-    // returns its id, or -1 with the reason in `error`.
+    // answers its id, or why it cannot be used.
     engine::Result<int> LoadFont(const std::filesystem::path& file, int pixelSize);
     // The glyph of `codepoint` in `font`, rasterised on first use; null when the font has none or
     // the picture is full. With `outline` > 0, the glyph's outline stroked that many pixels wide

@@ -665,12 +665,9 @@ void SceneRenderer::FindGlowRegions(const glm::mat4& viewProj, glm::ivec2 size) 
     auto box = [&](const Instance& in) {
         if (glowing(in)) regions.AddBox(glm::make_mat4(in.model));
     };
-    for (const auto& list : opaque_)
-        for (const Instance& in : list) box(in);
-    for (const auto& list : ground_)
-        for (const Instance& in : list) box(in);
-    for (const auto& list : finish_)
-        for (const Instance& in : list) box(in);
+    for (const auto* surface : {&opaque_, &ground_, &finish_})
+        for (const auto& list : *surface)
+            for (const Instance& in : list) box(in);
     for (const Transparent& t : transparent_) box(t.instance);
     for (const std::vector<SpriteVertex>* list : {&lineVertices_, &particleVertices_, &flameVertices_}) {
         for (size_t q = 0; q + 6 <= list->size(); q += 6) {
@@ -804,9 +801,8 @@ void SceneRenderer::Render(const engine::World& world, GLuint targetFramebuffer,
         BuildSprites(world, view);
         BuildLabels(world);
         UploadAtlas();
-        for (const auto& list : opaque_) stats_.meshes += static_cast<int>(list.size());
-        for (const auto& list : ground_) stats_.meshes += static_cast<int>(list.size());
-        for (const auto& list : finish_) stats_.meshes += static_cast<int>(list.size());
+        for (const auto* surface : {&opaque_, &ground_, &finish_})
+            for (const auto& list : *surface) stats_.meshes += static_cast<int>(list.size());
         stats_.meshes += static_cast<int>(transparent_.size());
         mark(ScenePass::Build);
 

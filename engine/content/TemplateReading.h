@@ -28,7 +28,6 @@ struct ReferenceCheck {
     std::string objectPath;
     std::string jsonPath;
     std::function<bool(const Component&)> accepts;  // null: any object will do
-    std::string expected;
 };
 
 // What the reader of a template's fields hands the rules of Ref and TemplateRef: when the template
@@ -45,7 +44,7 @@ namespace detail {
 
 // A path to an object of the template ("Body/Spine"; "" is the root): checked, or resolved.
 inline bool ReadObjectPath(const Json& json, const std::string& path, std::string& error, ReadContext* context,
-                           std::function<bool(const Component&)> accepts, std::string expected, GameObject*& found) {
+                           std::function<bool(const Component&)> accepts, GameObject*& found) {
     found = nullptr;
     if (!json.is_string())
         return StrictObject::Fail(error, path, "expected an object path, got " + StrictObject::Describe(json));
@@ -55,7 +54,7 @@ inline bool ReadObjectPath(const Json& json, const std::string& path, std::strin
     if (reading->build)
         found = reading->build->Object(target);
     else
-        reading->references.push_back({target, path, std::move(accepts), std::move(expected)});
+        reading->references.push_back({target, path, std::move(accepts)});
     return true;
 }
 
@@ -67,7 +66,7 @@ struct engine::JsonReadRule<engine::Ref<engine::GameObject>> {
     static bool Read(const Json& json, Ref<GameObject>& out, const std::string& path, std::string& error,
                      ReadContext* context) {
         GameObject* found = nullptr;
-        if (!content::detail::ReadObjectPath(json, path, error, context, nullptr, "an object", found)) return false;
+        if (!content::detail::ReadObjectPath(json, path, error, context, nullptr, found)) return false;
         out = Ref<GameObject>(found);
         return true;
     }
@@ -79,7 +78,7 @@ struct engine::JsonReadRule<engine::Ref<C>> {
         GameObject* found = nullptr;
         if (!content::detail::ReadObjectPath(
                 json, path, error, context, [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; },
-                "a component", found))
+                found))
             return false;
         out = Ref<C>(found ? found->GetComponent<C>() : nullptr);
         return true;
