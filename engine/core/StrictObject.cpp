@@ -65,12 +65,25 @@ bool StrictObject::Number(std::string_view key, double& out, double min, double 
 bool StrictObject::Integer(std::string_view key, int64_t& out, int64_t min, int64_t max) {
     const Json* v = Find(key);
     if (!v) return false;
-    if (!v->is_number_integer()) return Fail(key, "expected a whole number, got " + Describe(*v));
-    // Unsigned values above the signed range compare as out of range, not as negative.
-    if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+    const auto outOfRange = [&] {
         return Fail(key, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
                              ", got " + v->dump());
-    const int64_t i = v->get<int64_t>();
+    };
+    int64_t i = 0;
+    if (v->is_number_float()) {
+        // 3.0 counts as 3 here as it does in every other field; a fraction is still an error.
+        const double d = v->get<double>();
+        if (d != std::trunc(d)) return Fail(key, "expected a whole number, got " + Describe(*v));
+        if (!(d >= static_cast<double>(min) && d <= static_cast<double>(max))) return outOfRange();
+        i = static_cast<int64_t>(d);
+    } else if (!v->is_number_integer()) {
+        return Fail(key, "expected a whole number, got " + Describe(*v));
+    } else if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
+        // Unsigned values above the signed range compare as out of range, not as negative.
+        return outOfRange();
+    } else {
+        i = v->get<int64_t>();
+    }
     if (i < min || i > max)
         return Fail(key, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
                              ", got " + v->dump());

@@ -131,7 +131,10 @@ public:
             if (Number(key, value, range.min, range.max)) field = static_cast<T>(value);
         } else if constexpr (detail::kIsVector<T>) {
             ReadEach(key, field, [&](const Json& item, typename T::value_type& out, const std::string& path) {
-                if (item.is_number() && item.get<double>() >= range.min && item.get<double>() <= range.max) {
+                using Element = typename T::value_type;
+                const bool whole = !std::is_integral_v<Element> ||
+                                   (item.is_number() && item.get<double>() == std::trunc(item.get<double>()));
+                if (item.is_number() && whole && item.get<double>() >= range.min && item.get<double>() <= range.max) {
                     out = item.get<typename T::value_type>();
                     return true;
                 }

@@ -220,6 +220,28 @@ TEST(Json, WholeNumbersWrittenAsFloatsReadAsIntegers) {
     ASSERT_TRUE(report);
     EXPECT_EQ(report->version, 4);
     EXPECT_EQ(report->seed, -12);
+
+    // A field with a range reads whole numbers the same way, and still refuses fractions.
+    const Result<Json> json = ParseJson(R"({"level": 3.0, "levels": [1.0, 2], "half": 3.5, "halves": [2.5]})");
+    ASSERT_TRUE(json);
+    std::string error;
+    StrictObject o(*json, "", error);
+    int level = 0;
+    std::vector<int> levels;
+    o("level", level, Range{1, 5});
+    o("levels", levels, Range{1, 5});
+    EXPECT_TRUE(o.ok()) << error;
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(levels, (std::vector<int>{1, 2}));
+    std::string refused;
+    StrictObject fraction(*json, "", refused);
+    fraction("half", level, Range{1, 5});
+    EXPECT_TRUE(refused.starts_with("half: expected a whole number")) << refused;
+    refused.clear();
+    StrictObject fractions(*json, "", refused);
+    fractions("halves", levels, Range{1, 5});
+    EXPECT_TRUE(refused.starts_with("halves[0]: ")) << refused;
+    EXPECT_EQ(levels, (std::vector<int>{1, 2}));
 }
 
 TEST(Json, TextThatIsNotADocumentFailsWithoutThrowing) {
