@@ -142,16 +142,18 @@ bool SceneRenderer::Init(const std::filesystem::path& contentFolder, RenderQuali
     settings_ = SettingsFor(quality_);
 
     const std::string taps = "#define SHADOW_TAPS " + std::to_string(settings_.shadowTaps) + "\n";
-    const std::string vs = Variant(kMeshVs, "");
+    // Only the finish wall's surface needs the shape's own axes: the other programs leave them out.
+    const std::string vs = Variant(kMeshVs, "#define FINISH 0\n"), finishVs = Variant(kMeshVs, "#define FINISH 1\n");
     auto surface = [&](const char* defines) { return Variant(kMeshFs, taps + defines); };
-    bool built = meshProgram_.Build("mesh", vs.c_str(), surface("#define GROUND 0\n#define FINISH 0\n").c_str()) &&
-                 groundProgram_.Build("ground", vs.c_str(), surface("#define GROUND 1\n#define FINISH 0\n").c_str()) &&
-                 finishProgram_.Build("finish", vs.c_str(), surface("#define GROUND 0\n#define FINISH 1\n").c_str()) &&
-                 depthProgram_.Build("shadow depth", Variant(kDepthVs, "").c_str(), kDepthFs) &&
-                 skyProgram_.Build("sky", kSkyVs, kSkyFs) &&
-                 downsampleProgram_.Build("glow downsample", kFullScreenVs, kDownsampleFs) &&
-                 blurProgram_.Build("glow blur", kFullScreenVs, kBlurFs) &&
-                 glowAddProgram_.Build("glow add", kFullScreenVs, kGlowAddFs);
+    bool built =
+        meshProgram_.Build("mesh", vs.c_str(), surface("#define GROUND 0\n#define FINISH 0\n").c_str()) &&
+        groundProgram_.Build("ground", vs.c_str(), surface("#define GROUND 1\n#define FINISH 0\n").c_str()) &&
+        finishProgram_.Build("finish", finishVs.c_str(), surface("#define GROUND 0\n#define FINISH 1\n").c_str()) &&
+        depthProgram_.Build("shadow depth", Variant(kDepthVs, "").c_str(), kDepthFs) &&
+        skyProgram_.Build("sky", kSkyVs, kSkyFs) &&
+        downsampleProgram_.Build("glow downsample", kFullScreenVs, kDownsampleFs) &&
+        blurProgram_.Build("glow blur", kFullScreenVs, kBlurFs) &&
+        glowAddProgram_.Build("glow add", kFullScreenVs, kGlowAddFs);
     for (int shape = 0; shape < 4 && built; ++shape)
         built = spritePrograms_[static_cast<size_t>(shape)].Build(
             "sprite", kSpriteVs, Variant(kSpriteFs, "#define SHAPE " + std::to_string(shape) + "\n").c_str());

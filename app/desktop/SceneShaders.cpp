@@ -38,14 +38,18 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmission;
 out vec4 vLight;
+#if FINISH
 out vec3 vLocal;       // metres from the shape's centre along its own axes
 flat out vec3 vHalf;   // its half extents in metres
+#endif
 void main() {
     float k;
     vec3 p = CapsulePoint(k);
+#if FINISH
     vec3 scale = vec3(length(iModel[0].xyz), length(iModel[1].xyz), length(iModel[2].xyz));
     vLocal = p * scale;
     vHalf = 0.5 * scale;
+#endif
     vec3 n = aNormal;
     if (aCap != 0.0) n.y = aNormal.y / k;
     vec4 w = iModel * vec4(p, 1.0);
@@ -65,8 +69,10 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmission;
 in vec4 vLight;
+#if FINISH
 in vec3 vLocal;
 flat in vec3 vHalf;
+#endif
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 uniform vec3 uSkyTop;
