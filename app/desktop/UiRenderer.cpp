@@ -63,13 +63,15 @@ void UiRenderer::LoadFonts() {
 
 void UiRenderer::Draw(const engine::World& world, const ScreenMapping& mapping, ImDrawList* list,
                       const engine::Button* pressed, const engine::Button* hovered, Canvases canvases) {
-    if (canvases == Canvases::Game) drawnTexts_.clear();
-    const engine::UiSystem* ui = world.FindSystem<engine::UiSystem>();
-    if (!ui) return;
+    if (canvases == Canvases::Game) {
+        drawnTexts_.clear();
+        const engine::UiSystem* ui = world.FindSystem<engine::UiSystem>();
+        layout_ = ui ? ui->Layout(mapping.screen()) : std::vector<engine::UiSystem::Element>{};
+    }
     // How far each pressed button's face sank, so its caption sinks with it.
     std::vector<std::pair<const engine::GameObject*, float>> sunk;
     std::vector<const engine::GameObject*> buttons;
-    for (const engine::UiSystem::Element& e : ui->Layout(mapping.screen())) {
+    for (const engine::UiSystem::Element& e : layout_) {
         if ((e.canvas->sortingOrder > kGameSortingOrder) != (canvases == Canvases::OverGame)) continue;
         const engine::GameObject& o = *e.object;
         const auto* image = o.GetComponent<engine::Image>();
@@ -106,6 +108,7 @@ void UiRenderer::Draw(const engine::World& world, const ScreenMapping& mapping, 
             DrawText(*text, e.rect, mapping, list, sink, onButton);
         }
     }
+    if (canvases == Canvases::OverGame) layout_.clear();  // its objects may be gone by the next frame
 }
 
 float UiRenderer::DrawButton(glm::vec4 color, const std::string& sprite, const engine::UiRect& rect,

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/desktop/UiPainter.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 #include <glm/vec2.hpp>
@@ -55,7 +56,8 @@ public:
     void LoadFonts();
     // The game's own canvases (sorting order up to kGameSortingOrder: its level screen, the
     // start-up splash) come first each frame; the window's HUD goes over them, and then the
-    // canvases over the game (the kit's prompts, notices and panels) over that.
+    // canvases over the game (the kit's prompts, notices and panels) over that. The game's call
+    // lays the canvases out for the frame; the call over the game draws from that layout.
     static constexpr int kGameSortingOrder = 0;
     enum class Canvases { Game, OverGame };
     void Draw(const engine::World& world, const ScreenMapping& mapping, ImDrawList* list, const engine::Button* pressed,
@@ -104,6 +106,7 @@ private:
     TextPainter text_;
     UiPainter painter_;
     std::vector<std::string> drawnTexts_;
+    std::vector<engine::UiSystem::Element> layout_;  // this frame's, from the game's call
 };
 
 }  // namespace app
