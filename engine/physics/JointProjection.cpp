@@ -5,9 +5,11 @@
 // Both run every step on every projecting joint, so they work out only what they use, the velocity
 // projection's products with cross-product matrices leave out those matrices' zeros, and its 3x3
 // arithmetic runs on four lanes at once. The results are the bits of the plain btMatrix3x3
-// arithmetic (see Lanes, SkewTimes and Response): the simulation must not move when this code
+// arithmetic (see Lanes.h, SkewTimes and Response): the simulation must not move when this code
 // gets faster.
 #include "engine/physics/JointProjection.h"
+
+#include "engine/physics/Lanes.h"
 
 #include <algorithm>
 #include <cassert>
@@ -20,51 +22,9 @@ namespace {
 
 bool Locked(const JointLayout& l, int i) { return l.motion[static_cast<size_t>(i)] == ConfigurableJointMotion::Locked; }
 
-// Four lanes of btScalar worked on together. Each lane does exactly the scalar operations of the
-// btVector3 / btMatrix3x3 arithmetic it stands for, in the same order, so the results are the
-// same bits; the fourth lane is spare.
-typedef btScalar Lanes __attribute__((vector_size(4 * sizeof(btScalar))));
-// The hot helpers are inlined so that the lanes stay in registers.
-#define LANES_INLINE [[gnu::always_inline]] inline
-
-LANES_INLINE Lanes Load(const btVector3& v) { return Lanes{v.x(), v.y(), v.z(), 0}; }
-LANES_INLINE btVector3 Store(Lanes v) { return btVector3(v[0], v[1], v[2]); }
-LANES_INLINE Lanes Splat(btScalar s) { return Lanes{s, s, s, s}; }
-// (v[a], v[b], v[c], spare)
-template <int a, int b, int c>
-LANES_INLINE Lanes Swizzle(Lanes v) {
-#if defined(__clang__)
-    return __builtin_shufflevector(v, v, a, b, c, 3);
-#else
-    typedef int Indices __attribute__((vector_size(4 * sizeof(int))));
-    return __builtin_shuffle(v, Indices{a, b, c, 3});
-#endif
-}
-LANES_INLINE btScalar Dot(Lanes a, Lanes b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-LANES_INLINE Lanes Cross(Lanes a, Lanes b) { return Swizzle<1, 2, 0>(a) * Swizzle<2, 0, 1>(b) - Swizzle<2, 0, 1>(a) * Swizzle<1, 2, 0>(b); }
-
-// A 3x3 matrix by rows.
-struct Matrix {
-    Lanes row[3];
-};
+using namespace lanes;
 
 const Matrix kZero{};
-
-LANES_INLINE Matrix Sum(const Matrix& a, const Matrix& b) { return {{a.row[0] + b.row[0], a.row[1] + b.row[1], a.row[2] + b.row[2]}}; }
-LANES_INLINE Matrix Difference(const Matrix& a, const Matrix& b) {
-    return {{a.row[0] - b.row[0], a.row[1] - b.row[1], a.row[2] - b.row[2]}};
-}
-LANES_INLINE Matrix Negated(const Matrix& m) {  // as scaled by -1
-    const Lanes minusOne = Splat(-1);
-    return {{m.row[0] * minusOne, m.row[1] * minusOne, m.row[2] * minusOne}};
-}
-// a * b, each entry summed as btMatrix3x3's product sums it: b[0][j] a[i][0] + b[1][j] a[i][1] + b[2][j] a[i][2].
-LANES_INLINE Matrix Product(const Matrix& a, const Matrix& b) {
-    auto row = [&](Lanes r) { return b.row[0] * Splat(r[0]) + b.row[1] * Splat(r[1]) + b.row[2] * Splat(r[2]); };
-    return {{row(a.row[0]), row(a.row[1]), row(a.row[2])}};
-}
-// m * v: the rows' dot products.
-LANES_INLINE Lanes Apply(const Matrix& m, Lanes v) { return Lanes{Dot(m.row[0], v), Dot(m.row[1], v), Dot(m.row[2], v), 0}; }
 
 // [r]x * I, where [r]x = ((0, -z, y), (z, 0, -x), (-y, x, 0)) is the cross-product matrix of r.
 // Each entry is the dense row-by-column sum with the term of the zero on [r]x's diagonal left out:
