@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/constants.hpp>
 
 namespace engine {
@@ -74,16 +75,36 @@ void PhysicsWorld::Impl::ApplyProjectionMode(JointRecord& j) {
     for (int axis = 0; axis < 3; ++axis) j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp, axis);
 }
 
-void PhysicsWorld::Impl::PlaceJointFrames(JointRecord& j) {
+void PhysicsWorld::Impl::SetJointLayout(JointRecord& j, const JointLayout& layout) {
+    j.layout = layout;
+    j.basis = JointBasis(layout.axis, layout.secondaryAxis);
+}
+
+// A body's shape is rebuilt whenever its scale moves, and a wave along the body scales it across
+// its length only, which leaves most anchors where they were: frames that come out the same stay
+// as they are. Changed frames of a joint that the solver will take up (one of its bodies moves
+// under forces) are only stored: the solver works out the joint's placement from them and the
+// bodies before it uses any of it, so the recalculation Bullet's setFrames does would be redone.
+void PhysicsWorld::Impl::PlaceJointFrames(JointRecord& j, bool always) {
     const BodyRecord& own = *j.own;
-    glm::quat basis = JointBasis(j.layout.axis, j.layout.secondaryAxis);
     glm::vec3 ownScale = own.owner->transform().lossyScale();
-    btTransform frameA(ToBt(basis), ToBt(ownScale * j.anchor - own.centerOfMass));
+    btTransform frameA(ToBt(j.basis), ToBt(ownScale * j.anchor - own.centerOfMass));
     glm::vec3 originB = j.connectedAnchor;
     if (j.connected)
         originB = j.connected->owner->transform().lossyScale() * j.connectedAnchor - j.connected->centerOfMass;
-    btTransform frameB(ToBt(j.restRelative * basis), ToBt(originB));
-    j.constraint->setFrames(frameA, frameB);
+    btTransform frameB(ToBt(j.restRelative * j.basis), ToBt(originB));
+    auto same = [](const btTransform& x, const btTransform& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    if (always) {
+        j.constraint->setFrames(frameA, frameB);
+        return;
+    }
+    if (same(frameA, j.constraint->getFrameOffsetA()) && same(frameB, j.constraint->getFrameOffsetB())) return;
+    if (own.dynamic() || (j.connected && j.connected->dynamic())) {
+        j.constraint->getFrameOffsetA() = frameA;
+        j.constraint->getFrameOffsetB() = frameB;
+    } else {
+        j.constraint->setFrames(frameA, frameB);
+    }
 }
 
 bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected) {
@@ -98,7 +119,7 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
             connected ? connected->owner->transform().InverseTransformPoint(anchorWorld) : anchorWorld;
     j.anchor = joint.anchor;
     j.connectedAnchor = joint.connectedAnchor;
-    j.layout = joint.Layout();
+    SetJointLayout(j, joint.Layout());
     j.enableCollision = joint.enableCollision;
     j.own = own;
     j.connected = connected;
@@ -107,7 +128,7 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
     btRigidBody& other = connected ? *connected->body : btTypedConstraint::getFixedBody();
     j.constraint =
         std::make_unique<DriveConstraint>(*own->body, other, btTransform::getIdentity(), btTransform::getIdentity());
-    PlaceJointFrames(j);
+    PlaceJointFrames(j, true);
     ApplyJointLayout(j);
     ApplyProjectionMode(j);
     j.feedback = btJointFeedback{};
@@ -166,12 +187,12 @@ void PhysicsWorld::Impl::SyncJoints() {
             }
             if (JointLayout l = joint.Layout(); l != j.layout) {
                 place |= l.axis != j.layout.axis || l.secondaryAxis != j.layout.secondaryAxis;
-                j.layout = l;
+                SetJointLayout(j, l);
                 ApplyJointLayout(j);
                 j.drivesCurrent = false;  // which axes drive depends on the layout
                 projectionDirty = true;   // and which chains' anchors meet
             }
-            if (place) PlaceJointFrames(j);
+            if (place) PlaceJointFrames(j, false);
             if (j.projecting != (joint.projectionMode != JointProjectionMode::None)) {
                 ApplyProjectionMode(j);
                 projectionDirty = true;
