@@ -473,13 +473,61 @@ void PhysicsWorld::Impl::ApplyForces(float step) {
     }
 }
 
+// The placement of a parent as a body's transform takes it in SetPositionAndRotation, worked
+// out once for all the bodies below it: the same operations in the same order, so the same result.
+void PhysicsWorld::Impl::ParentPlacement::Take(const Transform& of, uint64_t writeBack) {
+    parent = &of;
+    version = of.version();
+    pass = writeBack;
+    levels.clear();
+    for (const Transform* t = &of; t; t = t->parent())
+        levels.push_back({t->localRotation(), t->localPosition(), t->localScale()});
+    std::reverse(levels.begin(), levels.end());
+    glm::quat rotation = levels[0].rotation;  // the world rotation, composed from the root down
+    for (size_t i = 1; i < levels.size(); ++i) rotation = rotation * levels[i].rotation;
+    inverseRotation = glm::inverse(rotation);
+    for (Level& l : levels) l.rotation = glm::inverse(l.rotation);
+}
+
+glm::vec3 PhysicsWorld::Impl::ParentPlacement::ToLocal(glm::vec3 p) const {
+    auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    for (const Level& l : levels) {
+        p = l.rotation * (p - l.position);
+        p = {safeDiv(p.x, l.scale.x), safeDiv(p.y, l.scale.y), safeDiv(p.z, l.scale.z)};
+    }
+    return p;
+}
+
+void PhysicsWorld::Impl::Place(Transform& t, glm::vec3 position, glm::quat rotation) {
+    Transform* parent = t.parent();
+    if (!parent) {
+        t.SetPositionAndRotation(position, rotation);
+        return;
+    }
+    // A placement taken in this write-back holds while nothing on the parent's chain moved since:
+    // a nested body's write moves the parent's version.
+    ParentPlacement* placement = nullptr;
+    ParentPlacement* spare = nullptr;
+    for (ParentPlacement& p : parentPlacements) {
+        if (p.pass != writeBackPass) spare = &p;
+        else if (p.parent == parent) placement = &p;
+    }
+    if (!placement || placement->version != parent->version()) {
+        if (!placement) placement = spare ? spare : &parentPlacements.emplace_back();
+        placement->Take(*parent, writeBackPass);
+    }
+    t.SetLocalPosition(placement->ToLocal(position));
+    t.SetLocalRotation(placement->inverseRotation * rotation);
+}
+
 void PhysicsWorld::Impl::WriteBack() {
-    auto write = [](BodyRecord& b) {
+    ++writeBackPass;
+    auto write = [this](BodyRecord& b) {
         const btTransform& tr = b.body->getWorldTransform();
         glm::quat q = ToGlm(tr.getRotation());
         glm::vec3 p = ToGlm(tr.getOrigin()) - q * b.centerOfMass;
         Transform& t = b.owner->transform();
-        t.SetPositionAndRotation(p, q);
+        Place(t, p, q);
         b.writtenPosition = p;
         b.writtenRotation = q;
         b.version = t.version();

@@ -122,6 +122,18 @@ struct JointRecord {
     Rigidbody* connectedComponent = nullptr;
     bool enableCollision = false;
     JointLayout layout;
+    // The concrete kind of the component, and the fields of a ConfigurableJoint its layout was
+    // last made from: while they stay, so does the layout.
+    enum class Form : uint8_t { Other, Fixed, Configurable };
+    struct LayoutFields {
+        glm::vec3 axis{0.0f}, secondaryAxis{0.0f};
+        ConfigurableJointMotion x{}, y{}, z{}, angularX{}, angularY{}, angularZ{};
+        float linearLimit = 0.0f, lowAngularXLimit = 0.0f, highAngularXLimit = 0.0f, angularYLimit = 0.0f,
+              angularZLimit = 0.0f;
+        bool operator==(const LayoutFields&) const = default;
+    };
+    Form form = Form::Other;
+    LayoutFields layoutFields;
     glm::quat basis{1.0f, 0.0f, 0.0f, 0.0f};  // the joint frame on its own object, from the layout's axes
     glm::vec3 anchor{0.0f}, connectedAnchor{0.0f};
     // Rotation of this body relative to the connected one (or the world) when the joint linked:
@@ -205,6 +217,24 @@ struct PhysicsWorld::Impl {
     void RemoveBodyFromWorld(BodyRecord& b);
     void ApplyForces(float step);
     void WriteBack();
+    // Sets a transform's world placement as SetPositionAndRotation does, the parent's part
+    // worked out once per write-back for all its children.
+    void Place(Transform& t, glm::vec3 position, glm::quat rotation);
+    struct ParentPlacement {
+        struct Level {
+            glm::quat rotation;  // inverted once the world rotation is composed
+            glm::vec3 position, scale;
+        };
+        const Transform* parent = nullptr;
+        uint64_t version = 0;  // the parent's, when taken
+        uint64_t pass = 0;     // the write-back it was taken in
+        std::vector<Level> levels;  // from the root down to the parent itself
+        glm::quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};  // of the parent's world rotation
+        void Take(const Transform& of, uint64_t writeBack);
+        glm::vec3 ToLocal(glm::vec3 world) const;
+    };
+    std::vector<ParentPlacement> parentPlacements;
+    uint64_t writeBackPass = 0;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no body uses them
     void FollowBody(BodyRecord& b);
 
@@ -212,6 +242,7 @@ struct PhysicsWorld::Impl {
     void SyncJoints();
     bool LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected);
     void SetJointLayout(JointRecord& j, const JointLayout& layout);
+    static bool LayoutUnchanged(const JointRecord& j);
     // Hands the joint's frames to its constraint; unless `always`, only when they differ from its own.
     void PlaceJointFrames(JointRecord& j, bool always);
     void ApplyJointLayout(JointRecord& j);

@@ -1,11 +1,14 @@
 // Joints: linking to Bullet constraints, judging breaks, and projecting drifted chains back.
 #include "engine/core/Log.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/FixedJoint.h"
 #include "engine/physics/JointProjection.h"
 #include "engine/physics/PhysicsImpl.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <glm/gtc/constants.hpp>
 
 namespace engine {
@@ -20,6 +23,29 @@ glm::quat JointBasis(glm::vec3 axis, glm::vec3 secondary) {
     z = glm::normalize(z);
     glm::vec3 y = glm::cross(z, x);
     return glm::quat_cast(glm::mat3(x, y, z));
+}
+
+JointRecord::Form FormOf(const Joint& joint) {
+    const std::type_info& type = typeid(joint);
+    if (type == typeid(FixedJoint)) return JointRecord::Form::Fixed;
+    if (type == typeid(ConfigurableJoint)) return JointRecord::Form::Configurable;
+    return JointRecord::Form::Other;
+}
+
+JointRecord::LayoutFields LayoutFieldsOf(const ConfigurableJoint& c) {
+    return {c.axis,
+            c.secondaryAxis,
+            c.xMotion,
+            c.yMotion,
+            c.zMotion,
+            c.angularXMotion,
+            c.angularYMotion,
+            c.angularZMotion,
+            c.linearLimit.limit,
+            c.lowAngularXLimit.limit,
+            c.highAngularXLimit.limit,
+            c.angularYLimit.limit,
+            c.angularZLimit.limit};
 }
 
 bool Locked(const JointLayout& l, int i) { return l.motion[static_cast<size_t>(i)] == ConfigurableJointMotion::Locked; }
@@ -80,6 +106,19 @@ void PhysicsWorld::Impl::SetJointLayout(JointRecord& j, const JointLayout& layou
     j.basis = JointBasis(layout.axis, layout.secondaryAxis);
 }
 
+// A fixed joint's layout never changes; a configurable one's changes only with its fields.
+bool PhysicsWorld::Impl::LayoutUnchanged(const JointRecord& j) {
+    switch (j.form) {
+    case JointRecord::Form::Fixed:
+        return true;
+    case JointRecord::Form::Configurable:
+        return LayoutFieldsOf(static_cast<const ConfigurableJoint&>(*j.owner)) == j.layoutFields;
+    case JointRecord::Form::Other:
+        break;
+    }
+    return false;
+}
+
 // A body's shape is rebuilt whenever its scale moves, and a wave along the body scales it across
 // its length only, which leaves most anchors where they were: frames that come out the same stay
 // as they are. Changed frames of a joint that the solver will take up (one of its bodies moves
@@ -119,6 +158,9 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
             connected ? connected->owner->transform().InverseTransformPoint(anchorWorld) : anchorWorld;
     j.anchor = joint.anchor;
     j.connectedAnchor = joint.connectedAnchor;
+    j.form = FormOf(joint);
+    if (j.form == JointRecord::Form::Configurable)
+        j.layoutFields = LayoutFieldsOf(static_cast<const ConfigurableJoint&>(joint));
     SetJointLayout(j, joint.Layout());
     j.enableCollision = joint.enableCollision;
     j.own = own;
@@ -185,12 +227,16 @@ void PhysicsWorld::Impl::SyncJoints() {
                 j.connectedAnchor = joint.connectedAnchor;
                 place = true;
             }
-            if (JointLayout l = joint.Layout(); l != j.layout) {
-                place |= l.axis != j.layout.axis || l.secondaryAxis != j.layout.secondaryAxis;
-                SetJointLayout(j, l);
-                ApplyJointLayout(j);
-                j.drivesCurrent = false;  // which axes drive depends on the layout
-                projectionDirty = true;   // and which chains' anchors meet
+            if (!LayoutUnchanged(j)) {
+                if (j.form == JointRecord::Form::Configurable)
+                    j.layoutFields = LayoutFieldsOf(static_cast<const ConfigurableJoint&>(joint));
+                if (JointLayout l = joint.Layout(); l != j.layout) {
+                    place |= l.axis != j.layout.axis || l.secondaryAxis != j.layout.secondaryAxis;
+                    SetJointLayout(j, l);
+                    ApplyJointLayout(j);
+                    j.drivesCurrent = false;  // which axes drive depends on the layout
+                    projectionDirty = true;   // and which chains' anchors meet
+                }
             }
             if (place) PlaceJointFrames(j, false);
             if (j.projecting != (joint.projectionMode != JointProjectionMode::None)) {

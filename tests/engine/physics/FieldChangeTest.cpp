@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Colliders, FrictionChanges,
 struct JointCase {
     const char* field;
     void (*change)(ConfigurableJoint&);
-    float height;  // of the weight's centre afterwards
+    float height;  // of the weight's centre afterwards; NaN: it falls
 };
 
 void PrintTo(const JointCase& c, std::ostream* os) { *os << c.field; }
@@ -133,7 +133,11 @@ TEST_P(JointFieldChanges, MoveTheHangingWeight) {
 
     GetParam().change(j);
     Steps(150);
-    EXPECT_NEAR(weight.transform().position().y, GetParam().height, 0.02f);
+    float y = weight.transform().position().y;
+    if (std::isnan(GetParam().height))
+        EXPECT_LT(y, 0.0f);
+    else
+        EXPECT_NEAR(y, GetParam().height, 0.02f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
                               8.5f},
                     JointCase{"connectedAnchor", [](ConfigurableJoint& j) { j.connectedAnchor.y = 9.5f; }, 8.5f},
                     JointCase{"scale",
-                              [](ConfigurableJoint& j) { j.transform().SetLocalScale({1, 1.5f, 1}); }, 8.5f}),
+                              [](ConfigurableJoint& j) { j.transform().SetLocalScale({1, 1.5f, 1}); }, 8.5f},
+                    JointCase{"linearLimit",
+                              [](ConfigurableJoint& j) {
+                                  j.yMotion = ConfigurableJointMotion::Limited;
+                                  j.linearLimit.limit = 0.5f;
+                              },
+                              8.5f},
+                    JointCase{"yMotion", [](ConfigurableJoint& j) { j.yMotion = ConfigurableJointMotion::Free; },
+                              NAN}),
     [](const testing::TestParamInfo<JointCase>& info) { return std::string(info.param.field); });
 
 }  // namespace
