@@ -87,21 +87,17 @@ LANES_INLINE Lanes VelocityAt(const btRigidBody& body, Lanes at) {
     return Load(body.getLinearVelocity()) + Cross(Load(body.getAngularVelocity()), at);
 }
 
-// The three components of a velocity: the spare fourth is left as it was.
-LANES_INLINE btVector3 Components(const btVector3& old, Lanes v) {
-    btVector3 out = old;
-    out[0] = v[0], out[1] = v[1], out[2] = v[2];
-    return out;
-}
-
 // btRigidBody::applyImpulse's arithmetic, `inertia` being the body's inverse inertia.
 LANES_INLINE void ApplyImpulse(btRigidBody& body, const Matrix& inertia, Lanes impulse, Lanes at) {
     if (body.getInvMass() == 0) return;
     const Lanes linear = impulse * Load(body.getLinearFactor());
-    body.setLinearVelocity(
-        Components(body.getLinearVelocity(), Load(body.getLinearVelocity()) + linear * Splat(body.getInvMass())));
+    btVector3 velocity = body.getLinearVelocity();
+    StoreInto(velocity, Load(velocity) + linear * Splat(body.getInvMass()));
+    body.setLinearVelocity(velocity);
     const Lanes turn = Apply(inertia, Cross(at, linear)) * Load(body.getAngularFactor());
-    body.setAngularVelocity(Components(body.getAngularVelocity(), Load(body.getAngularVelocity()) + turn));
+    btVector3 angular = body.getAngularVelocity();
+    StoreInto(angular, Load(angular) + turn);
+    body.setAngularVelocity(angular);
 }
 
 }  // namespace
@@ -162,6 +158,7 @@ struct ChainProjection::Row {
     const btTransform* frameAfter = nullptr;
     bool active = false;  // anchors meet
     bool ownIsNext = false;
+    btVector3* impulseSum = nullptr;
     // Worked out afresh on every call.
     Lanes atBefore, atAfter;  // the anchor relative to each body's centre of mass
     Matrix turnBefore, turnAfter;  // the anchor's cross-product matrix times each body's inverse inertia
@@ -175,7 +172,7 @@ ChainProjection& ChainProjection::operator=(ChainProjection&&) noexcept = defaul
 ChainProjection::~ChainProjection() = default;
 
 ChainProjection::ChainProjection(const std::vector<ChainJoint>& joints)
-    : rows_(joints.size()), onOwn_(joints.size(), btVector3(0, 0, 0)) {
+    : rows_(joints.size()) {
     for (size_t i = 0; i < joints.size(); ++i) {
         DriveConstraint& c = *joints[i].constraint;
         const bool ownIsNext = joints[i].ownIsNext;
@@ -186,11 +183,12 @@ ChainProjection::ChainProjection(const std::vector<ChainJoint>& joints)
         r.frameBefore = ownIsNext ? &c.getFrameOffsetB() : &c.getFrameOffsetA();
         r.active = joints[i].anchorsMeet;
         r.ownIsNext = ownIsNext;
+        r.impulseSum = joints[i].impulseSum;
         assert(i == 0 || r.before == rows_[i - 1].after);  // each joint shares a body with the next
     }
 }
 
-const std::vector<btVector3>& ChainProjection::ProjectVelocities() {
+void ChainProjection::ProjectVelocities() {
     const size_t n = rows_.size();
     // Each joint's anchors, relative to the centres of mass, and what every response at them
     // starts from. A body's inverse inertia is only read when it has a mass to respond with.
@@ -229,17 +227,15 @@ const std::vector<btVector3>& ChainProjection::ProjectVelocities() {
     }
     // Back substitution, in place.
     for (size_t k = n; k-- > 1;) rows_[k - 1].rhs -= Apply(rows_[k - 1].upper, rows_[k].rhs);
-    for (size_t i = 0; i < n; ++i) {
-        const Row& r = rows_[i];
+    for (const Row& r : rows_) {
         if (!r.active) {
-            onOwn_[i] = btVector3(0, 0, 0);
+            if (r.impulseSum) *r.impulseSum += btVector3(0, 0, 0);  // as for a joint with no impulse
             continue;
         }
         ApplyImpulse(*r.after, Load(r.after->getInvInertiaTensorWorld()), r.rhs, r.atAfter);
         ApplyImpulse(*r.before, Load(r.before->getInvInertiaTensorWorld()), -r.rhs, r.atBefore);
-        onOwn_[i] = Store(r.ownIsNext ? r.rhs : -r.rhs);
+        if (r.impulseSum) *r.impulseSum += Store(r.ownIsNext ? r.rhs : -r.rhs);
     }
-    return onOwn_;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // add), so the results are the same bits; the fourth lane is spare. Only engine/physics sources
 // include this header.
 #include <LinearMath/btMatrix3x3.h>
+#include <LinearMath/btQuaternion.h>
 
 #include <cstring>
 
@@ -34,6 +35,8 @@ LANES_INLINE Lanes Mix(Lanes u, Lanes v) {
     return __builtin_shuffle(u, v, Indices{a, b, c, d});
 #endif
 }
+// The three components of v into a btVector3 whose spare fourth stays as it was.
+LANES_INLINE void StoreInto(btVector3& to, Lanes v) { to[0] = v[0], to[1] = v[1], to[2] = v[2]; }
 // (v[a], v[b], v[c], spare)
 template <int a, int b, int c>
 LANES_INLINE Lanes Swizzle(Lanes v) {
@@ -87,6 +90,33 @@ LANES_INLINE Lanes ApplyColumns(const Matrix& columns, Lanes v) {
 LANES_INLINE Lanes Apply(const Matrix& m, Lanes v) {
     const Matrix products = Transposed({{m.row[0] * v, m.row[1] * v, m.row[2] * v}});
     return products.row[0] + products.row[1] + products.row[2];
+}
+
+// The rotation of an orthonormal basis: btMatrix3x3::getRotation's arithmetic, without the trip
+// through a btMatrix3x3.
+inline btQuaternion Rotation(const Matrix& m) {
+    alignas(16) btScalar e[3][4];
+    std::memcpy(e, m.row, sizeof e);
+    const btScalar trace = e[0][0] + e[1][1] + e[2][2];
+    btScalar t[4];
+    if (trace > btScalar(0.0)) {
+        btScalar s = btSqrt(trace + btScalar(1.0));
+        t[3] = s * btScalar(0.5);
+        s = btScalar(0.5) / s;
+        t[0] = (e[2][1] - e[1][2]) * s;
+        t[1] = (e[0][2] - e[2][0]) * s;
+        t[2] = (e[1][0] - e[0][1]) * s;
+    } else {
+        const int i = e[0][0] < e[1][1] ? (e[1][1] < e[2][2] ? 2 : 1) : (e[0][0] < e[2][2] ? 2 : 0);
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        btScalar s = btSqrt(e[i][i] - e[j][j] - e[k][k] + btScalar(1.0));
+        t[i] = s * btScalar(0.5);
+        s = btScalar(0.5) / s;
+        t[3] = (e[k][j] - e[j][k]) * s;
+        t[j] = (e[j][i] + e[i][j]) * s;
+        t[k] = (e[k][i] + e[i][k]) * s;
+    }
+    return btQuaternion(t[0], t[1], t[2], t[3]);
 }
 
 }  // namespace engine::lanes

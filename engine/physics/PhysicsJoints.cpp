@@ -399,7 +399,7 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
         for (size_t i = 0; i < chain.size(); ++i) {
             const JointLayout& l = chain[i].joint->layout;
             joints[i] = {chain[i].joint->constraint.get(), chain[i].ownIsNext,
-                         Locked(l, 0) && Locked(l, 1) && Locked(l, 2)};
+                         Locked(l, 0) && Locked(l, 1) && Locked(l, 2), &chain[i].joint->projectionImpulse};
         }
         projectionChains.push_back(std::move(chain));
         chainProjections.emplace_back(joints);
@@ -439,11 +439,7 @@ void PhysicsWorld::Impl::Project() {
 }
 
 // Makes the velocities of a chain consistent with its joints (see ChainProjection); those
-// impulses count towards the joints' break forces.
-void PhysicsWorld::Impl::ProjectVelocities(size_t c) {
-    const std::vector<ChainLink>& chain = projectionChains[c];
-    const std::vector<btVector3>& onOwn = chainProjections[c].ProjectVelocities();
-    for (size_t i = 0; i < chain.size(); ++i) chain[i].joint->projectionImpulse += onOwn[i];
-}
+// impulses add up in the joints' projectionImpulse and count towards their break forces.
+void PhysicsWorld::Impl::ProjectVelocities(size_t c) { chainProjections[c].ProjectVelocities(); }
 
 }  // namespace engine
