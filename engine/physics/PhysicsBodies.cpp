@@ -1,8 +1,13 @@
 // Bodies and colliders: from the components to Bullet before the step, and back after it.
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/SphereCollider.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 #include <glm/gtc/constants.hpp>
 
 namespace engine {
@@ -59,6 +64,41 @@ float DampingFor(float drag, float step) {
 
 bool IsIdentity(glm::quat q) { return std::abs(q.w) >= 1.0f - 1e-7f; }
 
+ColliderRecord::Form FormOf(const Collider& c) {
+    const std::type_info& type = typeid(c);
+    if (type == typeid(BoxCollider)) return ColliderRecord::Form::Box;
+    if (type == typeid(SphereCollider)) return ColliderRecord::Form::Sphere;
+    if (type == typeid(CapsuleCollider)) return ColliderRecord::Form::Capsule;
+    return ColliderRecord::Form::Other;
+}
+
+// The fields the shape of a collider of that form is made of.
+ColliderRecord::ShapeFields FieldsOf(const Collider& c, ColliderRecord::Form form) {
+    ColliderRecord::ShapeFields f;
+    switch (form) {
+    case ColliderRecord::Form::Box:
+        f.size = static_cast<const BoxCollider&>(c).size;
+        break;
+    case ColliderRecord::Form::Sphere:
+        f.radius = static_cast<const SphereCollider&>(c).radius;
+        break;
+    case ColliderRecord::Form::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        f.radius = capsule.radius;
+        f.height = capsule.height;
+        f.direction = capsule.direction;
+        break;
+    }
+    case ColliderRecord::Form::Other:
+        break;
+    }
+    return f;
+}
+
+bool SameBits(const ColliderRecord::ShapeFields& a, const ColliderRecord::ShapeFields& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 template <class T>
 void InsertById(std::vector<T*>& list, T* item) {
     auto at = std::upper_bound(list.begin(), list.end(), item->id, [](uint64_t id, T* r) { return id < r->id; });
@@ -100,6 +140,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
 void PhysicsWorld::Impl::ResolveMembership(ColliderRecord& c) {
     c.membershipDirty = false;
     Collider& col = *c.owner;
+    c.form = FormOf(col);
     BodyRecord* body = nullptr;
     for (GameObject* o = &col.gameObject(); o && !body; o = o->parentObject())
         for (Rigidbody* rb : o->GetComponents<Rigidbody>())
@@ -138,6 +179,7 @@ void PhysicsWorld::Impl::ResolveMembership(ColliderRecord& c) {
     c.object = std::make_unique<btCollisionObject>();
     c.object->setCollisionShape(c.shape.get());
     c.object->setUserPointer(&c.proxy);
+    c.objectFriction = c.object->getFriction();
     int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
@@ -152,45 +194,67 @@ void PhysicsWorld::Impl::ResolveMembership(ColliderRecord& c) {
     c.inWorld = true;
 }
 
+// Every setting of a collider is a field the game may write at any time, so each step compares
+// them with what was last applied; a collider with nothing new costs only that comparison.
 void PhysicsWorld::Impl::SyncColliders() {
     for (auto& rec : colliders) {
         ColliderRecord& c = *rec;
-        Collider& col = *c.owner;
-        if (c.membershipDirty || col.isTrigger != c.builtTrigger) ResolveMembership(c);
-        Transform& t = col.transform();
-        uint64_t v = t.version();
-        bool moved = v != c.version;
-        c.version = v;
-        glm::vec3 scale = moved ? t.lossyScale() : c.scale;
-        bool reshaped = false;
-        if (col.Shape(scale) != c.built || col.center != c.builtCenter || scale != c.scale) {
-            BuildColliderShape(c, scale);
-            reshaped = true;
+        if (!ColliderUnchanged(c)) SyncCollider(c);
+    }
+}
+
+bool PhysicsWorld::Impl::ColliderUnchanged(const ColliderRecord& c) const {
+    const Collider& col = *c.owner;
+    if (c.membershipDirty || col.isTrigger != c.builtTrigger || c.form == ColliderRecord::Form::Other) return false;
+    if (col.transform().version() != c.version || col.center != c.builtCenter) return false;
+    if (!SameBits(FieldsOf(col, c.form), c.fields)) return false;
+    if (c.object && (c.objectFriction != col.friction || LayerOf(col.gameObject()) != c.builtLayer)) return false;
+    const BodyRecord* b = c.body;
+    return !b || !b->body || b->solids.empty() || b->solids.front() != &c || b->friction == col.friction;
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
+    Collider& col = *c.owner;
+    if (c.membershipDirty || col.isTrigger != c.builtTrigger) ResolveMembership(c);
+    Transform& t = col.transform();
+    uint64_t v = t.version();
+    bool moved = v != c.version;
+    c.version = v;
+    glm::vec3 scale = moved ? t.lossyScale() : c.scale;
+    bool reshaped = false;
+    if (col.Shape(scale) != c.built || col.center != c.builtCenter || scale != c.scale) {
+        BuildColliderShape(c, scale);
+        reshaped = true;
+    }
+    c.fields = FieldsOf(col, c.form);
+    bool posed = false;
+    if (moved && c.body && &col.gameObject() != &c.body->owner->gameObject()) {
+        glm::vec3 p = c.localPosition;
+        glm::quat q = c.localRotation;
+        LocalPose(c);
+        posed = p != c.localPosition || q != c.localRotation;
+    }
+    int layer = LayerOf(col.gameObject());
+    if (c.object && c.objectFriction != col.friction) {
+        c.object->setFriction(col.friction);
+        c.objectFriction = col.friction;
+    }
+    if (BodyRecord* b = c.body;
+        b && b->body && !b->solids.empty() && b->solids.front() == &c && b->friction != col.friction) {
+        b->body->setFriction(col.friction);
+        b->friction = col.friction;
+    }
+    if (c.object) {
+        if (reshaped && c.inWorld) RefreshProxy(*c.object, false);  // pairs cached for the old shape go
+        if (layer != c.builtLayer) {
+            c.builtLayer = layer;
+            c.proxy.layer = layer;
+            if (c.inWorld) RefreshProxy(*c.object, false);
         }
-        bool posed = false;
-        if (moved && c.body && &col.gameObject() != &c.body->owner->gameObject()) {
-            glm::vec3 p = c.localPosition;
-            glm::quat q = c.localRotation;
-            LocalPose(c);
-            posed = p != c.localPosition || q != c.localRotation;
-        }
-        int layer = LayerOf(col.gameObject());
-        if (c.object && c.object->getFriction() != col.friction) c.object->setFriction(col.friction);
-        if (c.body && c.body->body && !c.body->solids.empty() && c.body->solids.front() == &c &&
-            c.body->body->getFriction() != col.friction)
-            c.body->body->setFriction(col.friction);
-        if (c.object) {
-            if (reshaped && c.inWorld) RefreshProxy(*c.object, false);  // pairs cached for the old shape go
-            if (layer != c.builtLayer) {
-                c.builtLayer = layer;
-                c.proxy.layer = layer;
-                if (c.inWorld) RefreshProxy(*c.object, false);
-            }
-            if (!c.body && (moved || reshaped)) PlaceStandalone(c);
-            if (c.body && (reshaped || posed) && c.body->body) FollowBody(*c.body);
-        } else if (c.body && (reshaped || posed)) {
-            c.body->shapeDirty = true;
-        }
+        if (!c.body && (moved || reshaped)) PlaceStandalone(c);
+        if (c.body && (reshaped || posed) && c.body->body) FollowBody(*c.body);
+    } else if (c.body && (reshaped || posed)) {
+        c.body->shapeDirty = true;
     }
 }
 
@@ -276,6 +340,7 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& b) {
         btRigidBody::btRigidBodyConstructionInfo info(rb.SimulatedMass(), nullptr, shape);
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(&b.proxy);
+        b.friction = b.body->getFriction();
         b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.body->setActivationState(DISABLE_DEACTIVATION);
         b.useGravity = rb.useGravity;
@@ -408,13 +473,61 @@ void PhysicsWorld::Impl::ApplyForces(float step) {
     }
 }
 
+// The placement of a parent as a body's transform takes it in SetPositionAndRotation, worked
+// out once for all the bodies below it: the same operations in the same order, so the same result.
+void PhysicsWorld::Impl::ParentPlacement::Take(const Transform& of, uint64_t writeBack) {
+    parent = &of;
+    version = of.version();
+    pass = writeBack;
+    levels.clear();
+    for (const Transform* t = &of; t; t = t->parent())
+        levels.push_back({t->localRotation(), t->localPosition(), t->localScale()});
+    std::reverse(levels.begin(), levels.end());
+    glm::quat rotation = levels[0].rotation;  // the world rotation, composed from the root down
+    for (size_t i = 1; i < levels.size(); ++i) rotation = rotation * levels[i].rotation;
+    inverseRotation = glm::inverse(rotation);
+    for (Level& l : levels) l.rotation = glm::inverse(l.rotation);
+}
+
+glm::vec3 PhysicsWorld::Impl::ParentPlacement::ToLocal(glm::vec3 p) const {
+    auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    for (const Level& l : levels) {
+        p = l.rotation * (p - l.position);
+        p = {safeDiv(p.x, l.scale.x), safeDiv(p.y, l.scale.y), safeDiv(p.z, l.scale.z)};
+    }
+    return p;
+}
+
+void PhysicsWorld::Impl::Place(Transform& t, glm::vec3 position, glm::quat rotation) {
+    Transform* parent = t.parent();
+    if (!parent) {
+        t.SetPositionAndRotation(position, rotation);
+        return;
+    }
+    // A placement taken in this write-back holds while nothing on the parent's chain moved since:
+    // a nested body's write moves the parent's version.
+    ParentPlacement* placement = nullptr;
+    ParentPlacement* spare = nullptr;
+    for (ParentPlacement& p : parentPlacements) {
+        if (p.pass != writeBackPass) spare = &p;
+        else if (p.parent == parent) placement = &p;
+    }
+    if (!placement || placement->version != parent->version()) {
+        if (!placement) placement = spare ? spare : &parentPlacements.emplace_back();
+        placement->Take(*parent, writeBackPass);
+    }
+    t.SetLocalPosition(placement->ToLocal(position));
+    t.SetLocalRotation(placement->inverseRotation * rotation);
+}
+
 void PhysicsWorld::Impl::WriteBack() {
-    auto write = [](BodyRecord& b) {
+    ++writeBackPass;
+    auto write = [this](BodyRecord& b) {
         const btTransform& tr = b.body->getWorldTransform();
         glm::quat q = ToGlm(tr.getRotation());
         glm::vec3 p = ToGlm(tr.getOrigin()) - q * b.centerOfMass;
         Transform& t = b.owner->transform();
-        t.SetPositionAndRotation(p, q);
+        Place(t, p, q);
         b.writtenPosition = p;
         b.writtenRotation = q;
         b.version = t.version();

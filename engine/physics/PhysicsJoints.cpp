@@ -1,10 +1,14 @@
 // Joints: linking to Bullet constraints, judging breaks, and projecting drifted chains back.
 #include "engine/core/Log.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/FixedJoint.h"
 #include "engine/physics/JointProjection.h"
 #include "engine/physics/PhysicsImpl.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 #include <glm/gtc/constants.hpp>
 
 namespace engine {
@@ -19,6 +23,29 @@ glm::quat JointBasis(glm::vec3 axis, glm::vec3 secondary) {
     z = glm::normalize(z);
     glm::vec3 y = glm::cross(z, x);
     return glm::quat_cast(glm::mat3(x, y, z));
+}
+
+JointRecord::Form FormOf(const Joint& joint) {
+    const std::type_info& type = typeid(joint);
+    if (type == typeid(FixedJoint)) return JointRecord::Form::Fixed;
+    if (type == typeid(ConfigurableJoint)) return JointRecord::Form::Configurable;
+    return JointRecord::Form::Other;
+}
+
+JointRecord::LayoutFields LayoutFieldsOf(const ConfigurableJoint& c) {
+    return {c.axis,
+            c.secondaryAxis,
+            c.xMotion,
+            c.yMotion,
+            c.zMotion,
+            c.angularXMotion,
+            c.angularYMotion,
+            c.angularZMotion,
+            c.linearLimit.limit,
+            c.lowAngularXLimit.limit,
+            c.highAngularXLimit.limit,
+            c.angularYLimit.limit,
+            c.angularZLimit.limit};
 }
 
 bool Locked(const JointLayout& l, int i) { return l.motion[static_cast<size_t>(i)] == ConfigurableJointMotion::Locked; }
@@ -74,16 +101,49 @@ void PhysicsWorld::Impl::ApplyProjectionMode(JointRecord& j) {
     for (int axis = 0; axis < 3; ++axis) j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp, axis);
 }
 
-void PhysicsWorld::Impl::PlaceJointFrames(JointRecord& j) {
+void PhysicsWorld::Impl::SetJointLayout(JointRecord& j, const JointLayout& layout) {
+    j.layout = layout;
+    j.basis = JointBasis(layout.axis, layout.secondaryAxis);
+}
+
+// A fixed joint's layout never changes; a configurable one's changes only with its fields.
+bool PhysicsWorld::Impl::LayoutUnchanged(const JointRecord& j) {
+    switch (j.form) {
+    case JointRecord::Form::Fixed:
+        return true;
+    case JointRecord::Form::Configurable:
+        return LayoutFieldsOf(static_cast<const ConfigurableJoint&>(*j.owner)) == j.layoutFields;
+    case JointRecord::Form::Other:
+        break;
+    }
+    return false;
+}
+
+// A body's shape is rebuilt whenever its scale moves, and a wave along the body scales it across
+// its length only, which leaves most anchors where they were: frames that come out the same stay
+// as they are. Changed frames of a joint that the solver will take up (one of its bodies moves
+// under forces) are only stored: the solver works out the joint's placement from them and the
+// bodies before it uses any of it, so the recalculation Bullet's setFrames does would be redone.
+void PhysicsWorld::Impl::PlaceJointFrames(JointRecord& j, bool always) {
     const BodyRecord& own = *j.own;
-    glm::quat basis = JointBasis(j.layout.axis, j.layout.secondaryAxis);
     glm::vec3 ownScale = own.owner->transform().lossyScale();
-    btTransform frameA(ToBt(basis), ToBt(ownScale * j.anchor - own.centerOfMass));
+    btTransform frameA(ToBt(j.basis), ToBt(ownScale * j.anchor - own.centerOfMass));
     glm::vec3 originB = j.connectedAnchor;
     if (j.connected)
         originB = j.connected->owner->transform().lossyScale() * j.connectedAnchor - j.connected->centerOfMass;
-    btTransform frameB(ToBt(j.restRelative * basis), ToBt(originB));
-    j.constraint->setFrames(frameA, frameB);
+    btTransform frameB(ToBt(j.restRelative * j.basis), ToBt(originB));
+    auto same = [](const btTransform& x, const btTransform& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    if (always) {
+        j.constraint->setFrames(frameA, frameB);
+        return;
+    }
+    if (same(frameA, j.constraint->getFrameOffsetA()) && same(frameB, j.constraint->getFrameOffsetB())) return;
+    if (own.dynamic() || (j.connected && j.connected->dynamic())) {
+        j.constraint->getFrameOffsetA() = frameA;
+        j.constraint->getFrameOffsetB() = frameB;
+    } else {
+        j.constraint->setFrames(frameA, frameB);
+    }
 }
 
 bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected) {
@@ -98,7 +158,10 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
             connected ? connected->owner->transform().InverseTransformPoint(anchorWorld) : anchorWorld;
     j.anchor = joint.anchor;
     j.connectedAnchor = joint.connectedAnchor;
-    j.layout = joint.Layout();
+    j.form = FormOf(joint);
+    if (j.form == JointRecord::Form::Configurable)
+        j.layoutFields = LayoutFieldsOf(static_cast<const ConfigurableJoint&>(joint));
+    SetJointLayout(j, joint.Layout());
     j.enableCollision = joint.enableCollision;
     j.own = own;
     j.connected = connected;
@@ -107,7 +170,7 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
     btRigidBody& other = connected ? *connected->body : btTypedConstraint::getFixedBody();
     j.constraint =
         std::make_unique<DriveConstraint>(*own->body, other, btTransform::getIdentity(), btTransform::getIdentity());
-    PlaceJointFrames(j);
+    PlaceJointFrames(j, true);
     ApplyJointLayout(j);
     ApplyProjectionMode(j);
     j.feedback = btJointFeedback{};
@@ -164,14 +227,18 @@ void PhysicsWorld::Impl::SyncJoints() {
                 j.connectedAnchor = joint.connectedAnchor;
                 place = true;
             }
-            if (JointLayout l = joint.Layout(); l != j.layout) {
-                place |= l.axis != j.layout.axis || l.secondaryAxis != j.layout.secondaryAxis;
-                j.layout = l;
-                ApplyJointLayout(j);
-                j.drivesCurrent = false;  // which axes drive depends on the layout
-                projectionDirty = true;   // and which chains' anchors meet
+            if (!LayoutUnchanged(j)) {
+                if (j.form == JointRecord::Form::Configurable)
+                    j.layoutFields = LayoutFieldsOf(static_cast<const ConfigurableJoint&>(joint));
+                if (JointLayout l = joint.Layout(); l != j.layout) {
+                    place |= l.axis != j.layout.axis || l.secondaryAxis != j.layout.secondaryAxis;
+                    SetJointLayout(j, l);
+                    ApplyJointLayout(j);
+                    j.drivesCurrent = false;  // which axes drive depends on the layout
+                    projectionDirty = true;   // and which chains' anchors meet
+                }
             }
-            if (place) PlaceJointFrames(j);
+            if (place) PlaceJointFrames(j, false);
             if (j.projecting != (joint.projectionMode != JointProjectionMode::None)) {
                 ApplyProjectionMode(j);
                 projectionDirty = true;
@@ -241,7 +308,7 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
     projectionDirty = false;
     projectionOrder.clear();
     projectionChains.clear();
-    projectionChainJoints.clear();
+    chainProjections.clear();
     std::vector<JointRecord*> edges;
     for (auto& j : joints)
         if (j->constraint && j->owner->projectionMode != JointProjectionMode::None) edges.push_back(j.get());
@@ -330,7 +397,7 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
                          Locked(l, 0) && Locked(l, 1) && Locked(l, 2)};
         }
         projectionChains.push_back(std::move(chain));
-        projectionChainJoints.push_back(std::move(joints));
+        chainProjections.emplace_back(joints);
     };
     for (size_t i = 0; i < nodes.size(); ++i)
         if (incident[i].size() != 2)
@@ -366,11 +433,11 @@ void PhysicsWorld::Impl::Project() {
     for (size_t c = 0; c < projectionChains.size(); ++c) ProjectVelocities(c);
 }
 
-// Makes the velocities of a chain consistent with its joints (see ProjectChainVelocities); those
+// Makes the velocities of a chain consistent with its joints (see ChainProjection); those
 // impulses count towards the joints' break forces.
 void PhysicsWorld::Impl::ProjectVelocities(size_t c) {
     const std::vector<ChainLink>& chain = projectionChains[c];
-    std::vector<btVector3> onOwn = engine::ProjectChainVelocities(projectionChainJoints[c]);
+    const std::vector<btVector3>& onOwn = chainProjections[c].ProjectVelocities();
     for (size_t i = 0; i < chain.size(); ++i) chain[i].joint->projectionImpulse += onOwn[i];
 }
 

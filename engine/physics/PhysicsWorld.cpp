@@ -279,7 +279,7 @@ void PhysicsWorld::AfterFixedStep(float step) {
     s.Project();
     std::vector<Impl::Break> broken = s.JudgeBreaks(step);
     s.WriteBack();
-    std::vector<Impl::Notice> notices = s.CollectContacts();
+    s.CollectContacts();
 
     s.delivering = true;
     for (const Impl::Break& brk : broken) {
@@ -290,7 +290,8 @@ void PhysicsWorld::AfterFixedStep(float step) {
         for (auto& t : targets)
             if (t && t->isActiveAndEnabled()) t->OnJointBreak(brk.threshold);
     }
-    s.Deliver(notices);
+    s.Deliver();
+    s.notices.clear();
     s.delivering = false;
     for (const Impl::Break& brk : broken)
         if (Joint* joint = brk.joint.get()) s.world.Destroy(joint);
