@@ -190,7 +190,7 @@ struct PhysicsWorld::Impl {
         bool ownIsNext;  // the joint's own body is the one it shares with the next link
     };
     std::vector<std::vector<ChainLink>> projectionChains;
-    std::vector<std::vector<ChainJoint>> projectionChainJoints;  // the same chains, as the projection takes them
+    std::vector<ChainProjection> chainProjections;  // the same chains, as the velocity projection takes them
 
     // Contacts touching after the previous step, by collider ids (lower first), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> touching;

@@ -308,7 +308,7 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
     projectionDirty = false;
     projectionOrder.clear();
     projectionChains.clear();
-    projectionChainJoints.clear();
+    chainProjections.clear();
     std::vector<JointRecord*> edges;
     for (auto& j : joints)
         if (j->constraint && j->owner->projectionMode != JointProjectionMode::None) edges.push_back(j.get());
@@ -397,7 +397,7 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
                          Locked(l, 0) && Locked(l, 1) && Locked(l, 2)};
         }
         projectionChains.push_back(std::move(chain));
-        projectionChainJoints.push_back(std::move(joints));
+        chainProjections.emplace_back(joints);
     };
     for (size_t i = 0; i < nodes.size(); ++i)
         if (incident[i].size() != 2)
@@ -433,11 +433,11 @@ void PhysicsWorld::Impl::Project() {
     for (size_t c = 0; c < projectionChains.size(); ++c) ProjectVelocities(c);
 }
 
-// Makes the velocities of a chain consistent with its joints (see ProjectChainVelocities); those
+// Makes the velocities of a chain consistent with its joints (see ChainProjection); those
 // impulses count towards the joints' break forces.
 void PhysicsWorld::Impl::ProjectVelocities(size_t c) {
     const std::vector<ChainLink>& chain = projectionChains[c];
-    std::vector<btVector3> onOwn = engine::ProjectChainVelocities(projectionChainJoints[c]);
+    const std::vector<btVector3>& onOwn = chainProjections[c].ProjectVelocities();
     for (size_t i = 0; i < chain.size(); ++i) chain[i].joint->projectionImpulse += onOwn[i];
 }
 
