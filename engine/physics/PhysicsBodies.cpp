@@ -5,8 +5,8 @@
 #include "engine/physics/SphereCollider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <typeinfo>
 #include <glm/gtc/constants.hpp>
 
@@ -95,8 +95,37 @@ ColliderRecord::ShapeFields FieldsOf(const Collider& c, ColliderRecord::Form for
     return f;
 }
 
-bool SameBits(const ColliderRecord::ShapeFields& a, const ColliderRecord::ShapeFields& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(glm::vec3 a, glm::vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+
+// Whether the shape fields are, to the bit, those the shape was last found from.
+bool SameShapeFields(const Collider& c, const ColliderRecord& r) {
+    switch (r.form) {
+    case ColliderRecord::Form::Box:
+        return SameBits(static_cast<const BoxCollider&>(c).size, r.fields.size);
+    case ColliderRecord::Form::Sphere:
+        return SameBits(static_cast<const SphereCollider&>(c).radius, r.fields.radius);
+    case ColliderRecord::Form::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        return SameBits(capsule.radius, r.fields.radius) && SameBits(capsule.height, r.fields.height) &&
+               capsule.direction == r.fields.direction;
+    }
+    case ColliderRecord::Form::Other:
+        break;
+    }
+    return false;
+}
+
+// Whether a collider has nothing new to hand to the simulation: every field, its transform and the
+// friction its objects were given are as last applied.
+bool ColliderUnchanged(const ColliderRecord& c) {
+    const Collider& col = *c.owner;
+    if (c.membershipDirty || col.isTrigger != c.builtTrigger) return false;
+    if (col.transform().version() != c.version || col.center != c.builtCenter) return false;
+    if (!SameShapeFields(col, c)) return false;
+    if (c.object && (c.objectFriction != col.friction || LayerOf(col.gameObject()) != c.builtLayer)) return false;
+    const BodyRecord* b = c.body;
+    return !b || !b->body || b->solids.empty() || b->solids.front() != &c || b->friction == col.friction;
 }
 
 template <class T>
@@ -123,7 +152,7 @@ void PhysicsWorld::Impl::BuildColliderShape(ColliderRecord& c, glm::vec3 scale) 
 static void LocalPose(ColliderRecord& c) {
     c.localPosition = glm::vec3(0.0f);
     c.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    if (!c.body || &c.owner->gameObject() == &c.body->owner->gameObject()) return;
+    if (!c.body || c.onBodyObject) return;
     const Transform& bt = c.body->owner->transform();
     const Transform& ct = c.owner->transform();
     glm::quat inv = glm::inverse(bt.rotation());
@@ -162,6 +191,7 @@ void PhysicsWorld::Impl::ResolveMembership(ColliderRecord& c) {
     c.object.reset();
 
     c.body = body;
+    c.onBodyObject = body && &col.gameObject() == &body->owner->gameObject();
     c.proxy.body = body;
     c.proxy.trigger = trigger;
     c.builtTrigger = trigger;
@@ -203,16 +233,6 @@ void PhysicsWorld::Impl::SyncColliders() {
     }
 }
 
-bool PhysicsWorld::Impl::ColliderUnchanged(const ColliderRecord& c) const {
-    const Collider& col = *c.owner;
-    if (c.membershipDirty || col.isTrigger != c.builtTrigger || c.form == ColliderRecord::Form::Other) return false;
-    if (col.transform().version() != c.version || col.center != c.builtCenter) return false;
-    if (!SameBits(FieldsOf(col, c.form), c.fields)) return false;
-    if (c.object && (c.objectFriction != col.friction || LayerOf(col.gameObject()) != c.builtLayer)) return false;
-    const BodyRecord* b = c.body;
-    return !b || !b->body || b->solids.empty() || b->solids.front() != &c || b->friction == col.friction;
-}
-
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     Collider& col = *c.owner;
     if (c.membershipDirty || col.isTrigger != c.builtTrigger) ResolveMembership(c);
@@ -228,7 +248,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     }
     c.fields = FieldsOf(col, c.form);
     bool posed = false;
-    if (moved && c.body && &col.gameObject() != &c.body->owner->gameObject()) {
+    if (moved && c.body && !c.onBodyObject) {
         glm::vec3 p = c.localPosition;
         glm::quat q = c.localRotation;
         LocalPose(c);
@@ -468,6 +488,7 @@ void PhysicsWorld::Impl::ApplyForces(float step) {
     }
     for (auto& rec : joints) {
         JointRecord& j = *rec;
+        j.projectionImpulse = btVector3(0, 0, 0);  // the step's projections add theirs
         j.driveTorque = btVector3(0, 0, 0);
         if (j.constraint && j.constraint->hasDrives()) j.driveTorque = j.constraint->ApplyDrives(step);
     }
@@ -480,8 +501,11 @@ void PhysicsWorld::Impl::ParentPlacement::Take(const Transform& of, uint64_t wri
     version = of.version();
     pass = writeBack;
     levels.clear();
-    for (const Transform* t = &of; t; t = t->parent())
-        levels.push_back({t->localRotation(), t->localPosition(), t->localScale()});
+    for (const Transform* t = &of; t; t = t->parent()) {
+        glm::vec3 position = t->localPosition(), scale = t->localScale();
+        levels.push_back({t->localRotation(), position, scale, SameBits(position, glm::vec3(0.0f)),
+                          scale == glm::vec3(1.0f)});
+    }
     std::reverse(levels.begin(), levels.end());
     glm::quat rotation = levels[0].rotation;  // the world rotation, composed from the root down
     for (size_t i = 1; i < levels.size(); ++i) rotation = rotation * levels[i].rotation;
@@ -489,11 +513,12 @@ void PhysicsWorld::Impl::ParentPlacement::Take(const Transform& of, uint64_t wri
     for (Level& l : levels) l.rotation = glm::inverse(l.rotation);
 }
 
+// Taking away a position of +0 and dividing by a scale of 1 give back what they are given, to the bit.
 glm::vec3 PhysicsWorld::Impl::ParentPlacement::ToLocal(glm::vec3 p) const {
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     for (const Level& l : levels) {
-        p = l.rotation * (p - l.position);
-        p = {safeDiv(p.x, l.scale.x), safeDiv(p.y, l.scale.y), safeDiv(p.z, l.scale.z)};
+        p = l.rotation * (l.atOrigin ? p : p - l.position);
+        if (!l.unitScale) p = {safeDiv(p.x, l.scale.x), safeDiv(p.y, l.scale.y), safeDiv(p.z, l.scale.z)};
     }
     return p;
 }
@@ -553,9 +578,7 @@ void PhysicsWorld::Impl::WriteBack() {
         BodyRecord& b = *rec;
         if (!b.inWorld) continue;
         for (auto* list : {&b.solids, &b.triggers})
-            for (ColliderRecord* c : *list)
-                c->version =
-                    &c->owner->gameObject() == &b.owner->gameObject() ? b.version : c->owner->transform().version();
+            for (ColliderRecord* c : *list) c->version = c->onBodyObject ? b.version : c->owner->transform().version();
         FollowBody(b);
     }
 }
