@@ -271,9 +271,7 @@ void Autopilot::LookAround(const Body& body, const LevelView::Box& aims) {
     // of reach of each path's spine and chain there: Danger looks only at the rest.
     candidates_.clear();
     sampleCandidates_.clear();
-    auto candidate = [&](const LevelView::Box* box, float extra) {
-        return Candidate{box, extra, Free(extra), PenaltyEnd(clearance + extra)};
-    };
+    nearSegments_.clear();
     for (int k = 1; k <= samples_; ++k) {
         sampleCandidates_.push_back(candidates_.size());
         const glm::vec3 low = Path(aims.min, k), high = Path(aims.max, k);
@@ -281,11 +279,24 @@ void Autopilot::LookAround(const Body& body, const LevelView::Box& aims) {
         spine = {glm::min(low, high), glm::max(low, high)};
         const LevelView::Box at{spine.min + chain.min, spine.max + chain.max};
         for (const LevelView::Box* box : nearby_.obstacles)
-            if (!(box->Distance(at) > Free(0.0f))) candidates_.push_back(candidate(box, 0.0f));
+            if (!(box->Distance(at) > Free(0.0f))) AddCandidate(*box, 0.0f, spine);
         for (const LevelView::Box* swept : nearby_.lasers)
-            if (!(swept->Distance(at) > Free(kLaserExtra))) candidates_.push_back(candidate(swept, kLaserExtra));
+            if (!(swept->Distance(at) > Free(kLaserExtra))) AddCandidate(*swept, kLaserExtra, spine);
     }
     sampleCandidates_.push_back(candidates_.size());
+}
+
+void Autopilot::AddCandidate(const LevelView::Box& box, float extra, const LevelView::Box& spines) {
+    // The spine and each segment are no nearer to the box, for any of the aims, than the box is
+    // to where they are for all of them: one that stays out of the penalty there is left out.
+    Candidate c{&box, extra, Free(extra), PenaltyEnd(clearance + extra)};
+    c.spine = !(box.Distance(spines) >= c.penaltyEnd);
+    chain_.Near(box, spines, c.penaltyEnd, segmentScratch_);
+    if (!c.spine && segmentScratch_.empty()) return;
+    c.segments = nearSegments_.size();
+    nearSegments_.insert(nearSegments_.end(), segmentScratch_.begin(), segmentScratch_.end());
+    c.segmentsEnd = nearSegments_.size();
+    candidates_.push_back(c);
 }
 
 float Autopilot::Danger(glm::vec3 aim, float limit) const {
@@ -311,8 +322,10 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
             const Candidate& near = candidates_[i];
             const LevelView::Box& box = *near.box;
             if (box.Distance(reach) > near.free) continue;
-            const float spine = Penalty(box.Distance(p), clearance + near.extra);
-            cost += chain_.Sum(spine, box, p, near.chainFree,
+            const float spine = near.spine ? Penalty(box.Distance(p), clearance + near.extra) : 0.0f;
+            const std::span<const uint32_t> segments(nearSegments_.data() + near.segments,
+                                                     near.segmentsEnd - near.segments);
+            cost += chain_.Sum(spine, box, p, segments,
                                [&](float d) { return Penalty(d, chainClearance + near.extra, 0.8f); });
         }
         const float moverClearance = MoverClearance();

@@ -76,13 +76,17 @@ private:
         std::vector<const LevelView::Box*> lasers;  // the boxes they sweep
         std::vector<const LevelView::Mover*> movers;
     };
-    // A box that some aim's path may come near at one sample, with the room it is given.
+    // A box that some aim's path may come near at one sample, with the room it is given and the
+    // parts of the body that may come near enough to it to pay.
     struct Candidate {
         const LevelView::Box* box = nullptr;
         float extra = 0.0f;
-        float free = 0.0f;       // Free(extra)
-        float chainFree = 0.0f;  // where the chain's penalty for it ends
+        float free = 0.0f;        // Free(extra)
+        float penaltyEnd = 0.0f;  // where the penalty for it ends
+        bool spine = false;       // whether the spine may come near enough
+        size_t segments = 0, segmentsEnd = 0;  // the chain's segments that may: in nearSegments_
     };
+    void AddCandidate(const LevelView::Box& box, float extra, const LevelView::Box& spines);
     // Fills nearby_ and the candidates of each sample for a plan whose aims lie within `aims`.
     void LookAround(const Body& body, const LevelView::Box& aims);
     // What a plan's samples share whatever the aim: the part of each path point that does not
@@ -117,6 +121,8 @@ private:
     // The candidates of sample k (from 1): obstacles first, then lasers, each in nearby_'s order.
     std::vector<Candidate> candidates_;
     std::vector<size_t> sampleCandidates_;  // where sample k's candidates start: [k - 1]
+    std::vector<uint32_t> nearSegments_;    // indices into chain_.offsets()
+    std::vector<uint32_t> segmentScratch_;
     std::vector<size_t> moverCandidates_;   // indices into nearby_.movers, by sample as above
     std::vector<size_t> sampleMovers_;
     std::vector<Sample> pathSamples_;

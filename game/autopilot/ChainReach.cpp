@@ -21,6 +21,19 @@ void ChainReach::Build(const std::vector<glm::vec3>& offsets) {
     }
 }
 
+void ChainReach::Near(const LevelView::Box& box, const LevelView::Box& spines, float zeroFrom,
+                      std::vector<uint32_t>& near) const {
+    near.clear();
+    auto reach = [&](const LevelView::Box& part) {
+        return box.Distance(LevelView::Box{spines.min + part.min, spines.max + part.max});
+    };
+    for (const Run& run : runs_) {
+        if (reach(run.bounds) >= zeroFrom) continue;
+        for (size_t i = run.begin; i < run.end; ++i)
+            if (!(reach({offsets_[i], offsets_[i]}) >= zeroFrom)) near.push_back(static_cast<uint32_t>(i));
+    }
+}
+
 float ChainReach::Nearest(glm::vec3 toward, float nearest) const {
     // A run no nearer than the nearest so far leaves it as it is: std::min keeps the first of equals.
     for (const Run& run : runs_) {

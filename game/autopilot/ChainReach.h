@@ -2,16 +2,18 @@
 #include "game/autopilot/LevelView.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <glm/vec3.hpp>
+#include <span>
 #include <vector>
 
 namespace game {
 
 // The chain that hangs behind the spine, as offsets from the spine, kept in short runs of
 // neighbouring segments with the bounds of each run. A check that sums a cost over the chain, or
-// looks for its nearest part, passes over a run whose bounds prove that none of its segments can
-// add anything: the bound is worked out from the same float values the check itself would use,
-// so the answer is the one a look at every segment gives, to the bit.
+// looks for its nearest part, passes over the segments whose bounds prove that they cannot add
+// anything: the bound is worked out from the same float values the check itself would use (float
+// rounding keeps the order of sums), so the answer is the one a look at every segment gives, to the bit.
 class ChainReach {
 public:
     static constexpr size_t kRun = 4;  // segments per run
@@ -22,14 +24,17 @@ public:
     // The bounds of the spine (the origin) and the whole chain.
     const LevelView::Box& bounds() const { return bounds_; }
 
-    // `sum` plus cost(box.Distance(spine + offset)) for each offset, added in the chain's order, for
-    // a cost that is never negative and is zero from `zeroFrom` on.
+    // Sets `near` to the offsets (their indices, in the chain's order) that may come nearer to `box`
+    // than `zeroFrom` with the spine anywhere in `spines`: every other one is at least that far from
+    // the box for each of those spines.
+    void Near(const LevelView::Box& box, const LevelView::Box& spines, float zeroFrom,
+              std::vector<uint32_t>& near) const;
+
+    // `sum` plus cost(box.Distance(spine + offset)) for the offsets listed, added in their order.
     template <class Cost>
-    float Sum(float sum, const LevelView::Box& box, glm::vec3 spine, float zeroFrom, const Cost& cost) const {
-        for (const Run& run : runs_) {
-            if (box.Distance(LevelView::Box{spine + run.bounds.min, spine + run.bounds.max}) >= zeroFrom) continue;
-            for (size_t i = run.begin; i < run.end; ++i) sum += cost(box.Distance(spine + offsets_[i]));
-        }
+    float Sum(float sum, const LevelView::Box& box, glm::vec3 spine, std::span<const uint32_t> listed,
+              const Cost& cost) const {
+        for (uint32_t i : listed) sum += cost(box.Distance(spine + offsets_[i]));
         return sum;
     }
 
