@@ -1,12 +1,12 @@
-// Bodies and colliders: from the components to Bullet before the step, and back after it.
+// Bodies and colliders: from the components to Bullet before the step.
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsImpl.h"
 #include "engine/physics/SphereCollider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <typeinfo>
 #include <glm/gtc/constants.hpp>
 
@@ -95,8 +95,37 @@ ColliderRecord::ShapeFields FieldsOf(const Collider& c, ColliderRecord::Form for
     return f;
 }
 
-bool SameBits(const ColliderRecord::ShapeFields& a, const ColliderRecord::ShapeFields& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(glm::vec3 a, glm::vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+
+// Whether the shape fields are, to the bit, those the shape was last found from.
+bool SameShapeFields(const Collider& c, const ColliderRecord& r) {
+    switch (r.form) {
+    case ColliderRecord::Form::Box:
+        return SameBits(static_cast<const BoxCollider&>(c).size, r.fields.size);
+    case ColliderRecord::Form::Sphere:
+        return SameBits(static_cast<const SphereCollider&>(c).radius, r.fields.radius);
+    case ColliderRecord::Form::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        return SameBits(capsule.radius, r.fields.radius) && SameBits(capsule.height, r.fields.height) &&
+               capsule.direction == r.fields.direction;
+    }
+    case ColliderRecord::Form::Other:
+        break;
+    }
+    return false;
+}
+
+// Whether a collider has nothing new to hand to the simulation: every field, its transform and the
+// friction its objects were given are as last applied.
+bool ColliderUnchanged(const ColliderRecord& c) {
+    const Collider& col = *c.owner;
+    if (c.membershipDirty || col.isTrigger != c.builtTrigger) return false;
+    if (col.transform().version() != c.version || col.center != c.builtCenter) return false;
+    if (!SameShapeFields(col, c)) return false;
+    if (c.object && (c.objectFriction != col.friction || LayerOf(col.gameObject()) != c.builtLayer)) return false;
+    const BodyRecord* b = c.body;
+    return !b || !b->body || b->solids.empty() || b->solids.front() != &c || b->friction == col.friction;
 }
 
 template <class T>
@@ -123,7 +152,7 @@ void PhysicsWorld::Impl::BuildColliderShape(ColliderRecord& c, glm::vec3 scale) 
 static void LocalPose(ColliderRecord& c) {
     c.localPosition = glm::vec3(0.0f);
     c.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    if (!c.body || &c.owner->gameObject() == &c.body->owner->gameObject()) return;
+    if (!c.body || c.onBodyObject) return;
     const Transform& bt = c.body->owner->transform();
     const Transform& ct = c.owner->transform();
     glm::quat inv = glm::inverse(bt.rotation());
@@ -162,6 +191,7 @@ void PhysicsWorld::Impl::ResolveMembership(ColliderRecord& c) {
     c.object.reset();
 
     c.body = body;
+    c.onBodyObject = body && &col.gameObject() == &body->owner->gameObject();
     c.proxy.body = body;
     c.proxy.trigger = trigger;
     c.builtTrigger = trigger;
@@ -203,16 +233,6 @@ void PhysicsWorld::Impl::SyncColliders() {
     }
 }
 
-bool PhysicsWorld::Impl::ColliderUnchanged(const ColliderRecord& c) const {
-    const Collider& col = *c.owner;
-    if (c.membershipDirty || col.isTrigger != c.builtTrigger || c.form == ColliderRecord::Form::Other) return false;
-    if (col.transform().version() != c.version || col.center != c.builtCenter) return false;
-    if (!SameBits(FieldsOf(col, c.form), c.fields)) return false;
-    if (c.object && (c.objectFriction != col.friction || LayerOf(col.gameObject()) != c.builtLayer)) return false;
-    const BodyRecord* b = c.body;
-    return !b || !b->body || b->solids.empty() || b->solids.front() != &c || b->friction == col.friction;
-}
-
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     Collider& col = *c.owner;
     if (c.membershipDirty || col.isTrigger != c.builtTrigger) ResolveMembership(c);
@@ -228,7 +248,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     }
     c.fields = FieldsOf(col, c.form);
     bool posed = false;
-    if (moved && c.body && &col.gameObject() != &c.body->owner->gameObject()) {
+    if (moved && c.body && !c.onBodyObject) {
         glm::vec3 p = c.localPosition;
         glm::quat q = c.localRotation;
         LocalPose(c);
@@ -468,95 +488,9 @@ void PhysicsWorld::Impl::ApplyForces(float step) {
     }
     for (auto& rec : joints) {
         JointRecord& j = *rec;
+        j.projectionImpulse = btVector3(0, 0, 0);  // the step's projections add theirs
         j.driveTorque = btVector3(0, 0, 0);
         if (j.constraint && j.constraint->hasDrives()) j.driveTorque = j.constraint->ApplyDrives(step);
-    }
-}
-
-// The placement of a parent as a body's transform takes it in SetPositionAndRotation, worked
-// out once for all the bodies below it: the same operations in the same order, so the same result.
-void PhysicsWorld::Impl::ParentPlacement::Take(const Transform& of, uint64_t writeBack) {
-    parent = &of;
-    version = of.version();
-    pass = writeBack;
-    levels.clear();
-    for (const Transform* t = &of; t; t = t->parent())
-        levels.push_back({t->localRotation(), t->localPosition(), t->localScale()});
-    std::reverse(levels.begin(), levels.end());
-    glm::quat rotation = levels[0].rotation;  // the world rotation, composed from the root down
-    for (size_t i = 1; i < levels.size(); ++i) rotation = rotation * levels[i].rotation;
-    inverseRotation = glm::inverse(rotation);
-    for (Level& l : levels) l.rotation = glm::inverse(l.rotation);
-}
-
-glm::vec3 PhysicsWorld::Impl::ParentPlacement::ToLocal(glm::vec3 p) const {
-    auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    for (const Level& l : levels) {
-        p = l.rotation * (p - l.position);
-        p = {safeDiv(p.x, l.scale.x), safeDiv(p.y, l.scale.y), safeDiv(p.z, l.scale.z)};
-    }
-    return p;
-}
-
-void PhysicsWorld::Impl::Place(Transform& t, glm::vec3 position, glm::quat rotation) {
-    Transform* parent = t.parent();
-    if (!parent) {
-        t.SetPositionAndRotation(position, rotation);
-        return;
-    }
-    // A placement taken in this write-back holds while nothing on the parent's chain moved since:
-    // a nested body's write moves the parent's version.
-    ParentPlacement* placement = nullptr;
-    ParentPlacement* spare = nullptr;
-    for (ParentPlacement& p : parentPlacements) {
-        if (p.pass != writeBackPass) spare = &p;
-        else if (p.parent == parent) placement = &p;
-    }
-    if (!placement || placement->version != parent->version()) {
-        if (!placement) placement = spare ? spare : &parentPlacements.emplace_back();
-        placement->Take(*parent, writeBackPass);
-    }
-    t.SetLocalPosition(placement->ToLocal(position));
-    t.SetLocalRotation(placement->inverseRotation * rotation);
-}
-
-void PhysicsWorld::Impl::WriteBack() {
-    ++writeBackPass;
-    auto write = [this](BodyRecord& b) {
-        const btTransform& tr = b.body->getWorldTransform();
-        glm::quat q = ToGlm(tr.getRotation());
-        glm::vec3 p = ToGlm(tr.getOrigin()) - q * b.centerOfMass;
-        Transform& t = b.owner->transform();
-        Place(t, p, q);
-        b.writtenPosition = p;
-        b.writtenRotation = q;
-        b.version = t.version();
-    };
-    for (auto& rec : bodies) {
-        BodyRecord& b = *rec;
-        if (!b.inWorld || (b.isKinematic && !b.kinematicMoved)) continue;
-        b.kinematicMoved = false;
-        write(b);
-    }
-    // A body under another body was shifted by its parent's write if that came later: write it again,
-    // until no write moves anything (one round per level of nesting).
-    for (bool again = true; again;) {
-        again = false;
-        for (auto& rec : bodies) {
-            BodyRecord& b = *rec;
-            if (!b.inWorld || b.isKinematic || b.owner->transform().version() == b.version) continue;
-            write(b);
-            again = true;
-        }
-    }
-    for (auto& rec : bodies) {
-        BodyRecord& b = *rec;
-        if (!b.inWorld) continue;
-        for (auto* list : {&b.solids, &b.triggers})
-            for (ColliderRecord* c : *list)
-                c->version =
-                    &c->owner->gameObject() == &b.owner->gameObject() ? b.version : c->owner->transform().version();
-        FollowBody(b);
     }
 }
 

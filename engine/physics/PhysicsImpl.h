@@ -41,6 +41,7 @@ struct ColliderRecord {
     uint64_t id = 0;
     ProxyInfo proxy;
     BodyRecord* body = nullptr;  // the body it belongs to, null when static
+    bool onBodyObject = false;   // on the body's own object, not a child's
     bool membershipDirty = true;
 
     std::unique_ptr<btCollisionShape> shape;
@@ -205,7 +206,6 @@ struct PhysicsWorld::Impl {
     // ---- bodies and colliders (PhysicsBodies.cpp)
     void SyncColliders();
     void SyncCollider(ColliderRecord& c);
-    bool ColliderUnchanged(const ColliderRecord& c) const;
     void SyncBodies(float step);
     void ResolveMembership(ColliderRecord& c);
     void BuildColliderShape(ColliderRecord& c, glm::vec3 scale);
@@ -224,6 +224,7 @@ struct PhysicsWorld::Impl {
         struct Level {
             glm::quat rotation;  // inverted once the world rotation is composed
             glm::vec3 position, scale;
+            bool atOrigin, unitScale;
         };
         const Transform* parent = nullptr;
         uint64_t version = 0;  // the parent's, when taken

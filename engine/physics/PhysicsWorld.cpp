@@ -204,6 +204,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
     for (auto* list : {&b.solids, &b.triggers})
         for (ColliderRecord* c : *list) {
             c->body = nullptr;
+            c->onBodyObject = false;
             c->proxy.body = nullptr;
             c->membershipDirty = true;
         }
@@ -272,7 +273,6 @@ void PhysicsWorld::AfterFixedStep(float step) {
             if (c->inWorld) s.RefreshProxy(*c->object, false);
     }
     s.ApplyForces(step);
-    for (auto& j : s.joints) j->projectionImpulse = btVector3(0, 0, 0);
     // Exactly one step of exactly `step`: no internal clock, no interpolation.
     s.dynamics->stepSimulation(step, 0, step);
     ++s.steps;
