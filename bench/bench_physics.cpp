@@ -73,7 +73,7 @@ struct RawWorld {
         float distance, angle;
     };
     std::vector<Link> links;  // jetpack to spine, then down the chain
-    std::vector<engine::ChainJoint> chain;
+    engine::ChainProjection chain;
     std::vector<btJointFeedback> feedback;
     btRigidBody* jetpack = nullptr;
 
@@ -184,14 +184,16 @@ struct RawWorld {
         }
         for (auto& b : bodies) world.addRigidBody(b.get());
         feedback.resize(links.size());
+        std::vector<engine::ChainJoint> joints;
         for (size_t i = 0; i < links.size(); ++i) {
             links[i].constraint->setJointFeedback(&feedback[i]);
             world.addConstraint(links[i].constraint.get(), true);
-            chain.push_back({links[i].constraint.get(), i > 0, true});  // from the jetpack down
+            joints.push_back({links[i].constraint.get(), i > 0, true, nullptr});  // from the jetpack down
         }
+        chain = engine::ChainProjection(joints);
     }
 
-    void ProjectVelocities() { engine::ProjectChainVelocities(chain); }
+    void ProjectVelocities() { chain.ProjectVelocities(); }
 
     void Step() {
         for (auto& l : links)

@@ -1,10 +1,31 @@
 #include "engine/physics/DriveConstraint.h"
 
+#include "engine/physics/Lanes.h"
+
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
 
 namespace engine {
+
+using namespace lanes;
+
+namespace {
+
+// Lane i: (I * ax).dot(ax), ax being column i of the basis.
+LANES_INLINE Lanes InertiaAbout(const btMatrix3x3& inertia, const Matrix& basis) {
+    const Matrix turned = Product(Load(inertia), basis);  // column i: I * ax
+    return turned.row[0] * basis.row[0] + turned.row[1] * basis.row[1] + turned.row[2] * basis.row[2];
+}
+
+// Only the three components: the spare fourth is left as it was.
+void SetAngularVelocity(btRigidBody& body, Lanes w) {
+    btVector3 v = body.getAngularVelocity();
+    StoreInto(v, w);
+    body.setAngularVelocity(v);
+}
+
+}  // namespace
 
 void DriveConstraint::SetDrive(int axis, btScalar spring, btScalar damper, btScalar maximumForce) {
     Drive& d = drives_[axis];
@@ -22,32 +43,46 @@ void DriveConstraint::SetDrive(int axis, btScalar spring, btScalar damper, btSca
 btVector3 DriveConstraint::ApplyDrives(btScalar h) {
     btRigidBody& a = getRigidBodyA();
     btRigidBody& b = getRigidBodyB();
-    const btTransform frameA = a.getCenterOfMassTransform() * getFrameOffsetA();
-    const btTransform frameB = b.getCenterOfMassTransform() * getFrameOffsetB();
-    btQuaternion relative = frameA.getRotation().inverse() * frameB.getRotation();
+    // Only the joint frames' orientations matter here: their bases, as btTransform's product has them.
+    const Matrix basisA = Product(Load(a.getCenterOfMassTransform().getBasis()), Load(getFrameOffsetA().getBasis()));
+    const Matrix basisB = Product(Load(b.getCenterOfMassTransform().getBasis()), Load(getFrameOffsetB().getBasis()));
+    btQuaternion relative = Rotation(basisA).inverse() * Rotation(basisB);
     if (relative.getW() < 0) relative = -relative;
     btVector3 v(relative.getX(), relative.getY(), relative.getZ());
     btScalar s = v.length();
     btVector3 error = s > btScalar(1e-9) ? v * (btScalar(2) * btAtan2(s, relative.getW()) / s) : v * btScalar(2);
 
-    btVector3 torque(0, 0, 0);
+    // The pair's inverse inertia about each axis of A's joint frame, the three at once.
+    const Lanes about = InertiaAbout(a.getInvInertiaTensorWorld(), basisA) + InertiaAbout(b.getInvInertiaTensorWorld(), basisA);
+    // The axes one by one, each against the angular velocities the axes before it left, which stay
+    // in lanes until the last: applyTorqueImpulse's arithmetic, with the inertias by columns.
+    const Matrix axes = Transposed(basisA);
+    const Matrix inertiaA = Transposed(Load(a.getInvInertiaTensorWorld()));
+    const Matrix inertiaB = Transposed(Load(b.getInvInertiaTensorWorld()));
+    const Lanes factorA = Load(a.getAngularFactor()), factorB = Load(b.getAngularFactor());
+    const bool turnA = a.getInvMass() > 0, turnB = b.getInvMass() > 0;
+    const Lanes perStep = Splat(btScalar(1.0) / h);  // as btVector3's division
+    Lanes wa = Load(a.getAngularVelocity()), wb = Load(b.getAngularVelocity());
+    Lanes torque{0, 0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         const Drive& d = drives_[i];
         if (!d.on()) continue;
-        const btVector3 ax = frameA.getBasis().getColumn(i);
-        const btScalar m = (a.getInvInertiaTensorWorld() * ax).dot(ax) + (b.getInvInertiaTensorWorld() * ax).dot(ax);
+        const btScalar m = about[i];
         if (m <= SIMD_EPSILON) continue;
-        const btScalar w = (a.getAngularVelocity() - b.getAngularVelocity()).dot(ax);
+        const Lanes ax = axes.row[i];
+        const btScalar w = Dot(wa - wb, ax);
         const btScalar stiffness = h * d.spring + d.damper;
         btScalar p = (d.spring * error[i] - stiffness * w) * h / (1 + h * stiffness * m);
         const btScalar cap = d.maximumForce * h;
         p = std::clamp(p, -cap, cap);
-        const btVector3 impulse = ax * p;
-        if (a.getInvMass() > 0) a.applyTorqueImpulse(impulse);
-        if (b.getInvMass() > 0) b.applyTorqueImpulse(-impulse);
-        torque += impulse / h;
+        const Lanes impulse = ax * Splat(p);
+        if (turnA) wa += ApplyColumns(inertiaA, impulse) * factorA;
+        if (turnB) wb += ApplyColumns(inertiaB, -impulse) * factorB;
+        torque += impulse * perStep;
     }
-    return torque;
+    if (turnA) SetAngularVelocity(a, wa);
+    if (turnB) SetAngularVelocity(b, wb);
+    return Store(torque);
 }
 
 }  // namespace engine

@@ -1,9 +1,18 @@
 // The two projections that keep a chain of stiff joints together where Bullet's iterative solver
 // lets it stretch. Our physics world runs both on its joints; bench_physics runs them on a world
 // of raw Bullet built the same way, to time the same work.
+//
+// Both run every step on every projecting joint, so they work out only what they use, the velocity
+// projection's products with cross-product matrices leave out those matrices' zeros, and its 3x3
+// arithmetic runs on four lanes at once. The results are the bits of the plain btMatrix3x3
+// arithmetic (see Lanes.h, SkewTimes and Response): the simulation must not move when this code
+// gets faster.
 #include "engine/physics/JointProjection.h"
 
+#include "engine/physics/Lanes.h"
+
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <glm/glm.hpp>
 
@@ -13,22 +22,82 @@ namespace {
 
 bool Locked(const JointLayout& l, int i) { return l.motion[static_cast<size_t>(i)] == ConfigurableJointMotion::Locked; }
 
-btMatrix3x3 Skew(const btVector3& r) { return btMatrix3x3(0, -r.z(), r.y(), r.z(), 0, -r.x(), -r.y(), r.x(), 0); }
+using namespace lanes;
 
-// Velocity change at point a of a body per unit impulse at point b.
-btMatrix3x3 Response(const btRigidBody& body, const btVector3& a, const btVector3& b) {
-    btScalar m = body.getInvMass();
-    if (m == 0) return btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0);
-    const btVector3& c = body.getCenterOfMassPosition();
-    btMatrix3x3 k = Skew(a - c) * body.getInvInertiaTensorWorld() * Skew(b - c);
-    return btMatrix3x3(m, 0, 0, 0, m, 0, 0, 0, m) - k;
+const Matrix kZero{};
+
+// [r]x * I, where [r]x = ((0, -z, y), (z, 0, -x), (-y, x, 0)) is the cross-product matrix of r.
+// Each entry is the dense row-by-column sum with the term of the zero on [r]x's diagonal left out:
+// that term is a signed zero, so the entry keeps its value, and only the sign of an entry that
+// comes out zero can differ, which Response does not pass on.
+LANES_INLINE Matrix SkewTimes(Lanes r, const Matrix& inertia) {
+    const btScalar x = r[0], y = r[1], z = r[2];
+    const Lanes i0 = inertia.row[0], i1 = inertia.row[1], i2 = inertia.row[2];
+    return {{i1 * Splat(-z) + i2 * Splat(y), i0 * Splat(z) + i2 * Splat(-x), i0 * Splat(-y) + i1 * Splat(x)}};
 }
 
-btMatrix3x3 Scaled(const btMatrix3x3& m, btScalar s) { return btMatrix3x3(m[0] * s, m[1] * s, m[2] * s); }
+// Velocity change at one point of a body of inverse mass m per unit impulse at point q, both
+// relative to its centre of mass: m - [a]x * I * [q]x, from turn = [a]x * I (SkewTimes). The
+// product with [q]x leaves out the term of its diagonal zero as SkewTimes does. Where the product
+// comes out zero, whatever its sign, m - 0 and 0 - 0 are what the dense product gives: the
+// difference never gets out.
+LANES_INLINE Matrix Response(btScalar m, const Matrix& turn, Lanes q) {
+    if (m == 0) return kZero;
+    const btScalar x = q[0], y = q[1], z = q[2];
+    // Column j of [q]x without its zero, against the entries of a row of turn that meet it.
+    const Lanes first{z, -z, y, 0}, second{-y, x, -x, 0};
+    const Lanes unit[3] = {{m, 0, 0, 0}, {0, m, 0, 0}, {0, 0, m, 0}};
+    auto row = [&](int i) {
+        const Lanes t = turn.row[i];
+        return unit[i] - (Swizzle<1, 0, 0>(t) * first + Swizzle<2, 2, 1>(t) * second);
+    };
+    return {{row(0), row(1), row(2)}};
+}
 
-btMatrix3x3 SafeInverse(const btMatrix3x3& m) {
-    if (btFabs(m.determinant()) < SIMD_EPSILON) return btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0);
-    return m.inverse();
+// The inverse by columns, or zero where the matrix is (nearly) singular: btMatrix3x3's cofactors,
+// determinant (the one determinant() gives) and inverse, a column being the cross product of two
+// rows.
+LANES_INLINE Matrix SafeInverseColumns(const Matrix& m) {
+    const Lanes co = Cross(m.row[1], m.row[2]);
+    const btScalar det = Dot(m.row[0], co);
+    if (btFabs(det) < SIMD_EPSILON) return kZero;
+    const Lanes s = Splat(btScalar(1.0) / det);
+    return {{co * s, Cross(m.row[2], m.row[0]) * s, Cross(m.row[0], m.row[1]) * s}};
+}
+
+// inverse * b, with the inverse by columns: entry i is the dot product of the inverse's row i and b.
+LANES_INLINE Matrix InverseTimes(const Matrix& columns, const Matrix& b) {
+    auto row = [&](int i) {
+        return b.row[0] * Splat(columns.row[0][i]) + b.row[1] * Splat(columns.row[1][i]) +
+               b.row[2] * Splat(columns.row[2][i]);
+    };
+    return {{row(0), row(1), row(2)}};
+}
+
+// A joint frame's origin relative to the centre of mass of its body: btTransform's product, less the
+// body's origin.
+LANES_INLINE Lanes Anchor(const btRigidBody& body, const btTransform& frame) {
+    const btTransform& at = body.getCenterOfMassTransform();
+    const Lanes origin = Load(at.getOrigin());
+    return Apply(Load(at.getBasis()), Load(frame.getOrigin())) + origin - origin;
+}
+
+// A body's velocity at a point relative to its centre of mass: btRigidBody::getVelocityInLocalPoint.
+LANES_INLINE Lanes VelocityAt(const btRigidBody& body, Lanes at) {
+    return Load(body.getLinearVelocity()) + Cross(Load(body.getAngularVelocity()), at);
+}
+
+// btRigidBody::applyImpulse's arithmetic, `inertia` being the body's inverse inertia.
+LANES_INLINE void ApplyImpulse(btRigidBody& body, const Matrix& inertia, Lanes impulse, Lanes at) {
+    if (body.getInvMass() == 0) return;
+    const Lanes linear = impulse * Load(body.getLinearFactor());
+    btVector3 velocity = body.getLinearVelocity();
+    StoreInto(velocity, Load(velocity) + linear * Splat(body.getInvMass()));
+    body.setLinearVelocity(velocity);
+    const Lanes turn = Apply(inertia, Cross(at, linear)) * Load(body.getAngularFactor());
+    btVector3 angular = body.getAngularVelocity();
+    StoreInto(angular, Load(angular) + turn);
+    body.setAngularVelocity(angular);
 }
 
 }  // namespace
@@ -39,31 +108,40 @@ void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& l
     btRigidBody& nearBody = moveOwn ? c.getRigidBodyB() : c.getRigidBodyA();
     const btTransform& farFrame = moveOwn ? c.getFrameOffsetA() : c.getFrameOffsetB();
     const btTransform& nearFrame = moveOwn ? c.getFrameOffsetB() : c.getFrameOffsetA();
+    const btTransform& nearCom = nearBody.getCenterOfMassTransform();
     btTransform farCom = farBody.getCenterOfMassTransform();
-    btTransform nearJoint = nearBody.getCenterOfMassTransform() * nearFrame;
-    btTransform farJoint = farCom * farFrame;
+    // The near joint frame as btTransform's product has it; its axes by rows.
+    const Matrix nearBasis = Product(Load(nearCom.getBasis()), Load(nearFrame.getBasis()));
+    const Lanes nearOrigin = Apply(Load(nearCom.getBasis()), Load(nearFrame.getOrigin())) + Load(nearCom.getOrigin());
+    Lanes farOrigin;
     bool moved = false, turned = false;
 
     bool angularLocked = Locked(layout, 3) && Locked(layout, 4) && Locked(layout, 5);
     if (angularLocked) {
-        btQuaternion error = nearJoint.getRotation().inverse() * farJoint.getRotation();
+        btQuaternion nearRotation;
+        Store(nearBasis).getRotation(nearRotation);
+        btTransform farJoint = farCom * farFrame;
+        btQuaternion error = nearRotation.inverse() * farJoint.getRotation();
         float angle = 2.0f * std::acos(std::min(1.0f, std::abs(error.getW())));
         if (angle > glm::radians(angleDegrees)) {
-            btQuaternion r = nearJoint.getRotation() * farFrame.getRotation().inverse();
+            btQuaternion r = nearRotation * farFrame.getRotation().inverse();
             farCom = btTransform(r, farJoint.getOrigin() - btMatrix3x3(r) * farFrame.getOrigin());
             farJoint = farCom * farFrame;
             turned = moved = true;
         }
+        farOrigin = Load(farJoint.getOrigin());
+    } else {
+        // Only the frame's origin: its turn is not judged.
+        farOrigin = Apply(Load(farCom.getBasis()), Load(farFrame.getOrigin())) + Load(farCom.getOrigin());
     }
     // The drift along the locked linear axes of the joint frame.
-    btVector3 drift = farJoint.getOrigin() - nearJoint.getOrigin();
-    btVector3 lockedDrift(0, 0, 0);
-    for (int i = 0; i < 3; ++i) {
-        btVector3 axis = nearJoint.getBasis().getColumn(i);
-        if (Locked(layout, i)) lockedDrift += axis * drift.dot(axis);
-    }
-    if (lockedDrift.length() > distance) {
-        farCom.setOrigin(farCom.getOrigin() - lockedDrift);
+    const Lanes drift = farOrigin - nearOrigin;
+    const Matrix axes = Transposed(nearBasis);
+    Lanes lockedDrift{0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        if (Locked(layout, i)) lockedDrift += axes.row[i] * Splat(Dot(drift, axes.row[i]));
+    if (btSqrt(Dot(lockedDrift, lockedDrift)) > distance) {
+        farCom.setOrigin(farCom.getOrigin() - Store(lockedDrift));
         moved = true;
     }
     if (!moved) return;
@@ -72,66 +150,92 @@ void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& l
     if (turned) farBody.setAngularVelocity(nearBody.getAngularVelocity());
 }
 
-std::vector<btVector3> ProjectChainVelocities(const std::vector<ChainJoint>& chain) {
-    const size_t n = chain.size();
-    struct Row {
-        btRigidBody* before;          // the body shared with the previous link
-        btRigidBody* after;           // the body shared with the next link
-        btVector3 atBefore, atAfter;  // the joint's anchor on each of them
-        bool active;
-    };
-    std::vector<Row> rows(n);
-    for (size_t i = 0; i < n; ++i) {
-        DriveConstraint& c = *chain[i].constraint;
-        btRigidBody& own = c.getRigidBodyA();
-        btRigidBody& other = c.getRigidBodyB();
-        btVector3 onOwn = (own.getCenterOfMassTransform() * c.getFrameOffsetA()).getOrigin();
-        btVector3 onOther = (other.getCenterOfMassTransform() * c.getFrameOffsetB()).getOrigin();
-        rows[i].after = chain[i].ownIsNext ? &own : &other;
-        rows[i].before = chain[i].ownIsNext ? &other : &own;
-        rows[i].atAfter = chain[i].ownIsNext ? onOwn : onOther;
-        rows[i].atBefore = chain[i].ownIsNext ? onOther : onOwn;
-        rows[i].active = chain[i].anchorsMeet;
+struct ChainProjection::Row {
+    // Fixed for the chain.
+    btRigidBody* before = nullptr;  // the body shared with the previous joint
+    btRigidBody* after = nullptr;   // the body shared with the next joint
+    const btTransform* frameBefore = nullptr;  // the joint's frame on each of them
+    const btTransform* frameAfter = nullptr;
+    bool active = false;  // anchors meet
+    bool ownIsNext = false;
+    btVector3* impulseSum = nullptr;
+    // Worked out afresh on every call.
+    Lanes atBefore, atAfter;  // the anchor relative to each body's centre of mass
+    Matrix turnBefore, turnAfter;  // the anchor's cross-product matrix times each body's inverse inertia
+    Matrix upper;  // the elimination's factor towards the next joint
+    Lanes rhs;     // and its right-hand side; the joint's impulse after the back substitution
+};
+
+ChainProjection::ChainProjection() = default;
+ChainProjection::ChainProjection(ChainProjection&&) noexcept = default;
+ChainProjection& ChainProjection::operator=(ChainProjection&&) noexcept = default;
+ChainProjection::~ChainProjection() = default;
+
+ChainProjection::ChainProjection(const std::vector<ChainJoint>& joints)
+    : rows_(joints.size()) {
+    for (size_t i = 0; i < joints.size(); ++i) {
+        DriveConstraint& c = *joints[i].constraint;
+        const bool ownIsNext = joints[i].ownIsNext;
+        Row& r = rows_[i];
+        r.after = ownIsNext ? &c.getRigidBodyA() : &c.getRigidBodyB();
+        r.before = ownIsNext ? &c.getRigidBodyB() : &c.getRigidBodyA();
+        r.frameAfter = ownIsNext ? &c.getFrameOffsetA() : &c.getFrameOffsetB();
+        r.frameBefore = ownIsNext ? &c.getFrameOffsetB() : &c.getFrameOffsetA();
+        r.active = joints[i].anchorsMeet;
+        r.ownIsNext = ownIsNext;
+        r.impulseSum = joints[i].impulseSum;
+        assert(i == 0 || r.before == rows_[i - 1].after);  // each joint shares a body with the next
+    }
+}
+
+void ChainProjection::ProjectVelocities() {
+    const size_t n = rows_.size();
+    // Each joint's anchors, relative to the centres of mass, and what every response at them
+    // starts from. A body's inverse inertia is only read when it has a mass to respond with.
+    for (Row& r : rows_) {
+        if (!r.active) continue;
+        r.atAfter = Anchor(*r.after, *r.frameAfter);
+        r.atBefore = Anchor(*r.before, *r.frameBefore);
+        if (r.after->getInvMass() != 0) r.turnAfter = SkewTimes(r.atAfter, Load(r.after->getInvInertiaTensorWorld()));
+        if (r.before->getInvMass() != 0)
+            r.turnBefore = SkewTimes(r.atBefore, Load(r.before->getInvInertiaTensorWorld()));
     }
     // Forward elimination: diag_i = A_ii - A_i,i-1 * upper_i-1, where upper_i = diag_i^-1 * A_i,i+1.
-    std::vector<btMatrix3x3> upper(n);
-    std::vector<btVector3> rhs(n);
-    btMatrix3x3 zero(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    // A joint's `before` body is the previous joint's `after` body, so the coupling responses of
+    // neighbours are taken about one body's centre of mass, at the two anchors on it.
     for (size_t i = 0; i < n; ++i) {
-        const Row& r = rows[i];
+        Row& r = rows_[i];
         if (!r.active) {
-            upper[i] = zero;
-            rhs[i] = btVector3(0, 0, 0);
+            r.upper = kZero;
+            r.rhs = Lanes{0, 0, 0, 0};
             continue;
         }
-        btVector3 slip = r.after->getVelocityInLocalPoint(r.atAfter - r.after->getCenterOfMassPosition()) -
-                         r.before->getVelocityInLocalPoint(r.atBefore - r.before->getCenterOfMassPosition());
-        btMatrix3x3 diag = Response(*r.after, r.atAfter, r.atAfter) + Response(*r.before, r.atBefore, r.atBefore);
-        btVector3 b = -slip;
-        if (i > 0 && rows[i - 1].active) {
-            btMatrix3x3 lower = Scaled(Response(*r.before, r.atBefore, rows[i - 1].atAfter), -1);
-            diag = diag - lower * upper[i - 1];
-            b -= lower * rhs[i - 1];
+        const btScalar massAfter = r.after->getInvMass(), massBefore = r.before->getInvMass();
+        Matrix diag = Sum(Response(massAfter, r.turnAfter, r.atAfter), Response(massBefore, r.turnBefore, r.atBefore));
+        Lanes b = -(VelocityAt(*r.after, r.atAfter) - VelocityAt(*r.before, r.atBefore));  // minus the slip
+        if (i > 0 && rows_[i - 1].active) {
+            const Row& previous = rows_[i - 1];
+            const Matrix lower = Negated(Response(massBefore, r.turnBefore, previous.atAfter));
+            diag = Difference(diag, Product(lower, previous.upper));
+            b -= Apply(lower, previous.rhs);
         }
-        btMatrix3x3 inverse = SafeInverse(diag);
-        upper[i] = i + 1 < n && rows[i + 1].active
-                       ? inverse * Scaled(Response(*r.after, r.atAfter, rows[i + 1].atBefore), -1)
-                       : zero;
-        rhs[i] = inverse * b;
+        const Matrix inverse = SafeInverseColumns(diag);
+        r.upper = i + 1 < n && rows_[i + 1].active
+                      ? InverseTimes(inverse, Negated(Response(massAfter, r.turnAfter, rows_[i + 1].atBefore)))
+                      : kZero;
+        r.rhs = ApplyColumns(inverse, b);
     }
-    std::vector<btVector3> impulse(n), onOwn(n, btVector3(0, 0, 0));
-    for (size_t k = n; k-- > 0;) {
-        impulse[k] = rhs[k];
-        if (k + 1 < n) impulse[k] -= upper[k] * impulse[k + 1];
+    // Back substitution, in place.
+    for (size_t k = n; k-- > 1;) rows_[k - 1].rhs -= Apply(rows_[k - 1].upper, rows_[k].rhs);
+    for (const Row& r : rows_) {
+        if (!r.active) {
+            if (r.impulseSum) *r.impulseSum += btVector3(0, 0, 0);  // as for a joint with no impulse
+            continue;
+        }
+        ApplyImpulse(*r.after, Load(r.after->getInvInertiaTensorWorld()), r.rhs, r.atAfter);
+        ApplyImpulse(*r.before, Load(r.before->getInvInertiaTensorWorld()), -r.rhs, r.atBefore);
+        if (r.impulseSum) *r.impulseSum += Store(r.ownIsNext ? r.rhs : -r.rhs);
     }
-    for (size_t i = 0; i < n; ++i) {
-        const Row& r = rows[i];
-        if (!r.active) continue;
-        r.after->applyImpulse(impulse[i], r.atAfter - r.after->getCenterOfMassPosition());
-        r.before->applyImpulse(-impulse[i], r.atBefore - r.before->getCenterOfMassPosition());
-        onOwn[i] = chain[i].ownIsNext ? impulse[i] : -impulse[i];
-    }
-    return onOwn;
 }
 
 }  // namespace engine

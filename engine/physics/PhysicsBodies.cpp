@@ -1,8 +1,13 @@
-// Bodies and colliders: from the components to Bullet before the step, and back after it.
+// Bodies and colliders: from the components to Bullet before the step.
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/SphereCollider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <typeinfo>
 #include <glm/gtc/constants.hpp>
 
 namespace engine {
@@ -59,6 +64,70 @@ float DampingFor(float drag, float step) {
 
 bool IsIdentity(glm::quat q) { return std::abs(q.w) >= 1.0f - 1e-7f; }
 
+ColliderRecord::Form FormOf(const Collider& c) {
+    const std::type_info& type = typeid(c);
+    if (type == typeid(BoxCollider)) return ColliderRecord::Form::Box;
+    if (type == typeid(SphereCollider)) return ColliderRecord::Form::Sphere;
+    if (type == typeid(CapsuleCollider)) return ColliderRecord::Form::Capsule;
+    return ColliderRecord::Form::Other;
+}
+
+// The fields the shape of a collider of that form is made of.
+ColliderRecord::ShapeFields FieldsOf(const Collider& c, ColliderRecord::Form form) {
+    ColliderRecord::ShapeFields f;
+    switch (form) {
+    case ColliderRecord::Form::Box:
+        f.size = static_cast<const BoxCollider&>(c).size;
+        break;
+    case ColliderRecord::Form::Sphere:
+        f.radius = static_cast<const SphereCollider&>(c).radius;
+        break;
+    case ColliderRecord::Form::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        f.radius = capsule.radius;
+        f.height = capsule.height;
+        f.direction = capsule.direction;
+        break;
+    }
+    case ColliderRecord::Form::Other:
+        break;
+    }
+    return f;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(glm::vec3 a, glm::vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+
+// Whether the shape fields are, to the bit, those the shape was last found from.
+bool SameShapeFields(const Collider& c, const ColliderRecord& r) {
+    switch (r.form) {
+    case ColliderRecord::Form::Box:
+        return SameBits(static_cast<const BoxCollider&>(c).size, r.fields.size);
+    case ColliderRecord::Form::Sphere:
+        return SameBits(static_cast<const SphereCollider&>(c).radius, r.fields.radius);
+    case ColliderRecord::Form::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        return SameBits(capsule.radius, r.fields.radius) && SameBits(capsule.height, r.fields.height) &&
+               capsule.direction == r.fields.direction;
+    }
+    case ColliderRecord::Form::Other:
+        break;
+    }
+    return false;
+}
+
+// Whether a collider has nothing new to hand to the simulation: every field, its transform and the
+// friction its objects were given are as last applied.
+bool ColliderUnchanged(const ColliderRecord& c) {
+    const Collider& col = *c.owner;
+    if (c.membershipDirty || col.isTrigger != c.builtTrigger) return false;
+    if (col.transform().version() != c.version || col.center != c.builtCenter) return false;
+    if (!SameShapeFields(col, c)) return false;
+    if (c.object && (c.objectFriction != col.friction || LayerOf(col.gameObject()) != c.builtLayer)) return false;
+    const BodyRecord* b = c.body;
+    return !b || !b->body || b->solids.empty() || b->solids.front() != &c || b->friction == col.friction;
+}
+
 template <class T>
 void InsertById(std::vector<T*>& list, T* item) {
     auto at = std::upper_bound(list.begin(), list.end(), item->id, [](uint64_t id, T* r) { return id < r->id; });
@@ -83,7 +152,7 @@ void PhysicsWorld::Impl::BuildColliderShape(ColliderRecord& c, glm::vec3 scale) 
 static void LocalPose(ColliderRecord& c) {
     c.localPosition = glm::vec3(0.0f);
     c.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    if (!c.body || &c.owner->gameObject() == &c.body->owner->gameObject()) return;
+    if (!c.body || c.onBodyObject) return;
     const Transform& bt = c.body->owner->transform();
     const Transform& ct = c.owner->transform();
     glm::quat inv = glm::inverse(bt.rotation());
@@ -100,6 +169,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRecord& c) {
 void PhysicsWorld::Impl::ResolveMembership(ColliderRecord& c) {
     c.membershipDirty = false;
     Collider& col = *c.owner;
+    c.form = FormOf(col);
     BodyRecord* body = nullptr;
     for (GameObject* o = &col.gameObject(); o && !body; o = o->parentObject())
         for (Rigidbody* rb : o->GetComponents<Rigidbody>())
@@ -121,6 +191,7 @@ void PhysicsWorld::Impl::ResolveMembership(ColliderRecord& c) {
     c.object.reset();
 
     c.body = body;
+    c.onBodyObject = body && &col.gameObject() == &body->owner->gameObject();
     c.proxy.body = body;
     c.proxy.trigger = trigger;
     c.builtTrigger = trigger;
@@ -138,6 +209,7 @@ void PhysicsWorld::Impl::ResolveMembership(ColliderRecord& c) {
     c.object = std::make_unique<btCollisionObject>();
     c.object->setCollisionShape(c.shape.get());
     c.object->setUserPointer(&c.proxy);
+    c.objectFriction = c.object->getFriction();
     int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
@@ -152,45 +224,57 @@ void PhysicsWorld::Impl::ResolveMembership(ColliderRecord& c) {
     c.inWorld = true;
 }
 
+// Every setting of a collider is a field the game may write at any time, so each step compares
+// them with what was last applied; a collider with nothing new costs only that comparison.
 void PhysicsWorld::Impl::SyncColliders() {
     for (auto& rec : colliders) {
         ColliderRecord& c = *rec;
-        Collider& col = *c.owner;
-        if (c.membershipDirty || col.isTrigger != c.builtTrigger) ResolveMembership(c);
-        Transform& t = col.transform();
-        uint64_t v = t.version();
-        bool moved = v != c.version;
-        c.version = v;
-        glm::vec3 scale = moved ? t.lossyScale() : c.scale;
-        bool reshaped = false;
-        if (col.Shape(scale) != c.built || col.center != c.builtCenter || scale != c.scale) {
-            BuildColliderShape(c, scale);
-            reshaped = true;
+        if (!ColliderUnchanged(c)) SyncCollider(c);
+    }
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
+    Collider& col = *c.owner;
+    if (c.membershipDirty || col.isTrigger != c.builtTrigger) ResolveMembership(c);
+    Transform& t = col.transform();
+    uint64_t v = t.version();
+    bool moved = v != c.version;
+    c.version = v;
+    glm::vec3 scale = moved ? t.lossyScale() : c.scale;
+    bool reshaped = false;
+    if (col.Shape(scale) != c.built || col.center != c.builtCenter || scale != c.scale) {
+        BuildColliderShape(c, scale);
+        reshaped = true;
+    }
+    c.fields = FieldsOf(col, c.form);
+    bool posed = false;
+    if (moved && c.body && !c.onBodyObject) {
+        glm::vec3 p = c.localPosition;
+        glm::quat q = c.localRotation;
+        LocalPose(c);
+        posed = p != c.localPosition || q != c.localRotation;
+    }
+    int layer = LayerOf(col.gameObject());
+    if (c.object && c.objectFriction != col.friction) {
+        c.object->setFriction(col.friction);
+        c.objectFriction = col.friction;
+    }
+    if (BodyRecord* b = c.body;
+        b && b->body && !b->solids.empty() && b->solids.front() == &c && b->friction != col.friction) {
+        b->body->setFriction(col.friction);
+        b->friction = col.friction;
+    }
+    if (c.object) {
+        if (reshaped && c.inWorld) RefreshProxy(*c.object, false);  // pairs cached for the old shape go
+        if (layer != c.builtLayer) {
+            c.builtLayer = layer;
+            c.proxy.layer = layer;
+            if (c.inWorld) RefreshProxy(*c.object, false);
         }
-        bool posed = false;
-        if (moved && c.body && &col.gameObject() != &c.body->owner->gameObject()) {
-            glm::vec3 p = c.localPosition;
-            glm::quat q = c.localRotation;
-            LocalPose(c);
-            posed = p != c.localPosition || q != c.localRotation;
-        }
-        int layer = LayerOf(col.gameObject());
-        if (c.object && c.object->getFriction() != col.friction) c.object->setFriction(col.friction);
-        if (c.body && c.body->body && !c.body->solids.empty() && c.body->solids.front() == &c &&
-            c.body->body->getFriction() != col.friction)
-            c.body->body->setFriction(col.friction);
-        if (c.object) {
-            if (reshaped && c.inWorld) RefreshProxy(*c.object, false);  // pairs cached for the old shape go
-            if (layer != c.builtLayer) {
-                c.builtLayer = layer;
-                c.proxy.layer = layer;
-                if (c.inWorld) RefreshProxy(*c.object, false);
-            }
-            if (!c.body && (moved || reshaped)) PlaceStandalone(c);
-            if (c.body && (reshaped || posed) && c.body->body) FollowBody(*c.body);
-        } else if (c.body && (reshaped || posed)) {
-            c.body->shapeDirty = true;
-        }
+        if (!c.body && (moved || reshaped)) PlaceStandalone(c);
+        if (c.body && (reshaped || posed) && c.body->body) FollowBody(*c.body);
+    } else if (c.body && (reshaped || posed)) {
+        c.body->shapeDirty = true;
     }
 }
 
@@ -276,6 +360,7 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& b) {
         btRigidBody::btRigidBodyConstructionInfo info(rb.SimulatedMass(), nullptr, shape);
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(&b.proxy);
+        b.friction = b.body->getFriction();
         b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.body->setActivationState(DISABLE_DEACTIVATION);
         b.useGravity = rb.useGravity;
@@ -403,47 +488,9 @@ void PhysicsWorld::Impl::ApplyForces(float step) {
     }
     for (auto& rec : joints) {
         JointRecord& j = *rec;
+        j.projectionImpulse = btVector3(0, 0, 0);  // the step's projections add theirs
         j.driveTorque = btVector3(0, 0, 0);
         if (j.constraint && j.constraint->hasDrives()) j.driveTorque = j.constraint->ApplyDrives(step);
-    }
-}
-
-void PhysicsWorld::Impl::WriteBack() {
-    auto write = [](BodyRecord& b) {
-        const btTransform& tr = b.body->getWorldTransform();
-        glm::quat q = ToGlm(tr.getRotation());
-        glm::vec3 p = ToGlm(tr.getOrigin()) - q * b.centerOfMass;
-        Transform& t = b.owner->transform();
-        t.SetPositionAndRotation(p, q);
-        b.writtenPosition = p;
-        b.writtenRotation = q;
-        b.version = t.version();
-    };
-    for (auto& rec : bodies) {
-        BodyRecord& b = *rec;
-        if (!b.inWorld || (b.isKinematic && !b.kinematicMoved)) continue;
-        b.kinematicMoved = false;
-        write(b);
-    }
-    // A body under another body was shifted by its parent's write if that came later: write it again,
-    // until no write moves anything (one round per level of nesting).
-    for (bool again = true; again;) {
-        again = false;
-        for (auto& rec : bodies) {
-            BodyRecord& b = *rec;
-            if (!b.inWorld || b.isKinematic || b.owner->transform().version() == b.version) continue;
-            write(b);
-            again = true;
-        }
-    }
-    for (auto& rec : bodies) {
-        BodyRecord& b = *rec;
-        if (!b.inWorld) continue;
-        for (auto* list : {&b.solids, &b.triggers})
-            for (ColliderRecord* c : *list)
-                c->version =
-                    &c->owner->gameObject() == &b.owner->gameObject() ? b.version : c->owner->transform().version();
-        FollowBody(b);
     }
 }
 

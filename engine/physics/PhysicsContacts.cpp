@@ -30,21 +30,11 @@ bool Linked(const ColliderRecord& a, const ColliderRecord& b) {
     return false;
 }
 
-struct PointRecord {
-    std::pair<uint64_t, uint64_t> key;
-    ColliderRecord* first;  // the one with the lower id
-    ColliderRecord* second;
-    float distance;
-    btVector3 point;
-    btVector3 normal;  // from second towards first
-    float impulse;
-    bool touching;
-};
-
 }  // namespace
 
-std::vector<PhysicsWorld::Impl::Notice> PhysicsWorld::Impl::CollectContacts() {
-    std::vector<PointRecord> points;
+void PhysicsWorld::Impl::CollectContacts() {
+    std::vector<ContactPoint>& points = contactScratch.points;
+    points.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -70,21 +60,30 @@ std::vector<PhysicsWorld::Impl::Notice> PhysicsWorld::Impl::CollectContacts() {
                               trigger ? distance < 0.0f : distance < kContactOffset});
         }
     }
-    std::stable_sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.key < b.key; });
+    // By pair, and within a pair in the order found.
+    std::vector<uint32_t>& order = contactScratch.order;
+    order.resize(points.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+        return points[x].key < points[y].key || (points[x].key == points[y].key && x < y);
+    });
 
-    std::vector<std::pair<uint64_t, uint64_t>> now;
-    std::vector<Notice> notices;
-    for (size_t i = 0; i < points.size();) {
+    std::vector<std::pair<uint64_t, uint64_t>>& now = contactScratch.touching;
+    now.clear();
+    notices.clear();
+    for (size_t i = 0; i < order.size();) {
+        const auto& key = points[order[i]].key;
         size_t end = i;
-        const PointRecord* deepest = &points[i];
+        const ContactPoint* deepest = &points[order[i]];
         bool touchingNow = false;
         float impulse = 0.0f;
-        for (; end < points.size() && points[end].key == points[i].key; ++end) {
-            touchingNow |= points[end].touching;
-            impulse += points[end].impulse;
-            if (points[end].distance < deepest->distance) deepest = &points[end];
+        for (; end < order.size() && points[order[end]].key == key; ++end) {
+            const ContactPoint& q = points[order[end]];
+            touchingNow |= q.touching;
+            impulse += q.impulse;
+            if (q.distance < deepest->distance) deepest = &q;
         }
-        const PointRecord& p = *deepest;
+        const ContactPoint& p = *deepest;
         i = end;
         bool before = std::binary_search(touching.begin(), touching.end(), p.key);
         if (!touchingNow && !before) continue;
@@ -92,13 +91,12 @@ std::vector<PhysicsWorld::Impl::Notice> PhysicsWorld::Impl::CollectContacts() {
         now.push_back(p.key);
         if (before) continue;
 
-        Notice n;
+        Notice& n = notices.emplace_back();
         n.trigger = p.first->builtTrigger || p.second->builtTrigger;
         n.point = ToGlm(p.point);
         n.normal = ToGlm(p.normal);
         n.impulse = impulse;
-        auto side = [&](ColliderRecord& c) {
-            Side s;
+        auto side = [&](ColliderRecord& c, Side& s) {
             GameObject& o = c.owner->gameObject();
             s.collider = Ref<Collider>(c.owner);
             s.object = Ref<GameObject>(&o);
@@ -111,22 +109,20 @@ std::vector<PhysicsWorld::Impl::Notice> PhysicsWorld::Impl::CollectContacts() {
                 const BodyRecord& b = *c.body;
                 s.velocity = b.stepVelocity + glm::cross(b.stepAngularVelocity, ToGlm(p.point) - b.stepCenter);
             }
-            return s;
         };
-        n.a = side(*p.first);
-        n.b = side(*p.second);
+        side(*p.first, n.a);
+        side(*p.second, n.b);
         if (n.b.serial < n.a.serial) {
             std::swap(n.a, n.b);
             n.normal = -n.normal;
         }
-        notices.push_back(std::move(n));
     }
-    touching = std::move(now);
-    std::stable_sort(notices.begin(), notices.end(), [](const Notice& x, const Notice& y) {
+    touching.swap(now);
+    // No two notices share a pair of colliders, so the order is total.
+    std::sort(notices.begin(), notices.end(), [](const Notice& x, const Notice& y) {
         return std::tie(x.a.serial, x.b.serial, x.a.colliderId, x.b.colliderId) <
                std::tie(y.a.serial, y.b.serial, y.a.colliderId, y.b.colliderId);
     });
-    return notices;
 }
 
 void PhysicsWorld::Impl::ForgetContacts(uint64_t colliderId) {
@@ -152,7 +148,7 @@ void Notify(const Ref<Collider>& collider, const Ref<Rigidbody>& body, Call call
 
 }  // namespace
 
-void PhysicsWorld::Impl::Deliver(const std::vector<Notice>& notices) {
+void PhysicsWorld::Impl::Deliver() {
     // Built afresh for every handler: an earlier one may have destroyed the other side.
     auto describe = [](auto contact, const Side& self, const Side& other, glm::vec3 point) {
         contact.collider = other.collider.get();

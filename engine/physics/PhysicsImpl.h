@@ -41,6 +41,7 @@ struct ColliderRecord {
     uint64_t id = 0;
     ProxyInfo proxy;
     BodyRecord* body = nullptr;  // the body it belongs to, null when static
+    bool onBodyObject = false;   // on the body's own object, not a child's
     bool membershipDirty = true;
 
     std::unique_ptr<btCollisionShape> shape;
@@ -61,6 +62,18 @@ struct ColliderRecord {
     int builtLayer = 0;
     uint64_t version = ~0ull;
     float volume = 0.0f;
+    float objectFriction = 0.0f;  // as set on the own collision object
+
+    // The concrete kind of the component and its shape fields as they were when the shape was
+    // last found to be `built`: while they, the scale and everything else stay, nothing needs a look.
+    enum class Form : uint8_t { Other, Box, Sphere, Capsule };
+    struct ShapeFields {
+        glm::vec3 size{0.0f};
+        float radius = 0.0f, height = 0.0f;
+        int direction = 0;
+    };
+    Form form = Form::Other;
+    ShapeFields fields;
 };
 
 struct BodyRecord {
@@ -82,6 +95,7 @@ struct BodyRecord {
     float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
     bool useGravity = true, isKinematic = false;
     int layer = 0;
+    float friction = 0.0f;  // as set on the Bullet body
     // Transform version and placement right after our own last write.
     uint64_t version = ~0ull;
     bool kinematicMoved = false;
@@ -109,6 +123,19 @@ struct JointRecord {
     Rigidbody* connectedComponent = nullptr;
     bool enableCollision = false;
     JointLayout layout;
+    // The concrete kind of the component, and the fields of a ConfigurableJoint its layout was
+    // last made from: while they stay, so does the layout.
+    enum class Form : uint8_t { Other, Fixed, Configurable };
+    struct LayoutFields {
+        glm::vec3 axis{0.0f}, secondaryAxis{0.0f};
+        ConfigurableJointMotion x{}, y{}, z{}, angularX{}, angularY{}, angularZ{};
+        float linearLimit = 0.0f, lowAngularXLimit = 0.0f, highAngularXLimit = 0.0f, angularYLimit = 0.0f,
+              angularZLimit = 0.0f;
+        bool operator==(const LayoutFields&) const = default;
+    };
+    Form form = Form::Other;
+    LayoutFields layoutFields;
+    glm::quat basis{1.0f, 0.0f, 0.0f, 0.0f};  // the joint frame on its own object, from the layout's axes
     glm::vec3 anchor{0.0f}, connectedAnchor{0.0f};
     // Rotation of this body relative to the connected one (or the world) when the joint linked:
     // the rest the drives pull towards and the zero of the angular limits.
@@ -163,7 +190,7 @@ struct PhysicsWorld::Impl {
         bool ownIsNext;  // the joint's own body is the one it shares with the next link
     };
     std::vector<std::vector<ChainLink>> projectionChains;
-    std::vector<std::vector<ChainJoint>> projectionChainJoints;  // the same chains, as the projection takes them
+    std::vector<ChainProjection> chainProjections;  // the same chains, as the velocity projection takes them
 
     // Contacts touching after the previous step, by collider ids (lower first), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> touching;
@@ -178,6 +205,7 @@ struct PhysicsWorld::Impl {
 
     // ---- bodies and colliders (PhysicsBodies.cpp)
     void SyncColliders();
+    void SyncCollider(ColliderRecord& c);
     void SyncBodies(float step);
     void ResolveMembership(ColliderRecord& c);
     void BuildColliderShape(ColliderRecord& c, glm::vec3 scale);
@@ -189,13 +217,35 @@ struct PhysicsWorld::Impl {
     void RemoveBodyFromWorld(BodyRecord& b);
     void ApplyForces(float step);
     void WriteBack();
+    // Sets a transform's world placement as SetPositionAndRotation does, the parent's part
+    // worked out once per write-back for all its children.
+    void Place(Transform& t, glm::vec3 position, glm::quat rotation);
+    struct ParentPlacement {
+        struct Level {
+            glm::quat rotation;  // inverted once the world rotation is composed
+            glm::vec3 position, scale;
+            bool atOrigin, unitScale;
+        };
+        const Transform* parent = nullptr;
+        uint64_t version = 0;  // the parent's, when taken
+        uint64_t pass = 0;     // the write-back it was taken in
+        std::vector<Level> levels;  // from the root down to the parent itself
+        glm::quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};  // of the parent's world rotation
+        void Take(const Transform& of, uint64_t writeBack);
+        glm::vec3 ToLocal(glm::vec3 world) const;
+    };
+    std::vector<ParentPlacement> parentPlacements;
+    uint64_t writeBackPass = 0;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no body uses them
     void FollowBody(BodyRecord& b);
 
     // ---- joints (PhysicsJoints.cpp)
     void SyncJoints();
     bool LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected);
-    void PlaceJointFrames(JointRecord& j);
+    void SetJointLayout(JointRecord& j, const JointLayout& layout);
+    static bool LayoutUnchanged(const JointRecord& j);
+    // Hands the joint's frames to its constraint; unless `always`, only when they differ from its own.
+    void PlaceJointFrames(JointRecord& j, bool always);
     void ApplyJointLayout(JointRecord& j);
     void ApplyProjectionMode(JointRecord& j);
     void UnlinkJoint(JointRecord& j);
@@ -228,8 +278,26 @@ struct PhysicsWorld::Impl {
         glm::vec3 normal{0.0f, 1.0f, 0.0f};  // from b towards a
         float impulse = 0.0f;
     };
-    std::vector<Notice> CollectContacts();
-    void Deliver(const std::vector<Notice>& notices);
+    // One point of a manifold, between two colliders (the one with the lower id first).
+    struct ContactPoint {
+        std::pair<uint64_t, uint64_t> key;
+        ColliderRecord* first;
+        ColliderRecord* second;
+        float distance;
+        btVector3 point;
+        btVector3 normal;  // from second towards first
+        float impulse;
+        bool touching;
+    };
+    // Kept between steps so that the contact pass allocates nothing once it has its sizes.
+    struct ContactScratch {
+        std::vector<ContactPoint> points;
+        std::vector<uint32_t> order;
+        std::vector<std::pair<uint64_t, uint64_t>> touching;
+    } contactScratch;
+    std::vector<Notice> notices;  // of the step, from CollectContacts to Deliver
+    void CollectContacts();
+    void Deliver();
     void ForgetContacts(uint64_t colliderId);
 };
 

@@ -1,10 +1,15 @@
 // Joints: linking to Bullet constraints, judging breaks, and projecting drifted chains back.
 #include "engine/core/Log.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/FixedJoint.h"
 #include "engine/physics/JointProjection.h"
+#include "engine/physics/Lanes.h"
 #include "engine/physics/PhysicsImpl.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 #include <glm/gtc/constants.hpp>
 
 namespace engine {
@@ -19,6 +24,29 @@ glm::quat JointBasis(glm::vec3 axis, glm::vec3 secondary) {
     z = glm::normalize(z);
     glm::vec3 y = glm::cross(z, x);
     return glm::quat_cast(glm::mat3(x, y, z));
+}
+
+JointRecord::Form FormOf(const Joint& joint) {
+    const std::type_info& type = typeid(joint);
+    if (type == typeid(FixedJoint)) return JointRecord::Form::Fixed;
+    if (type == typeid(ConfigurableJoint)) return JointRecord::Form::Configurable;
+    return JointRecord::Form::Other;
+}
+
+JointRecord::LayoutFields LayoutFieldsOf(const ConfigurableJoint& c) {
+    return {c.axis,
+            c.secondaryAxis,
+            c.xMotion,
+            c.yMotion,
+            c.zMotion,
+            c.angularXMotion,
+            c.angularYMotion,
+            c.angularZMotion,
+            c.linearLimit.limit,
+            c.lowAngularXLimit.limit,
+            c.highAngularXLimit.limit,
+            c.angularYLimit.limit,
+            c.angularZLimit.limit};
 }
 
 bool Locked(const JointLayout& l, int i) { return l.motion[static_cast<size_t>(i)] == ConfigurableJointMotion::Locked; }
@@ -74,16 +102,49 @@ void PhysicsWorld::Impl::ApplyProjectionMode(JointRecord& j) {
     for (int axis = 0; axis < 3; ++axis) j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp, axis);
 }
 
-void PhysicsWorld::Impl::PlaceJointFrames(JointRecord& j) {
+void PhysicsWorld::Impl::SetJointLayout(JointRecord& j, const JointLayout& layout) {
+    j.layout = layout;
+    j.basis = JointBasis(layout.axis, layout.secondaryAxis);
+}
+
+// A fixed joint's layout never changes; a configurable one's changes only with its fields.
+bool PhysicsWorld::Impl::LayoutUnchanged(const JointRecord& j) {
+    switch (j.form) {
+    case JointRecord::Form::Fixed:
+        return true;
+    case JointRecord::Form::Configurable:
+        return LayoutFieldsOf(static_cast<const ConfigurableJoint&>(*j.owner)) == j.layoutFields;
+    case JointRecord::Form::Other:
+        break;
+    }
+    return false;
+}
+
+// A body's shape is rebuilt whenever its scale moves, and a wave along the body scales it across
+// its length only, which leaves most anchors where they were: frames that come out the same stay
+// as they are. Changed frames of a joint that the solver will take up (one of its bodies moves
+// under forces) are only stored: the solver works out the joint's placement from them and the
+// bodies before it uses any of it, so the recalculation Bullet's setFrames does would be redone.
+void PhysicsWorld::Impl::PlaceJointFrames(JointRecord& j, bool always) {
     const BodyRecord& own = *j.own;
-    glm::quat basis = JointBasis(j.layout.axis, j.layout.secondaryAxis);
     glm::vec3 ownScale = own.owner->transform().lossyScale();
-    btTransform frameA(ToBt(basis), ToBt(ownScale * j.anchor - own.centerOfMass));
+    btTransform frameA(ToBt(j.basis), ToBt(ownScale * j.anchor - own.centerOfMass));
     glm::vec3 originB = j.connectedAnchor;
     if (j.connected)
         originB = j.connected->owner->transform().lossyScale() * j.connectedAnchor - j.connected->centerOfMass;
-    btTransform frameB(ToBt(j.restRelative * basis), ToBt(originB));
-    j.constraint->setFrames(frameA, frameB);
+    btTransform frameB(ToBt(j.restRelative * j.basis), ToBt(originB));
+    auto same = [](const btTransform& x, const btTransform& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    if (always) {
+        j.constraint->setFrames(frameA, frameB);
+        return;
+    }
+    if (same(frameA, j.constraint->getFrameOffsetA()) && same(frameB, j.constraint->getFrameOffsetB())) return;
+    if (own.dynamic() || (j.connected && j.connected->dynamic())) {
+        j.constraint->getFrameOffsetA() = frameA;
+        j.constraint->getFrameOffsetB() = frameB;
+    } else {
+        j.constraint->setFrames(frameA, frameB);
+    }
 }
 
 bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected) {
@@ -98,7 +159,10 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
             connected ? connected->owner->transform().InverseTransformPoint(anchorWorld) : anchorWorld;
     j.anchor = joint.anchor;
     j.connectedAnchor = joint.connectedAnchor;
-    j.layout = joint.Layout();
+    j.form = FormOf(joint);
+    if (j.form == JointRecord::Form::Configurable)
+        j.layoutFields = LayoutFieldsOf(static_cast<const ConfigurableJoint&>(joint));
+    SetJointLayout(j, joint.Layout());
     j.enableCollision = joint.enableCollision;
     j.own = own;
     j.connected = connected;
@@ -107,7 +171,7 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
     btRigidBody& other = connected ? *connected->body : btTypedConstraint::getFixedBody();
     j.constraint =
         std::make_unique<DriveConstraint>(*own->body, other, btTransform::getIdentity(), btTransform::getIdentity());
-    PlaceJointFrames(j);
+    PlaceJointFrames(j, true);
     ApplyJointLayout(j);
     ApplyProjectionMode(j);
     j.feedback = btJointFeedback{};
@@ -164,14 +228,18 @@ void PhysicsWorld::Impl::SyncJoints() {
                 j.connectedAnchor = joint.connectedAnchor;
                 place = true;
             }
-            if (JointLayout l = joint.Layout(); l != j.layout) {
-                place |= l.axis != j.layout.axis || l.secondaryAxis != j.layout.secondaryAxis;
-                j.layout = l;
-                ApplyJointLayout(j);
-                j.drivesCurrent = false;  // which axes drive depends on the layout
-                projectionDirty = true;   // and which chains' anchors meet
+            if (!LayoutUnchanged(j)) {
+                if (j.form == JointRecord::Form::Configurable)
+                    j.layoutFields = LayoutFieldsOf(static_cast<const ConfigurableJoint&>(joint));
+                if (JointLayout l = joint.Layout(); l != j.layout) {
+                    place |= l.axis != j.layout.axis || l.secondaryAxis != j.layout.secondaryAxis;
+                    SetJointLayout(j, l);
+                    ApplyJointLayout(j);
+                    j.drivesCurrent = false;  // which axes drive depends on the layout
+                    projectionDirty = true;   // and which chains' anchors meet
+                }
             }
-            if (place) PlaceJointFrames(j);
+            if (place) PlaceJointFrames(j, false);
             if (j.projecting != (joint.projectionMode != JointProjectionMode::None)) {
                 ApplyProjectionMode(j);
                 projectionDirty = true;
@@ -200,6 +268,7 @@ void PhysicsWorld::Impl::SyncJoints() {
 
 std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks(float step) {
     std::vector<Break> broken;
+    const lanes::Lanes perStep = lanes::Splat(btScalar(1.0) / step);  // as btVector3's division
     for (auto& rec : joints) {
         JointRecord& j = *rec;
         Joint& joint = *j.owner;
@@ -212,19 +281,22 @@ std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks(float ste
             else if (joint.breakTorque <= 0.0f)
                 j.broken = true, threshold = joint.breakTorque;
         } else {
+            using namespace lanes;
             const DriveConstraint& c = *j.constraint;
             // What the solver transmitted, plus what the projection added at the anchor.
-            btVector3 force = j.feedback.m_appliedForceBodyA + j.projectionImpulse / step;
+            const Lanes force = Load(j.feedback.m_appliedForceBodyA) + Load(j.projectionImpulse) * perStep;
             // Bullet reports the torque about the body's centre of mass; the joint carries it about
-            // its anchor. The lever is where the anchor sat during the solve. The drives' torque
-            // went in before the solve and is part of what the joint carries.
+            // its anchor. The lever is where the anchor sat during the solve: the frame's origin
+            // brought back to the body (the frame's basis transposed, whose rows are the basis'
+            // columns) and turned as the solve had the frame. The drives' torque went in before
+            // the solve and is part of what the joint carries.
             const btTransform& frameA = c.getFrameOffsetA();
-            btVector3 lever =
-                c.getCalculatedTransformA().getBasis() * (frameA.getBasis().transpose() * frameA.getOrigin());
-            btVector3 torque = j.feedback.m_appliedTorqueBodyA + j.driveTorque - lever.cross(force);
-            j.force = ToGlm(force);
-            j.torque = ToGlm(torque);
-            float f = force.length(), t = torque.length();
+            const Lanes lever = Apply(Load(c.getCalculatedTransformA().getBasis()),
+                                      ApplyColumns(Load(frameA.getBasis()), Load(frameA.getOrigin())));
+            const Lanes torque = Load(j.feedback.m_appliedTorqueBodyA) + Load(j.driveTorque) - Cross(lever, force);
+            j.force = {force[0], force[1], force[2]};
+            j.torque = {torque[0], torque[1], torque[2]};
+            float f = btSqrt(Dot(force, force)), t = btSqrt(Dot(torque, torque));
             if (joint.breakForce <= 0.0f || f > joint.breakForce)
                 j.broken = true, threshold = joint.breakForce;
             else if (joint.breakTorque <= 0.0f || t > joint.breakTorque)
@@ -241,7 +313,7 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
     projectionDirty = false;
     projectionOrder.clear();
     projectionChains.clear();
-    projectionChainJoints.clear();
+    chainProjections.clear();
     std::vector<JointRecord*> edges;
     for (auto& j : joints)
         if (j->constraint && j->owner->projectionMode != JointProjectionMode::None) edges.push_back(j.get());
@@ -327,10 +399,10 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
         for (size_t i = 0; i < chain.size(); ++i) {
             const JointLayout& l = chain[i].joint->layout;
             joints[i] = {chain[i].joint->constraint.get(), chain[i].ownIsNext,
-                         Locked(l, 0) && Locked(l, 1) && Locked(l, 2)};
+                         Locked(l, 0) && Locked(l, 1) && Locked(l, 2), &chain[i].joint->projectionImpulse};
         }
         projectionChains.push_back(std::move(chain));
-        projectionChainJoints.push_back(std::move(joints));
+        chainProjections.emplace_back(joints);
     };
     for (size_t i = 0; i < nodes.size(); ++i)
         if (incident[i].size() != 2)
@@ -366,12 +438,8 @@ void PhysicsWorld::Impl::Project() {
     for (size_t c = 0; c < projectionChains.size(); ++c) ProjectVelocities(c);
 }
 
-// Makes the velocities of a chain consistent with its joints (see ProjectChainVelocities); those
-// impulses count towards the joints' break forces.
-void PhysicsWorld::Impl::ProjectVelocities(size_t c) {
-    const std::vector<ChainLink>& chain = projectionChains[c];
-    std::vector<btVector3> onOwn = engine::ProjectChainVelocities(projectionChainJoints[c]);
-    for (size_t i = 0; i < chain.size(); ++i) chain[i].joint->projectionImpulse += onOwn[i];
-}
+// Makes the velocities of a chain consistent with its joints (see ChainProjection); those
+// impulses add up in the joints' projectionImpulse and count towards their break forces.
+void PhysicsWorld::Impl::ProjectVelocities(size_t c) { chainProjections[c].ProjectVelocities(); }
 
 }  // namespace engine

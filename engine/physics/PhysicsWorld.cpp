@@ -204,6 +204,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
     for (auto* list : {&b.solids, &b.triggers})
         for (ColliderRecord* c : *list) {
             c->body = nullptr;
+            c->onBodyObject = false;
             c->proxy.body = nullptr;
             c->membershipDirty = true;
         }
@@ -272,14 +273,13 @@ void PhysicsWorld::AfterFixedStep(float step) {
             if (c->inWorld) s.RefreshProxy(*c->object, false);
     }
     s.ApplyForces(step);
-    for (auto& j : s.joints) j->projectionImpulse = btVector3(0, 0, 0);
     // Exactly one step of exactly `step`: no internal clock, no interpolation.
     s.dynamics->stepSimulation(step, 0, step);
     ++s.steps;
     s.Project();
     std::vector<Impl::Break> broken = s.JudgeBreaks(step);
     s.WriteBack();
-    std::vector<Impl::Notice> notices = s.CollectContacts();
+    s.CollectContacts();
 
     s.delivering = true;
     for (const Impl::Break& brk : broken) {
@@ -290,7 +290,8 @@ void PhysicsWorld::AfterFixedStep(float step) {
         for (auto& t : targets)
             if (t && t->isActiveAndEnabled()) t->OnJointBreak(brk.threshold);
     }
-    s.Deliver(notices);
+    s.Deliver();
+    s.notices.clear();
     s.delivering = false;
     for (const Impl::Break& brk : broken)
         if (Joint* joint = brk.joint.get()) s.world.Destroy(joint);

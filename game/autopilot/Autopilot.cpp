@@ -40,10 +40,13 @@ constexpr float kReach = 5.0f;  // fastest sideways or vertical aim, m/s
 // turns the main thrust forward, see ThrustLaw), so it comes only in part of the steps.
 constexpr float kSidewaysResponse = 1.3f;
 
+// Where the penalty of a clearance ends: it is zero from this distance on.
+float PenaltyEnd(float clearance) { return clearance + kComfort; }
+
 // `scale` weighs the spine (1) above the hanging chain.
 float Penalty(float distance, float clearance, float scale = 1.0f) {
     if (distance < clearance) return scale * kHit * (1.0f + clearance - distance);
-    const float gap = clearance + kComfort - distance;
+    const float gap = PenaltyEnd(clearance) - distance;
     return gap > 0.0f ? scale * 20.0f * gap * gap : 0.0f;
 }
 
@@ -113,11 +116,12 @@ void Autopilot::Intend(glm::vec3 aim) {
     intended_.emplace_back(world().time() + skill_.reactionSeconds, aim + glm::vec3(wander_, 0.0f));
 }
 
-bool Autopilot::ReadBody(Body& body) const {
+bool Autopilot::ReadMotion(Body& body) const {
+    body.mass = 0.0f;
+    body.drag = 0.0f;
     Player* player = Player::instance;
     RagdollController* ragdoll = player ? player->ragdollController.get() : nullptr;
     if (!ragdoll || !ragdoll->MainJoint) return false;
-    body.position = ragdoll->MainJoint->transform().position();
     glm::vec3 momentum(0.0f);
     auto add = [&](engine::Rigidbody* rb) {
         if (!rb || rb->isKinematic) return;
@@ -130,18 +134,23 @@ bool Autopilot::ReadBody(Body& body) const {
     for (auto& entry : ragdoll->RagdollJoints)
         if (entry.Joint) add(entry.JointRigidbody.get());
     if (ragdoll->TailJoint) add(ragdoll->TailJoint->GetComponent<engine::Rigidbody>());
-    body.segments = static_cast<int>(ragdoll->RagdollJoints.size());
-    const size_t n = ragdoll->RagdollJoints.size();
-    for (size_t i = 1; i < n; i += 2)
-        if (auto& joint = ragdoll->RagdollJoints[i].Joint)
-            body.chain.push_back(joint->transform().position() - body.position);
-    if (ragdoll->TailJoint)
-        body.chain.push_back(ragdoll->TailJoint->transform().position() - body.position);
-    else if (n > 0 && ragdoll->RagdollJoints.back().Joint)
-        body.chain.push_back(ragdoll->RagdollJoints.back().Joint->transform().position() - body.position);
     if (body.mass <= 0.0f) return false;
     body.velocity = momentum / body.mass;
     return true;
+}
+
+void Autopilot::ReadPlacement(Body& body) const {
+    const RagdollController& ragdoll = *Player::instance->ragdollController;
+    body.position = ragdoll.MainJoint->transform().position();
+    body.chain.clear();
+    const size_t n = ragdoll.RagdollJoints.size();
+    for (size_t i = 1; i < n; i += 2)
+        if (auto& joint = ragdoll.RagdollJoints[i].Joint)
+            body.chain.push_back(joint->transform().position() - body.position);
+    if (ragdoll.TailJoint)
+        body.chain.push_back(ragdoll.TailJoint->transform().position() - body.position);
+    else if (n > 0 && ragdoll.RagdollJoints.back().Joint)
+        body.chain.push_back(ragdoll.RagdollJoints.back().Joint->transform().position() - body.position);
 }
 
 glm::vec3 Autopilot::Goal(const Body& body) const {
@@ -203,6 +212,26 @@ void Autopilot::PredictMovers() {
         if (m.motion == LevelRole::Motion::Homes) continue;  // it heads for the path point itself
         for (size_t k = 0; k < samples; ++k) moverAt_[i * samples + k] = m.Predict(pathSamples_[k].t, glm::vec3(0.0f));
     }
+    // Danger measures from the spine to the mover (at - p): over all aims that lies within
+    // [at - highest p, at - lowest p], and the chain is no nearer to the mover than that box is
+    // to the chain's bounds. A homing mover's place depends on the aim: it is always looked at.
+    moverCandidates_.clear();
+    sampleMovers_.clear();
+    const float moverEnd = PenaltyEnd(MoverClearance());
+    for (size_t k = 0; k < samples; ++k) {
+        sampleMovers_.push_back(moverCandidates_.size());
+        const LevelView::Box& spine = pathSamples_[k].spine;
+        for (size_t i = 0; i < nearby_.movers.size(); ++i) {
+            const LevelView::Mover& m = *nearby_.movers[i];
+            if (m.motion != LevelRole::Motion::Homes) {
+                const glm::vec3 at = moverAt_[i * samples + k];
+                const LevelView::Box toward{at - spine.max, at - spine.min};
+                if (chain_.bounds().Distance(toward) - m.radius >= moverEnd) continue;
+            }
+            moverCandidates_.push_back(i);
+        }
+    }
+    sampleMovers_.push_back(moverCandidates_.size());
 }
 
 float Autopilot::Free(float extra) const {
@@ -212,14 +241,9 @@ float Autopilot::Free(float extra) const {
 
 void Autopilot::LookAround(const Body& body, const LevelView::Box& aims) {
     const glm::vec3 from = body.position;
-    float behind = 0.0f;
-    LevelView::Box chain{glm::vec3(0.0f), glm::vec3(0.0f)};
-    for (const glm::vec3& c : body.chain) {
-        behind = std::min(behind, c.z);
-        chain.min = glm::min(chain.min, c);
-        chain.max = glm::max(chain.max, c);
-    }
-    nearby_.chain = chain;
+    chain_.Build(body.chain);
+    const LevelView::Box& chain = chain_.bounds();
+    const float behind = chain.min.z;
     // Everywhere the spine and the chain can be at a sample of any of the aims: a path point
     // grows with its aim on every axis, so the paths of the lowest and the highest aim bound them all.
     LevelView::Box reach{from, from};
@@ -241,40 +265,80 @@ void Autopilot::LookAround(const Body& body, const LevelView::Box& aims) {
     nearby_.movers.clear();
     for (const LevelView::Mover& m : view_.movers())
         if (m.seen && !(std::abs(m.position.z - from.z) > 25.0f)) nearby_.movers.push_back(&m);
+
+    // At one sample every aim's path point lies between those of the lowest and the highest aim
+    // (float rounding keeps that order), so a box out of reach of all of them at that sample is out
+    // of reach of each path's spine and chain there: Danger looks only at the rest.
+    candidates_.clear();
+    sampleCandidates_.clear();
+    nearSegments_.clear();
+    for (int k = 1; k <= samples_; ++k) {
+        sampleCandidates_.push_back(candidates_.size());
+        const glm::vec3 low = Path(aims.min, k), high = Path(aims.max, k);
+        LevelView::Box& spine = pathSamples_[static_cast<size_t>(k - 1)].spine;
+        spine = {glm::min(low, high), glm::max(low, high)};
+        const LevelView::Box at{spine.min + chain.min, spine.max + chain.max};
+        for (const LevelView::Box* box : nearby_.obstacles)
+            if (!(box->Distance(at) > Free(0.0f))) AddCandidate(*box, 0.0f, spine);
+        for (const LevelView::Box* swept : nearby_.lasers)
+            if (!(swept->Distance(at) > Free(kLaserExtra))) AddCandidate(*swept, kLaserExtra, spine);
+    }
+    sampleCandidates_.push_back(candidates_.size());
 }
 
-float Autopilot::Danger(const Body& body, glm::vec3 aim, float limit) const {
+void Autopilot::AddCandidate(const LevelView::Box& box, float extra, const LevelView::Box& spines) {
+    // The spine and each segment are no nearer to the box, for any of the aims, than the box is
+    // to where they are for all of them: one that stays out of the penalty there is left out.
+    Candidate c{&box, extra, Free(extra), PenaltyEnd(clearance + extra)};
+    c.spine = !(box.Distance(spines) >= c.penaltyEnd);
+    chain_.Near(box, spines, c.penaltyEnd, segmentScratch_);
+    if (!c.spine && segmentScratch_.empty()) return;
+    c.segments = nearSegments_.size();
+    nearSegments_.insert(nearSegments_.end(), segmentScratch_.begin(), segmentScratch_.end());
+    c.segmentsEnd = nearSegments_.size();
+    candidates_.push_back(c);
+}
+
+float Autopilot::Danger(glm::vec3 aim, float limit) const {
     float danger = 0.0f;
     const float chainClearance = clearance;
+    const LevelView::Box& chain = chain_.bounds();
     for (int k = 1; k <= samples_; ++k) {
         const glm::vec3 p = Path(aim, k);
         const float weight = 1.0f - 0.04f * static_cast<float>(k);
         float cost = 0.0f;
         if (p.y < minHeight) cost += 40.0f * (minHeight - p.y) * (minHeight - p.y + 1.0f);
         if (p.y > maxHeight) cost += 40.0f * (p.y - maxHeight);
-        if (p.y + nearby_.chain.min.y < 0.3f)
-            for (const glm::vec3& c : body.chain)
+        if (p.y + chain.min.y < 0.3f)
+            for (const glm::vec3& c : chain_.offsets())
                 if (p.y + c.y < 0.3f) cost += 10.0f * (0.3f - p.y - c.y);
         // Where the spine and the chain are at this sample: a box farther from all of it than
-        // the clearance and the comfort costs nothing.
-        const LevelView::Box reach{p + nearby_.chain.min, p + nearby_.chain.max};
-        auto boxCost = [&](const LevelView::Box& box, float extra) {
-            if (box.Distance(reach) > Free(extra)) return 0.0f;
-            float c = Penalty(box.Distance(p), clearance + extra);
-            for (const glm::vec3& offset : body.chain)
-                c += Penalty(box.Distance(p + offset), chainClearance + extra, 0.8f);
-            return c;
-        };
-        for (const LevelView::Box* box : nearby_.obstacles) cost += boxCost(*box, 0.0f);
-        for (const LevelView::Box* swept : nearby_.lasers) cost += boxCost(*swept, kLaserExtra);
-        for (size_t i = 0; i < nearby_.movers.size(); ++i) {
+        // the clearance and the comfort costs nothing. Costs are never negative, so one that is
+        // known to be zero is left out of the sum.
+        const LevelView::Box reach{p + chain.min, p + chain.max};
+        const size_t first = sampleCandidates_[static_cast<size_t>(k - 1)];
+        const size_t last = sampleCandidates_[static_cast<size_t>(k)];
+        for (size_t i = first; i < last; ++i) {
+            const Candidate& near = candidates_[i];
+            const LevelView::Box& box = *near.box;
+            if (box.Distance(reach) > near.free) continue;
+            const float spine = near.spine ? Penalty(box.Distance(p), clearance + near.extra) : 0.0f;
+            const std::span<const uint32_t> segments(nearSegments_.data() + near.segments,
+                                                     near.segmentsEnd - near.segments);
+            cost += chain_.Sum(spine, box, p, segments,
+                               [&](float d) { return Penalty(d, chainClearance + near.extra, 0.8f); });
+        }
+        const float moverClearance = MoverClearance();
+        for (size_t j = sampleMovers_[static_cast<size_t>(k - 1)]; j < sampleMovers_[static_cast<size_t>(k)]; ++j) {
+            const size_t i = moverCandidates_[j];
             const LevelView::Mover* m = nearby_.movers[i];
             const glm::vec3 at = m->motion == LevelRole::Motion::Homes
                                      ? m->Predict(pathSamples_[static_cast<size_t>(k - 1)].t, p)
                                      : moverAt_[i * static_cast<size_t>(samples_) + static_cast<size_t>(k - 1)];
-            float d = glm::length(at - p);
-            for (const glm::vec3& offset : body.chain) d = std::min(d, glm::length(at - p - offset));
-            cost += Penalty(d - m->radius, clearance + 0.6f);
+            const glm::vec3 toward = at - p;
+            if (chain_.LeastDistance(toward) - m->radius >= PenaltyEnd(moverClearance)) continue;
+            const float d = chain_.Nearest(toward, glm::length(toward));
+            cost += Penalty(d - m->radius, moverClearance);
         }
         danger += weight * cost;
         if (danger > limit) return danger;
@@ -316,7 +380,7 @@ glm::vec3 Autopilot::Plan(const Body& body) {
         const glm::vec3 d = aim - wanted;
         const float preference = 0.6f * d.x * d.x + 0.25f * d.y * d.y + 0.4f * d.z * d.z;
         if (preference >= bestCost) continue;
-        const float cost = preference + Danger(body, aim, bestCost - preference);
+        const float cost = preference + Danger(aim, bestCost - preference);
         if (cost < bestCost) {
             bestCost = cost;
             best = aim;
@@ -373,11 +437,12 @@ void Autopilot::FixedUpdate() {
         jetpack_ = ragdoll->JetPackRb->GetComponent<JetPack>();
         pressing_ = false;
     }
-    Body body;
-    if (!jetpack_ || !ReadBody(body)) return;
+    Body& body = body_;
+    if (!jetpack_ || !ReadMotion(body)) return;
     sincePlan_ += world().fixedDeltaTime();
     if (sincePlan_ >= planSeconds) {
         sincePlan_ = 0.0f;
+        ReadPlacement(body);
         if (expert_)
             planned_ = Plan(body);
         else

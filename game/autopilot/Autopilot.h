@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Random.h"
 #include "engine/scene/Component.h"
+#include "game/autopilot/ChainReach.h"
 #include "game/autopilot/Finger.h"
 #include "game/autopilot/LevelView.h"
 #include "game/autopilot/PilotSkill.h"
@@ -59,12 +60,14 @@ private:
         glm::vec3 velocity{0.0f};  // of the centre of mass
         float mass = 0.0f;
         float drag = 0.0f;  // sum of mass x linear drag: the force that holds the body back per m/s
-        int segments = 0;
         // Where the chain hangs, relative to the spine: a few of its segments, the tail last. The
         // chain keeps roughly this shape over the next second, so it is checked along with the spine.
         std::vector<glm::vec3> chain;
     };
-    bool ReadBody(Body& body) const;
+    // What steering needs every step: the mass, the drag and the velocity of the centre of mass.
+    bool ReadMotion(Body& body) const;
+    // Where the spine and the chain are, read only for a plan.
+    void ReadPlacement(Body& body) const;
     glm::vec3 Goal(const Body& body) const;
     glm::vec3 Plan(const Body& body);
     // What is near enough to the body to matter for one plan, looked up once per plan.
@@ -72,9 +75,19 @@ private:
         std::vector<const LevelView::Box*> obstacles;
         std::vector<const LevelView::Box*> lasers;  // the boxes they sweep
         std::vector<const LevelView::Mover*> movers;
-        LevelView::Box chain;  // bounds of the spine and its chain, relative to the spine
     };
-    // Fills nearby_ for a plan whose aims lie within `aims`.
+    // A box that some aim's path may come near at one sample, with the room it is given and the
+    // parts of the body that may come near enough to it to pay.
+    struct Candidate {
+        const LevelView::Box* box = nullptr;
+        float extra = 0.0f;
+        float free = 0.0f;        // Free(extra)
+        float penaltyEnd = 0.0f;  // where the penalty for it ends
+        bool spine = false;       // whether the spine may come near enough
+        size_t segments = 0, segmentsEnd = 0;  // the chain's segments that may: in nearSegments_
+    };
+    void AddCandidate(const LevelView::Box& box, float extra, const LevelView::Box& spines);
+    // Fills nearby_ and the candidates of each sample for a plan whose aims lie within `aims`.
     void LookAround(const Body& body, const LevelView::Box& aims);
     // What a plan's samples share whatever the aim: the part of each path point that does not
     // depend on the aim, and where each mover that ignores the body will be.
@@ -83,14 +96,18 @@ private:
         bool coasting = false;   // before the reaction time: the body flies on, at `from`
         glm::vec3 from{0.0f};    // the path point less its aim's part
         glm::vec3 perAim{0.0f};  // the aim's weight on each axis
+        LevelView::Box spine;    // where the spine is for all the plan's aims
     };
     void PrepareSamples(const Body& body);
+    // Predicts the movers and picks, at each sample, those that some aim's path may come near.
     void PredictMovers();
     // Where the spine is at sample k (from 1) after the body turns to `aim`, as the pilot expects it.
     glm::vec3 Path(glm::vec3 aim, int k) const;
     // How far from a box (given `extra` room) the body is out of its reach.
     float Free(float extra) const;
-    float Danger(const Body& body, glm::vec3 aim, float limit) const;
+    // The room a mover is given.
+    float MoverClearance() const { return clearance + 0.6f; }
+    float Danger(glm::vec3 aim, float limit) const;
     void Steer(JetPack& jetpack, const Body& body, glm::vec3 desired);
     // The plan `aim` as the skill acts on it: off by the aim's wander, and only after the reaction time.
     void Intend(glm::vec3 aim);
@@ -98,7 +115,16 @@ private:
     void Release();
 
     LevelView view_;
+    Body body_;
     Nearby nearby_;
+    ChainReach chain_;
+    // The candidates of sample k (from 1): obstacles first, then lasers, each in nearby_'s order.
+    std::vector<Candidate> candidates_;
+    std::vector<size_t> sampleCandidates_;  // where sample k's candidates start: [k - 1]
+    std::vector<uint32_t> nearSegments_;    // indices into chain_.offsets()
+    std::vector<uint32_t> segmentScratch_;
+    std::vector<size_t> moverCandidates_;   // indices into nearby_.movers, by sample as above
+    std::vector<size_t> sampleMovers_;
     std::vector<Sample> pathSamples_;
     std::vector<glm::vec3> moverAt_;  // [mover * samples + k - 1]; unused for homing movers
     engine::Ref<engine::GameObject> level_;

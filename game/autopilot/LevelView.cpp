@@ -47,16 +47,6 @@ void Walk(GameObject& o, LevelRole* above, const F& visit) {
 
 }  // namespace
 
-float LevelView::Box::Distance(glm::vec3 p) const {
-    const glm::vec3 d = glm::max(glm::max(min - p, p - max), glm::vec3(0.0f));
-    return glm::length(d);
-}
-
-float LevelView::Box::Distance(const Box& other) const {
-    const glm::vec3 d = glm::max(glm::max(min - other.max, other.min - max), glm::vec3(0.0f));
-    return glm::length(d);
-}
-
 glm::vec3 LevelView::Mover::Predict(float t, glm::vec3 chased) const {
     if (motion == Motion::Homes) {
         const float speed = glm::length(velocity);

@@ -2,6 +2,8 @@
 #include "engine/scene/Ref.h"
 #include "game/level/LevelRole.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -19,9 +21,13 @@ class LevelView {
 public:
     struct Box {
         glm::vec3 min{0.0f}, max{0.0f};
-        float Distance(glm::vec3 p) const;
+        float Distance(glm::vec3 p) const {
+            return glm::length(glm::max(glm::max(min - p, p - max), glm::vec3(0.0f)));
+        }
         // The distance to the nearest point of another box (0 when they touch or overlap).
-        float Distance(const Box& other) const;
+        float Distance(const Box& other) const {
+            return glm::length(glm::max(glm::max(min - other.max, other.min - max), glm::vec3(0.0f)));
+        }
     };
     // A missile, a meteor: anything solid that moves.
     struct Mover {

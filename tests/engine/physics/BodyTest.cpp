@@ -207,4 +207,28 @@ TEST_F(Body, CollidersOnChildrenJoinTheBodyAndSetItsCentreOfMass) {
     EXPECT_NEAR(glm::length(left.transform().position() - right.transform().position()), 2.0f, 1e-4f);
 }
 
+// The child's body comes first in the simulation's order, so the parent's write after it moves it
+// again: it must still end where its own simulation put it, under a turned and scaled holder.
+TEST_F(Body, ABodyUnderAnotherBodyEndsWhereItsSimulationPutIt) {
+    auto& holder = Object("holder");
+    holder.transform().SetLocalEulerAngles({0, 30, 0});
+    holder.transform().SetLocalScale(glm::vec3(2.0f));
+    auto& outer = world->CreateObject("outer", &holder);
+    outer.transform().SetLocalPosition({0, 3, 0});
+    auto& inner = world->CreateObject("inner", &outer);
+    inner.transform().SetLocalPosition({2, 0, 0});
+    inner.AddComponent<SphereCollider>().radius = 0.25f;
+    Rigidbody& innerBody = inner.AddComponent<Rigidbody>();
+    outer.AddComponent<SphereCollider>().radius = 0.25f;
+    Rigidbody& outerBody = outer.AddComponent<Rigidbody>();
+    outerBody.useGravity = false;
+    Steps(1);
+    outerBody.SetVelocity({1, 0, 0});
+    outerBody.SetAngularVelocity({0, 1, 0});
+    Steps(30);
+    for (Rigidbody* rb : {&innerBody, &outerBody})
+        EXPECT_LT(glm::length(rb->transform().position() - rb->worldCenterOfMass()), 1e-4f) << rb->gameObject().name();
+    EXPECT_LT(innerBody.transform().position().y, 5.0f);  // it fell on its own
+}
+
 }  // namespace

@@ -1,0 +1,46 @@
+#include "game/autopilot/ChainReach.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+namespace game {
+
+void ChainReach::Build(const std::vector<glm::vec3>& offsets) {
+    offsets_ = offsets;
+    runs_.clear();
+    bounds_ = {glm::vec3(0.0f), glm::vec3(0.0f)};
+    for (size_t begin = 0; begin < offsets_.size(); begin += kRun) {
+        Run run{{offsets_[begin], offsets_[begin]}, begin, std::min(begin + kRun, offsets_.size())};
+        for (size_t i = begin; i < run.end; ++i) {
+            run.bounds.min = glm::min(run.bounds.min, offsets_[i]);
+            run.bounds.max = glm::max(run.bounds.max, offsets_[i]);
+        }
+        bounds_.min = glm::min(bounds_.min, run.bounds.min);
+        bounds_.max = glm::max(bounds_.max, run.bounds.max);
+        runs_.push_back(run);
+    }
+}
+
+void ChainReach::Near(const LevelView::Box& box, const LevelView::Box& spines, float zeroFrom,
+                      std::vector<uint32_t>& near) const {
+    near.clear();
+    auto reach = [&](const LevelView::Box& part) {
+        return box.Distance(LevelView::Box{spines.min + part.min, spines.max + part.max});
+    };
+    for (const Run& run : runs_) {
+        if (reach(run.bounds) >= zeroFrom) continue;
+        for (size_t i = run.begin; i < run.end; ++i)
+            if (!(reach({offsets_[i], offsets_[i]}) >= zeroFrom)) near.push_back(static_cast<uint32_t>(i));
+    }
+}
+
+float ChainReach::Nearest(glm::vec3 toward, float nearest) const {
+    // A run no nearer than the nearest so far leaves it as it is: std::min keeps the first of equals.
+    for (const Run& run : runs_) {
+        if (run.bounds.Distance(toward) >= nearest) continue;
+        for (size_t i = run.begin; i < run.end; ++i) nearest = std::min(nearest, glm::length(toward - offsets_[i]));
+    }
+    return nearest;
+}
+
+}  // namespace game

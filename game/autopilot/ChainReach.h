@@ -1,0 +1,58 @@
+#pragma once
+#include "game/autopilot/LevelView.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <span>
+#include <vector>
+
+namespace game {
+
+// The chain that hangs behind the spine, as offsets from the spine, kept in short runs of
+// neighbouring segments with the bounds of each run. A check that sums a cost over the chain, or
+// looks for its nearest part, passes over the segments whose bounds prove that they cannot add
+// anything: the bound is worked out from the same float values the check itself would use (float
+// rounding keeps the order of sums), so the answer is the one a look at every segment gives, to the bit.
+class ChainReach {
+public:
+    static constexpr size_t kRun = 4;  // segments per run
+
+    void Build(const std::vector<glm::vec3>& offsets);
+
+    const std::vector<glm::vec3>& offsets() const { return offsets_; }
+    // The bounds of the spine (the origin) and the whole chain.
+    const LevelView::Box& bounds() const { return bounds_; }
+
+    // Sets `near` to the offsets (their indices, in the chain's order) that may come nearer to `box`
+    // than `zeroFrom` with the spine anywhere in `spines`: every other one is at least that far from
+    // the box for each of those spines.
+    void Near(const LevelView::Box& box, const LevelView::Box& spines, float zeroFrom,
+              std::vector<uint32_t>& near) const;
+
+    // `sum` plus cost(box.Distance(spine + offset)) for the offsets listed, added in their order.
+    template <class Cost>
+    float Sum(float sum, const LevelView::Box& box, glm::vec3 spine, std::span<const uint32_t> listed,
+              const Cost& cost) const {
+        for (uint32_t i : listed) sum += cost(box.Distance(spine + offsets_[i]));
+        return sum;
+    }
+
+    // std::min of `nearest` and glm::length(toward - offset) over the chain, in its order: the
+    // distance from the chain's nearest segment to a point `toward` relative to the spine.
+    float Nearest(glm::vec3 toward, float nearest) const;
+
+    // No more than glm::length(toward - offset) for the spine (offset 0) and for every offset.
+    float LeastDistance(glm::vec3 toward) const { return bounds_.Distance(toward); }
+
+private:
+    struct Run {
+        LevelView::Box bounds;
+        size_t begin = 0, end = 0;
+    };
+    std::vector<glm::vec3> offsets_;
+    std::vector<Run> runs_;
+    LevelView::Box bounds_;
+};
+
+}  // namespace game
