@@ -86,11 +86,14 @@ void ParticleSystem::FireBursts(float from, float to) {
 
 void ParticleSystem::Simulate(float dt) {
     if (particles_.empty() || dt <= 0.0f) return;
-    glm::vec3 gravity = kGravity * gravityModifier;
-    if (!worldSpace) gravity = glm::inverse(transform().rotation()) * gravity;
-    steps_.push_back({dt, gravity * dt});
-    for (Particle& p : particles_) p.age += dt;
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    steps_.push_back({dt, gravityModifier, !worldSpace, worldSpace ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f) : transform().rotation(), {}});
+    size_t dead = 0;
+    for (Particle& p : particles_) {
+        p.age += dt;
+        if (p.age >= p.lifetime) ++dead;
+    }
+    for (; dead > 0 && particles_.front().age >= particles_.front().lifetime; --dead) particles_.pop_front();
+    if (dead > 0) std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     // Steps before the oldest particle's next one are no one's any more.
     uint64_t oldest = particles_.empty() ? stepBase_ + steps_.size() : particles_.front().flown;
     for (; stepBase_ < oldest; ++stepBase_) steps_.pop_front();
@@ -98,6 +101,11 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Fly() const {
+    for (Step& s : steps_) {
+        glm::vec3 gravity = kGravity * s.gravityModifier;
+        if (s.local) gravity = glm::inverse(s.rotation) * gravity;
+        s.gravityStep = gravity * s.dt;
+    }
     const uint64_t end = stepBase_ + steps_.size();
     for (Particle& p : particles_) {
         for (uint64_t i = p.flown; i < end; ++i) {

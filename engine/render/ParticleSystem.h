@@ -2,6 +2,7 @@
 #include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <cstdint>
@@ -89,14 +90,19 @@ private:
     // Applies the steps of flight not yet applied to each particle.
     void Fly() const;
 
-    // One frame's flight: every particle added velocity += gravityStep, then position += velocity * dt.
+    // One frame's flight: every particle adds velocity += gravity * dt, then position += velocity * dt,
+    // gravity turned into the emitter's space for local particles.
     struct Step {
         float dt;
-        glm::vec3 gravityStep;
+        float gravityModifier;
+        bool local;
+        glm::quat rotation;     // the emitter's, for local particles
+        glm::vec3 gravityStep;  // gravity * dt, worked out by Fly
     };
     static constexpr size_t kMaxPendingSteps = 256;  // past this, flight is applied at once
 
-    mutable std::vector<Particle> particles_;
+    // Oldest first: with one lifetime for all they also die first.
+    mutable std::deque<Particle> particles_;
     mutable std::deque<Step> steps_;  // not yet applied to every particle; the first is step number stepBase_
     mutable uint64_t stepBase_ = 0;
     float spreadAngle_ = -1.0f, spread_ = 0.0f;  // the cone's tangent, for the angle it was worked out for
