@@ -1,4 +1,4 @@
-// Bodies and colliders: from the components to Bullet before the step, and back after it.
+// Bodies and colliders: from the components to Bullet before the step.
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsImpl.h"
@@ -491,95 +491,6 @@ void PhysicsWorld::Impl::ApplyForces(float step) {
         j.projectionImpulse = btVector3(0, 0, 0);  // the step's projections add theirs
         j.driveTorque = btVector3(0, 0, 0);
         if (j.constraint && j.constraint->hasDrives()) j.driveTorque = j.constraint->ApplyDrives(step);
-    }
-}
-
-// The placement of a parent as a body's transform takes it in SetPositionAndRotation, worked
-// out once for all the bodies below it: the same operations in the same order, so the same result.
-void PhysicsWorld::Impl::ParentPlacement::Take(const Transform& of, uint64_t writeBack) {
-    parent = &of;
-    version = of.version();
-    pass = writeBack;
-    levels.clear();
-    for (const Transform* t = &of; t; t = t->parent()) {
-        glm::vec3 position = t->localPosition(), scale = t->localScale();
-        levels.push_back({t->localRotation(), position, scale, SameBits(position, glm::vec3(0.0f)),
-                          scale == glm::vec3(1.0f)});
-    }
-    std::reverse(levels.begin(), levels.end());
-    glm::quat rotation = levels[0].rotation;  // the world rotation, composed from the root down
-    for (size_t i = 1; i < levels.size(); ++i) rotation = rotation * levels[i].rotation;
-    inverseRotation = glm::inverse(rotation);
-    for (Level& l : levels) l.rotation = glm::inverse(l.rotation);
-}
-
-// Taking away a position of +0 and dividing by a scale of 1 give back what they are given, to the bit.
-glm::vec3 PhysicsWorld::Impl::ParentPlacement::ToLocal(glm::vec3 p) const {
-    auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    for (const Level& l : levels) {
-        p = l.rotation * (l.atOrigin ? p : p - l.position);
-        if (!l.unitScale) p = {safeDiv(p.x, l.scale.x), safeDiv(p.y, l.scale.y), safeDiv(p.z, l.scale.z)};
-    }
-    return p;
-}
-
-void PhysicsWorld::Impl::Place(Transform& t, glm::vec3 position, glm::quat rotation) {
-    Transform* parent = t.parent();
-    if (!parent) {
-        t.SetPositionAndRotation(position, rotation);
-        return;
-    }
-    // A placement taken in this write-back holds while nothing on the parent's chain moved since:
-    // a nested body's write moves the parent's version.
-    ParentPlacement* placement = nullptr;
-    ParentPlacement* spare = nullptr;
-    for (ParentPlacement& p : parentPlacements) {
-        if (p.pass != writeBackPass) spare = &p;
-        else if (p.parent == parent) placement = &p;
-    }
-    if (!placement || placement->version != parent->version()) {
-        if (!placement) placement = spare ? spare : &parentPlacements.emplace_back();
-        placement->Take(*parent, writeBackPass);
-    }
-    t.SetLocalPosition(placement->ToLocal(position));
-    t.SetLocalRotation(placement->inverseRotation * rotation);
-}
-
-void PhysicsWorld::Impl::WriteBack() {
-    ++writeBackPass;
-    auto write = [this](BodyRecord& b) {
-        const btTransform& tr = b.body->getWorldTransform();
-        glm::quat q = ToGlm(tr.getRotation());
-        glm::vec3 p = ToGlm(tr.getOrigin()) - q * b.centerOfMass;
-        Transform& t = b.owner->transform();
-        Place(t, p, q);
-        b.writtenPosition = p;
-        b.writtenRotation = q;
-        b.version = t.version();
-    };
-    for (auto& rec : bodies) {
-        BodyRecord& b = *rec;
-        if (!b.inWorld || (b.isKinematic && !b.kinematicMoved)) continue;
-        b.kinematicMoved = false;
-        write(b);
-    }
-    // A body under another body was shifted by its parent's write if that came later: write it again,
-    // until no write moves anything (one round per level of nesting).
-    for (bool again = true; again;) {
-        again = false;
-        for (auto& rec : bodies) {
-            BodyRecord& b = *rec;
-            if (!b.inWorld || b.isKinematic || b.owner->transform().version() == b.version) continue;
-            write(b);
-            again = true;
-        }
-    }
-    for (auto& rec : bodies) {
-        BodyRecord& b = *rec;
-        if (!b.inWorld) continue;
-        for (auto* list : {&b.solids, &b.triggers})
-            for (ColliderRecord* c : *list) c->version = c->onBodyObject ? b.version : c->owner->transform().version();
-        FollowBody(b);
     }
 }
 
