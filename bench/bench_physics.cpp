@@ -188,7 +188,7 @@ struct RawWorld {
         for (size_t i = 0; i < links.size(); ++i) {
             links[i].constraint->setJointFeedback(&feedback[i]);
             world.addConstraint(links[i].constraint.get(), true);
-            joints.push_back({links[i].constraint.get(), i > 0, true});  // from the jetpack down
+            joints.push_back({links[i].constraint.get(), i > 0, true, nullptr});  // from the jetpack down
         }
         chain = engine::ChainProjection(joints);
     }

@@ -21,7 +21,7 @@ LANES_INLINE Lanes InertiaAbout(const btMatrix3x3& inertia, const Matrix& basis)
 // Only the three components: the spare fourth is left as it was.
 void SetAngularVelocity(btRigidBody& body, Lanes w) {
     btVector3 v = body.getAngularVelocity();
-    v[0] = w[0], v[1] = w[1], v[2] = w[2];
+    StoreInto(v, w);
     body.setAngularVelocity(v);
 }
 
@@ -46,10 +46,7 @@ btVector3 DriveConstraint::ApplyDrives(btScalar h) {
     // Only the joint frames' orientations matter here: their bases, as btTransform's product has them.
     const Matrix basisA = Product(Load(a.getCenterOfMassTransform().getBasis()), Load(getFrameOffsetA().getBasis()));
     const Matrix basisB = Product(Load(b.getCenterOfMassTransform().getBasis()), Load(getFrameOffsetB().getBasis()));
-    btQuaternion rotationA, rotationB;
-    Store(basisA).getRotation(rotationA);
-    Store(basisB).getRotation(rotationB);
-    btQuaternion relative = rotationA.inverse() * rotationB;
+    btQuaternion relative = Rotation(basisA).inverse() * Rotation(basisB);
     if (relative.getW() < 0) relative = -relative;
     btVector3 v(relative.getX(), relative.getY(), relative.getZ());
     btScalar s = v.length();

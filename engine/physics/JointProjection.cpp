@@ -30,9 +30,9 @@ const Matrix kZero{};
 // Each entry is the dense row-by-column sum with the term of the zero on [r]x's diagonal left out:
 // that term is a signed zero, so the entry keeps its value, and only the sign of an entry that
 // comes out zero can differ, which Response does not pass on.
-LANES_INLINE Matrix SkewTimes(const btVector3& r, const btMatrix3x3& inertia) {
-    const btScalar x = r.x(), y = r.y(), z = r.z();
-    const Lanes i0 = Load(inertia[0]), i1 = Load(inertia[1]), i2 = Load(inertia[2]);
+LANES_INLINE Matrix SkewTimes(Lanes r, const Matrix& inertia) {
+    const btScalar x = r[0], y = r[1], z = r[2];
+    const Lanes i0 = inertia.row[0], i1 = inertia.row[1], i2 = inertia.row[2];
     return {{i1 * Splat(-z) + i2 * Splat(y), i0 * Splat(z) + i2 * Splat(-x), i0 * Splat(-y) + i1 * Splat(x)}};
 }
 
@@ -41,9 +41,9 @@ LANES_INLINE Matrix SkewTimes(const btVector3& r, const btMatrix3x3& inertia) {
 // product with [q]x leaves out the term of its diagonal zero as SkewTimes does. Where the product
 // comes out zero, whatever its sign, m - 0 and 0 - 0 are what the dense product gives: the
 // difference never gets out.
-LANES_INLINE Matrix Response(btScalar m, const Matrix& turn, const btVector3& q) {
+LANES_INLINE Matrix Response(btScalar m, const Matrix& turn, Lanes q) {
     if (m == 0) return kZero;
-    const btScalar x = q.x(), y = q.y(), z = q.z();
+    const btScalar x = q[0], y = q[1], z = q[2];
     // Column j of [q]x without its zero, against the entries of a row of turn that meet it.
     const Lanes first{z, -z, y, 0}, second{-y, x, -x, 0};
     const Lanes unit[3] = {{m, 0, 0, 0}, {0, m, 0, 0}, {0, 0, m, 0}};
@@ -73,8 +73,31 @@ LANES_INLINE Matrix InverseTimes(const Matrix& columns, const Matrix& b) {
     };
     return {{row(0), row(1), row(2)}};
 }
-LANES_INLINE Lanes InverseTimes(const Matrix& columns, Lanes v) {
-    return columns.row[0] * Splat(v[0]) + columns.row[1] * Splat(v[1]) + columns.row[2] * Splat(v[2]);
+
+// A joint frame's origin relative to the centre of mass of its body: btTransform's product, less the
+// body's origin.
+LANES_INLINE Lanes Anchor(const btRigidBody& body, const btTransform& frame) {
+    const btTransform& at = body.getCenterOfMassTransform();
+    const Lanes origin = Load(at.getOrigin());
+    return Apply(Load(at.getBasis()), Load(frame.getOrigin())) + origin - origin;
+}
+
+// A body's velocity at a point relative to its centre of mass: btRigidBody::getVelocityInLocalPoint.
+LANES_INLINE Lanes VelocityAt(const btRigidBody& body, Lanes at) {
+    return Load(body.getLinearVelocity()) + Cross(Load(body.getAngularVelocity()), at);
+}
+
+// btRigidBody::applyImpulse's arithmetic, `inertia` being the body's inverse inertia.
+LANES_INLINE void ApplyImpulse(btRigidBody& body, const Matrix& inertia, Lanes impulse, Lanes at) {
+    if (body.getInvMass() == 0) return;
+    const Lanes linear = impulse * Load(body.getLinearFactor());
+    btVector3 velocity = body.getLinearVelocity();
+    StoreInto(velocity, Load(velocity) + linear * Splat(body.getInvMass()));
+    body.setLinearVelocity(velocity);
+    const Lanes turn = Apply(inertia, Cross(at, linear)) * Load(body.getAngularFactor());
+    btVector3 angular = body.getAngularVelocity();
+    StoreInto(angular, Load(angular) + turn);
+    body.setAngularVelocity(angular);
 }
 
 }  // namespace
@@ -87,15 +110,16 @@ void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& l
     const btTransform& nearFrame = moveOwn ? c.getFrameOffsetB() : c.getFrameOffsetA();
     const btTransform& nearCom = nearBody.getCenterOfMassTransform();
     btTransform farCom = farBody.getCenterOfMassTransform();
-    const btMatrix3x3 nearBasis = nearCom.getBasis() * nearFrame.getBasis();
-    const btVector3 nearOrigin = nearCom(nearFrame.getOrigin());
-    btVector3 farOrigin;
+    // The near joint frame as btTransform's product has it; its axes by rows.
+    const Matrix nearBasis = Product(Load(nearCom.getBasis()), Load(nearFrame.getBasis()));
+    const Lanes nearOrigin = Apply(Load(nearCom.getBasis()), Load(nearFrame.getOrigin())) + Load(nearCom.getOrigin());
+    Lanes farOrigin;
     bool moved = false, turned = false;
 
     bool angularLocked = Locked(layout, 3) && Locked(layout, 4) && Locked(layout, 5);
     if (angularLocked) {
         btQuaternion nearRotation;
-        nearBasis.getRotation(nearRotation);
+        Store(nearBasis).getRotation(nearRotation);
         btTransform farJoint = farCom * farFrame;
         btQuaternion error = nearRotation.inverse() * farJoint.getRotation();
         float angle = 2.0f * std::acos(std::min(1.0f, std::abs(error.getW())));
@@ -105,19 +129,19 @@ void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& l
             farJoint = farCom * farFrame;
             turned = moved = true;
         }
-        farOrigin = farJoint.getOrigin();
+        farOrigin = Load(farJoint.getOrigin());
     } else {
-        farOrigin = farCom(farFrame.getOrigin());  // only the frame's origin: its turn is not judged
+        // Only the frame's origin: its turn is not judged.
+        farOrigin = Apply(Load(farCom.getBasis()), Load(farFrame.getOrigin())) + Load(farCom.getOrigin());
     }
     // The drift along the locked linear axes of the joint frame.
-    btVector3 drift = farOrigin - nearOrigin;
-    btVector3 lockedDrift(0, 0, 0);
-    for (int i = 0; i < 3; ++i) {
-        btVector3 axis = nearBasis.getColumn(i);
-        if (Locked(layout, i)) lockedDrift += axis * drift.dot(axis);
-    }
-    if (lockedDrift.length() > distance) {
-        farCom.setOrigin(farCom.getOrigin() - lockedDrift);
+    const Lanes drift = farOrigin - nearOrigin;
+    const Matrix axes = Transposed(nearBasis);
+    Lanes lockedDrift{0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        if (Locked(layout, i)) lockedDrift += axes.row[i] * Splat(Dot(drift, axes.row[i]));
+    if (btSqrt(Dot(lockedDrift, lockedDrift)) > distance) {
+        farCom.setOrigin(farCom.getOrigin() - Store(lockedDrift));
         moved = true;
     }
     if (!moved) return;
@@ -134,8 +158,9 @@ struct ChainProjection::Row {
     const btTransform* frameAfter = nullptr;
     bool active = false;  // anchors meet
     bool ownIsNext = false;
+    btVector3* impulseSum = nullptr;
     // Worked out afresh on every call.
-    btVector3 atBefore, atAfter;  // the anchor relative to each body's centre of mass
+    Lanes atBefore, atAfter;  // the anchor relative to each body's centre of mass
     Matrix turnBefore, turnAfter;  // the anchor's cross-product matrix times each body's inverse inertia
     Matrix upper;  // the elimination's factor towards the next joint
     Lanes rhs;     // and its right-hand side; the joint's impulse after the back substitution
@@ -147,7 +172,7 @@ ChainProjection& ChainProjection::operator=(ChainProjection&&) noexcept = defaul
 ChainProjection::~ChainProjection() = default;
 
 ChainProjection::ChainProjection(const std::vector<ChainJoint>& joints)
-    : rows_(joints.size()), onOwn_(joints.size(), btVector3(0, 0, 0)) {
+    : rows_(joints.size()) {
     for (size_t i = 0; i < joints.size(); ++i) {
         DriveConstraint& c = *joints[i].constraint;
         const bool ownIsNext = joints[i].ownIsNext;
@@ -158,23 +183,22 @@ ChainProjection::ChainProjection(const std::vector<ChainJoint>& joints)
         r.frameBefore = ownIsNext ? &c.getFrameOffsetB() : &c.getFrameOffsetA();
         r.active = joints[i].anchorsMeet;
         r.ownIsNext = ownIsNext;
+        r.impulseSum = joints[i].impulseSum;
         assert(i == 0 || r.before == rows_[i - 1].after);  // each joint shares a body with the next
     }
 }
 
-const std::vector<btVector3>& ChainProjection::ProjectVelocities() {
+void ChainProjection::ProjectVelocities() {
     const size_t n = rows_.size();
     // Each joint's anchors, relative to the centres of mass, and what every response at them
     // starts from. A body's inverse inertia is only read when it has a mass to respond with.
     for (Row& r : rows_) {
         if (!r.active) continue;
-        const btTransform& after = r.after->getCenterOfMassTransform();
-        const btTransform& before = r.before->getCenterOfMassTransform();
-        r.atAfter = after(r.frameAfter->getOrigin()) - after.getOrigin();
-        r.atBefore = before(r.frameBefore->getOrigin()) - before.getOrigin();
-        if (r.after->getInvMass() != 0) r.turnAfter = SkewTimes(r.atAfter, r.after->getInvInertiaTensorWorld());
+        r.atAfter = Anchor(*r.after, *r.frameAfter);
+        r.atBefore = Anchor(*r.before, *r.frameBefore);
+        if (r.after->getInvMass() != 0) r.turnAfter = SkewTimes(r.atAfter, Load(r.after->getInvInertiaTensorWorld()));
         if (r.before->getInvMass() != 0)
-            r.turnBefore = SkewTimes(r.atBefore, r.before->getInvInertiaTensorWorld());
+            r.turnBefore = SkewTimes(r.atBefore, Load(r.before->getInvInertiaTensorWorld()));
     }
     // Forward elimination: diag_i = A_ii - A_i,i-1 * upper_i-1, where upper_i = diag_i^-1 * A_i,i+1.
     // A joint's `before` body is the previous joint's `after` body, so the coupling responses of
@@ -187,9 +211,8 @@ const std::vector<btVector3>& ChainProjection::ProjectVelocities() {
             continue;
         }
         const btScalar massAfter = r.after->getInvMass(), massBefore = r.before->getInvMass();
-        btVector3 slip = r.after->getVelocityInLocalPoint(r.atAfter) - r.before->getVelocityInLocalPoint(r.atBefore);
         Matrix diag = Sum(Response(massAfter, r.turnAfter, r.atAfter), Response(massBefore, r.turnBefore, r.atBefore));
-        Lanes b = Load(-slip);
+        Lanes b = -(VelocityAt(*r.after, r.atAfter) - VelocityAt(*r.before, r.atBefore));  // minus the slip
         if (i > 0 && rows_[i - 1].active) {
             const Row& previous = rows_[i - 1];
             const Matrix lower = Negated(Response(massBefore, r.turnBefore, previous.atAfter));
@@ -200,22 +223,19 @@ const std::vector<btVector3>& ChainProjection::ProjectVelocities() {
         r.upper = i + 1 < n && rows_[i + 1].active
                       ? InverseTimes(inverse, Negated(Response(massAfter, r.turnAfter, rows_[i + 1].atBefore)))
                       : kZero;
-        r.rhs = InverseTimes(inverse, b);
+        r.rhs = ApplyColumns(inverse, b);
     }
     // Back substitution, in place.
     for (size_t k = n; k-- > 1;) rows_[k - 1].rhs -= Apply(rows_[k - 1].upper, rows_[k].rhs);
-    for (size_t i = 0; i < n; ++i) {
-        const Row& r = rows_[i];
+    for (const Row& r : rows_) {
         if (!r.active) {
-            onOwn_[i] = btVector3(0, 0, 0);
+            if (r.impulseSum) *r.impulseSum += btVector3(0, 0, 0);  // as for a joint with no impulse
             continue;
         }
-        const btVector3 impulse = Store(r.rhs);
-        r.after->applyImpulse(impulse, r.atAfter);
-        r.before->applyImpulse(-impulse, r.atBefore);
-        onOwn_[i] = r.ownIsNext ? impulse : -impulse;
+        ApplyImpulse(*r.after, Load(r.after->getInvInertiaTensorWorld()), r.rhs, r.atAfter);
+        ApplyImpulse(*r.before, Load(r.before->getInvInertiaTensorWorld()), -r.rhs, r.atBefore);
+        if (r.impulseSum) *r.impulseSum += Store(r.ownIsNext ? r.rhs : -r.rhs);
     }
-    return onOwn_;
 }
 
 }  // namespace engine

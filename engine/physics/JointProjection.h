@@ -17,6 +17,7 @@ struct ChainJoint {
     DriveConstraint* constraint;
     bool ownIsNext;    // the joint's own body is the one it shares with the next joint
     bool anchorsMeet;  // all three linear axes locked
+    btVector3* impulseSum;  // where the impulses the projection puts on the own body add up; may be null
 };
 
 // A chain of joints and the room its velocity projection works in, kept from step to step so that
@@ -33,14 +34,13 @@ public:
     // that leave no relative velocity at any of them, found together (a block-tridiagonal solve,
     // one block per joint) and applied to both bodies of each joint. That is the projection of the
     // velocities onto the joints that changes the kinetic energy least: it never adds energy, and
-    // it carries the load the iterative solver left behind. Returns, per joint, the impulse put on
-    // its own body (valid until the next call).
-    const std::vector<btVector3>& ProjectVelocities();
+    // it carries the load the iterative solver left behind. Each joint's impulse on its own body
+    // is added to its impulseSum.
+    void ProjectVelocities();
 
 private:
     struct Row;
     std::vector<Row> rows_;
-    std::vector<btVector3> onOwn_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // add), so the results are the same bits; the fourth lane is spare. Only engine/physics sources
 // include this header.
 #include <LinearMath/btMatrix3x3.h>
+#include <LinearMath/btQuaternion.h>
 
 #include <cstring>
 
@@ -24,15 +25,22 @@ LANES_INLINE Lanes Load(const btVector3& v) {
 }
 LANES_INLINE btVector3 Store(Lanes v) { return btVector3(v[0], v[1], v[2]); }
 LANES_INLINE Lanes Splat(btScalar s) { return Lanes{s, s, s, s}; }
+// Lanes a, b, c, d of u then v (0-3 are u's, 4-7 are v's).
+template <int a, int b, int c, int d>
+LANES_INLINE Lanes Mix(Lanes u, Lanes v) {
+#if defined(__clang__)
+    return __builtin_shufflevector(u, v, a, b, c, d);
+#else
+    typedef int Indices __attribute__((vector_size(4 * sizeof(int))));
+    return __builtin_shuffle(u, v, Indices{a, b, c, d});
+#endif
+}
+// The three components of v into a btVector3 whose spare fourth stays as it was.
+LANES_INLINE void StoreInto(btVector3& to, Lanes v) { to[0] = v[0], to[1] = v[1], to[2] = v[2]; }
 // (v[a], v[b], v[c], spare)
 template <int a, int b, int c>
 LANES_INLINE Lanes Swizzle(Lanes v) {
-#if defined(__clang__)
-    return __builtin_shufflevector(v, v, a, b, c, 3);
-#else
-    typedef int Indices __attribute__((vector_size(4 * sizeof(int))));
-    return __builtin_shuffle(v, Indices{a, b, c, 3});
-#endif
+    return Mix<a, b, c, 3>(v, v);
 }
 // As btVector3::dot and btVector3::cross.
 LANES_INLINE btScalar Dot(Lanes a, Lanes b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -69,16 +77,46 @@ LANES_INLINE Matrix Product(const Matrix& a, const Matrix& b) {
     return {{row(a.row[0]), row(a.row[1]), row(a.row[2])}};
 }
 LANES_INLINE Matrix Transposed(const Matrix& m) {
-    auto column = [&](int i) { return Lanes{m.row[0][i], m.row[1][i], m.row[2][i], 0}; };
-    return {{column(0), column(1), column(2)}};
+    const Lanes zero{0, 0, 0, 0};
+    const Lanes xy01 = Mix<0, 4, 1, 5>(m.row[0], m.row[1]), z01 = Mix<2, 6, 3, 7>(m.row[0], m.row[1]);
+    const Lanes xy2 = Mix<0, 4, 1, 5>(m.row[2], zero), z2 = Mix<2, 6, 3, 7>(m.row[2], zero);
+    return {{Mix<0, 1, 4, 5>(xy01, xy2), Mix<2, 3, 6, 7>(xy01, xy2), Mix<0, 1, 4, 5>(z01, z2)}};
 }
 // m * v from m's columns: the same sums as the rows' dot products.
 LANES_INLINE Lanes ApplyColumns(const Matrix& columns, Lanes v) {
     return columns.row[0] * Splat(v[0]) + columns.row[1] * Splat(v[1]) + columns.row[2] * Splat(v[2]);
 }
-// m * v: the rows' dot products.
+// m * v: the rows' dot products, the products of each summed in order as btVector3::dot sums them.
 LANES_INLINE Lanes Apply(const Matrix& m, Lanes v) {
-    return Lanes{Dot(m.row[0], v), Dot(m.row[1], v), Dot(m.row[2], v), 0};
+    const Matrix products = Transposed({{m.row[0] * v, m.row[1] * v, m.row[2] * v}});
+    return products.row[0] + products.row[1] + products.row[2];
+}
+
+// The rotation of an orthonormal basis: btMatrix3x3::getRotation's arithmetic, without the trip
+// through a btMatrix3x3.
+inline btQuaternion Rotation(const Matrix& m) {
+    alignas(16) btScalar e[3][4];
+    std::memcpy(e, m.row, sizeof e);
+    const btScalar trace = e[0][0] + e[1][1] + e[2][2];
+    btScalar t[4];
+    if (trace > btScalar(0.0)) {
+        btScalar s = btSqrt(trace + btScalar(1.0));
+        t[3] = s * btScalar(0.5);
+        s = btScalar(0.5) / s;
+        t[0] = (e[2][1] - e[1][2]) * s;
+        t[1] = (e[0][2] - e[2][0]) * s;
+        t[2] = (e[1][0] - e[0][1]) * s;
+    } else {
+        const int i = e[0][0] < e[1][1] ? (e[1][1] < e[2][2] ? 2 : 1) : (e[0][0] < e[2][2] ? 2 : 0);
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        btScalar s = btSqrt(e[i][i] - e[j][j] - e[k][k] + btScalar(1.0));
+        t[i] = s * btScalar(0.5);
+        s = btScalar(0.5) / s;
+        t[3] = (e[k][j] - e[j][k]) * s;
+        t[j] = (e[j][i] + e[i][j]) * s;
+        t[k] = (e[k][i] + e[i][k]) * s;
+    }
+    return btQuaternion(t[0], t[1], t[2], t[3]);
 }
 
 }  // namespace engine::lanes

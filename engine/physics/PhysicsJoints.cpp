@@ -3,6 +3,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/JointProjection.h"
+#include "engine/physics/Lanes.h"
 #include "engine/physics/PhysicsImpl.h"
 
 #include <algorithm>
@@ -267,6 +268,7 @@ void PhysicsWorld::Impl::SyncJoints() {
 
 std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks(float step) {
     std::vector<Break> broken;
+    const lanes::Lanes perStep = lanes::Splat(btScalar(1.0) / step);  // as btVector3's division
     for (auto& rec : joints) {
         JointRecord& j = *rec;
         Joint& joint = *j.owner;
@@ -279,19 +281,22 @@ std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks(float ste
             else if (joint.breakTorque <= 0.0f)
                 j.broken = true, threshold = joint.breakTorque;
         } else {
+            using namespace lanes;
             const DriveConstraint& c = *j.constraint;
             // What the solver transmitted, plus what the projection added at the anchor.
-            btVector3 force = j.feedback.m_appliedForceBodyA + j.projectionImpulse / step;
+            const Lanes force = Load(j.feedback.m_appliedForceBodyA) + Load(j.projectionImpulse) * perStep;
             // Bullet reports the torque about the body's centre of mass; the joint carries it about
-            // its anchor. The lever is where the anchor sat during the solve. The drives' torque
-            // went in before the solve and is part of what the joint carries.
+            // its anchor. The lever is where the anchor sat during the solve: the frame's origin
+            // brought back to the body (the frame's basis transposed, whose rows are the basis'
+            // columns) and turned as the solve had the frame. The drives' torque went in before
+            // the solve and is part of what the joint carries.
             const btTransform& frameA = c.getFrameOffsetA();
-            btVector3 lever =
-                c.getCalculatedTransformA().getBasis() * (frameA.getBasis().transpose() * frameA.getOrigin());
-            btVector3 torque = j.feedback.m_appliedTorqueBodyA + j.driveTorque - lever.cross(force);
-            j.force = ToGlm(force);
-            j.torque = ToGlm(torque);
-            float f = force.length(), t = torque.length();
+            const Lanes lever = Apply(Load(c.getCalculatedTransformA().getBasis()),
+                                      ApplyColumns(Load(frameA.getBasis()), Load(frameA.getOrigin())));
+            const Lanes torque = Load(j.feedback.m_appliedTorqueBodyA) + Load(j.driveTorque) - Cross(lever, force);
+            j.force = {force[0], force[1], force[2]};
+            j.torque = {torque[0], torque[1], torque[2]};
+            float f = btSqrt(Dot(force, force)), t = btSqrt(Dot(torque, torque));
             if (joint.breakForce <= 0.0f || f > joint.breakForce)
                 j.broken = true, threshold = joint.breakForce;
             else if (joint.breakTorque <= 0.0f || t > joint.breakTorque)
@@ -394,7 +399,7 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
         for (size_t i = 0; i < chain.size(); ++i) {
             const JointLayout& l = chain[i].joint->layout;
             joints[i] = {chain[i].joint->constraint.get(), chain[i].ownIsNext,
-                         Locked(l, 0) && Locked(l, 1) && Locked(l, 2)};
+                         Locked(l, 0) && Locked(l, 1) && Locked(l, 2), &chain[i].joint->projectionImpulse};
         }
         projectionChains.push_back(std::move(chain));
         chainProjections.emplace_back(joints);
@@ -434,11 +439,7 @@ void PhysicsWorld::Impl::Project() {
 }
 
 // Makes the velocities of a chain consistent with its joints (see ChainProjection); those
-// impulses count towards the joints' break forces.
-void PhysicsWorld::Impl::ProjectVelocities(size_t c) {
-    const std::vector<ChainLink>& chain = projectionChains[c];
-    const std::vector<btVector3>& onOwn = chainProjections[c].ProjectVelocities();
-    for (size_t i = 0; i < chain.size(); ++i) chain[i].joint->projectionImpulse += onOwn[i];
-}
+// impulses add up in the joints' projectionImpulse and count towards their break forces.
+void PhysicsWorld::Impl::ProjectVelocities(size_t c) { chainProjections[c].ProjectVelocities(); }
 
 }  // namespace engine
