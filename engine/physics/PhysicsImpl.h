@@ -244,7 +244,6 @@ struct PhysicsWorld::Impl {
     void SyncJoints();
     bool LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected);
     void SetJointLayout(JointRecord& j, const JointLayout& layout);
-    static bool LayoutUnchanged(const JointRecord& j);
     // Hands the joint's frames to its constraint; unless `always`, only when they differ from its own.
     void PlaceJointFrames(JointRecord& j, bool always);
     void ApplyJointLayout(JointRecord& j);
