@@ -5,7 +5,9 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -43,17 +45,45 @@ glm::vec3 EulerFromQuat(glm::quat q) {
     return {WrapDegrees(d.x), WrapDegrees(d.y), WrapDegrees(d.z)};
 }
 
+namespace {
+// Finite, and not a negative zero: bit tests, as these run on every level of every point walk.
+bool Plain(float f) {
+    uint32_t bits = std::bit_cast<uint32_t>(f);
+    return (bits & 0x7f800000u) != 0x7f800000u && bits != 0x80000000u;
+}
+bool Plain(glm::vec3 v) { return Plain(v.x) && Plain(v.y) && Plain(v.z); }
+bool Finite(glm::vec3 v) {
+    constexpr uint32_t kExponent = 0x7f800000u;
+    return (std::bit_cast<uint32_t>(v.x) & kExponent) != kExponent &&
+           (std::bit_cast<uint32_t>(v.y) & kExponent) != kExponent &&
+           (std::bit_cast<uint32_t>(v.z) & kExponent) != kExponent;
+}
+bool HasNegativeZero(glm::vec3 v) {
+    return std::bit_cast<uint32_t>(v.x) == 0x80000000u || std::bit_cast<uint32_t>(v.y) == 0x80000000u ||
+           std::bit_cast<uint32_t>(v.z) == 0x80000000u;
+}
+bool NonZeroFinite(float f) {
+    uint32_t magnitude = std::bit_cast<uint32_t>(f) & 0x7fffffffu;
+    return magnitude != 0 && magnitude < 0x7f800000u;
+}
+bool IsIdentity(const glm::quat& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
+}  // namespace
+
 void Transform::SetLocalPosition(glm::vec3 p) {
     localPosition_ = p;
-    Touch();
+    plainOffset_ = !HasNegativeZero(p);
+    Moved();
 }
 void Transform::SetLocalRotation(glm::quat q) {
     localRotation_ = glm::normalize(q);
-    Touch();
+    const glm::quat& r = localRotation_;
+    noTurn_ = r.x == 0.0f && r.y == 0.0f && r.z == 0.0f && std::abs(r.w) == 1.0f;
+    Moved();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
     localScale_ = s;
-    Touch();
+    unitScale_ = s == glm::vec3(1.0f);
+    Moved();
 }
 glm::vec3 Transform::localEulerAngles() const { return EulerFromQuat(localRotation_); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
@@ -63,6 +93,38 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::Moved() {
+    if (stale_ == kAll) return;  // and so is every descendant
+    stale_ = kAll;
+    for (GameObject* child : owner_.children_) child->transform_.Moved();
+}
+
+void Transform::RefreshPosition() const {
+    const Transform* p = parent();
+    if (p) p->position();  // keeps "stale here, stale below" true
+    worldPosition_ = p ? p->TransformPoint(localPosition_) : localPosition_;
+    stale_ &= ~kPosition;
+}
+
+void Transform::RefreshRotation() const {
+    const Transform* p = parent();
+    worldRotation_ = p ? p->rotation() * localRotation_ : localRotation_;
+    worldIdentity_ = IsIdentity(worldRotation_);
+    stale_ &= ~kRotation;
+}
+
+void Transform::RefreshScale() const {
+    const Transform* p = parent();
+    worldScale_ = p ? p->lossyScale() * localScale_ : localScale_;
+    stale_ &= ~kScale;
+}
+
+void Transform::RefreshVersion() const {
+    if (const Transform* p = parent()) p->version();
+    ++version_;
+    stale_ &= ~kVersion;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
@@ -70,41 +132,60 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return local;
 }
 
-glm::vec3 Transform::position() const {
-    if (auto* p = parent()) return p->TransformPoint(localPosition_);
-    return localPosition_;
+// r * (s * p) + t. A rotation without a vector part (w = +-1) changes a finite point only by
+// adding signed zeros (its cross products are all zero), and adding an offset without a
+// negative zero gives the same sum with or without them; so such a level skips the turn.
+glm::vec3 Transform::ToParentSpace(glm::vec3 p) const {
+    glm::vec3 scaled = unitScale_ ? p : localScale_ * p;
+    if (noTurn_ && plainOffset_ && Finite(scaled)) return scaled + localPosition_;
+    return localRotation_ * scaled + localPosition_;
 }
 
-glm::quat Transform::rotation() const {
-    if (auto* p = parent()) return p->rotation() * localRotation_;
-    return localRotation_;
-}
-
-glm::vec3 Transform::lossyScale() const {
-    if (auto* p = parent()) return p->lossyScale() * localScale_;
-    return localScale_;
+// (r^-1 * (p - t)) / s, a zero scale giving 0. The inverse of a rotation without a vector part
+// has none either (it is the conjugate over a dot of exactly 1), and turning a finite point by
+// it returns the point unless a coordinate is a negative zero.
+glm::vec3 Transform::FromParentSpace(glm::vec3 p) const {
+    glm::vec3 d = p - localPosition_;
+    if (!noTurn_ || !Plain(d)) d = glm::inverse(localRotation_) * d;
+    if (unitScale_) return d;
+    auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    return {safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z)};
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    glm::vec3 p = localRotation_ * (localScale_ * local) + localPosition_;
-    if (auto* par = parent()) return par->TransformPoint(p);
+    glm::vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent()) p = t->ToParentSpace(p);
     return p;
 }
 
+// The root's level first: the chain is gathered, then undone from the top.
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+    constexpr int kDepth = 16;
+    const Transform* chain[kDepth];
+    int n = 0;
+    for (const Transform* t = this; t && n < kDepth; t = t->parent()) chain[n++] = t;
     glm::vec3 p = world;
-    if (auto* par = parent()) p = par->InverseTransformPoint(world);
-    p = glm::inverse(localRotation_) * (p - localPosition_);
-    auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
+    if (const Transform* above = chain[n - 1]->parent()) p = above->InverseTransformPoint(world);
+    while (n > 0) p = chain[--n]->FromParentSpace(p);
+    return p;
 }
 
 void Transform::SetPosition(glm::vec3 worldPosition) {
-    SetLocalPosition(parent() ? parent()->InverseTransformPoint(worldPosition) : worldPosition);
+    const Transform* p = parent();
+    SetLocalPosition(p ? p->InverseTransformPoint(worldPosition) : worldPosition);
 }
 
+// Under an unturned parent (w exactly 1, no vector part) the inverse is (1, -0 or 0 ...) over a
+// dot of exactly 1, and its product with a rotation whose parts are all finite and non-zero adds
+// only zeros to each part: the rotation itself.
 void Transform::SetRotation(glm::quat worldRotation) {
-    SetLocalRotation(parent() ? glm::inverse(parent()->rotation()) * worldRotation : worldRotation);
+    const Transform* p = parent();
+    if (!p) return SetLocalRotation(worldRotation);
+    p->rotation();
+    const glm::quat& q = worldRotation;
+    if (p->worldIdentity_ && NonZeroFinite(q.w) && NonZeroFinite(q.x) && NonZeroFinite(q.y) && NonZeroFinite(q.z))
+        return SetLocalRotation(worldRotation);
+    SetLocalRotation(glm::inverse(p->worldRotation_) * worldRotation);
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 p, glm::quat q) {
@@ -143,6 +224,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
     if (GameObject* old = owner_.parent_) std::erase(old->children_, &owner_);
     owner_.parent_ = np;
     if (np) np->children_.push_back(&owner_);
+    Moved();
     if (keepWorldPlacement) {
         SetPosition(wp);
         SetRotation(wr);
@@ -150,14 +232,13 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
         auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
         SetLocalScale({safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)});
     }
-    Touch();
     owner_.RefreshActiveInHierarchy(np ? np->activeInHierarchy() : true);
 }
 
-uint64_t Transform::version() const {
-    uint64_t v = localVersion_;
-    for (Transform* p = parent(); p; p = p->parent()) v += p->localVersion_;
-    return v;
+void Transform::Detach() {
+    if (GameObject* p = owner_.parent_) std::erase(p->children_, &owner_);
+    owner_.parent_ = nullptr;
+    Moved();
 }
 
 }  // namespace engine

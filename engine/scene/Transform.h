@@ -25,9 +25,18 @@ public:
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
-    glm::vec3 lossyScale() const;
+    glm::vec3 position() const {
+        if (stale_ & kPosition) RefreshPosition();
+        return worldPosition_;
+    }
+    glm::quat rotation() const {
+        if (stale_ & kRotation) RefreshRotation();
+        return worldRotation_;
+    }
+    glm::vec3 lossyScale() const {
+        if (stale_ & kScale) RefreshScale();
+        return worldScale_;
+    }
     void SetPosition(glm::vec3 worldPosition);
     void SetRotation(glm::quat worldRotation);
     void SetPositionAndRotation(glm::vec3 worldPosition, glm::quat worldRotation);
@@ -50,17 +59,45 @@ public:
     int childCount() const;
     Transform* GetChild(int index) const;
 
-    // Bumped on every write to this transform or any ancestor's, so systems that mirror
-    // placement (physics) can tell a move by code from their own writes.
-    uint64_t version() const;
+    // Changes after every write to this transform or any ancestor's (and only then), so systems
+    // that mirror placement (physics) can tell a move by code from their own writes.
+    uint64_t version() const {
+        if (stale_ & kVersion) RefreshVersion();
+        return version_;
+    }
 
 private:
-    void Touch() { ++localVersion_; }
+    friend class World;
+    // The world placement of this transform and of every descendant is out of date.
+    void Moved();
+    // Leaves the parent without keeping the world placement (the object is being destroyed).
+    void Detach();
+    // Each brings one world value up to date, the parent's first.
+    void RefreshPosition() const;
+    void RefreshRotation() const;
+    void RefreshScale() const;
+    void RefreshVersion() const;
+    // One level of TransformPoint and of InverseTransformPoint.
+    glm::vec3 ToParentSpace(glm::vec3 p) const;
+    glm::vec3 FromParentSpace(glm::vec3 p) const;
+
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    uint64_t localVersion_ = 0;
+    bool noTurn_ = true;      // localRotation_ has no vector part (see ToParentSpace)
+    bool unitScale_ = true;   // localScale_ is exactly 1 on every axis
+    bool plainOffset_ = true; // localPosition_ has no negative zero
+
+    // World values as of their last refresh. A value stale here is stale in every descendant
+    // too, so marking a subtree stale stops at the first transform that already is.
+    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kVersion = 8, kAll = 15 };
+    mutable uint8_t stale_ = kAll;
+    mutable glm::vec3 worldPosition_{0.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool worldIdentity_ = true;  // worldRotation_ is exactly (1, 0, 0, 0), zeros of either sign
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable uint64_t version_ = 0;
 };
 
 glm::quat QuatFromEuler(glm::vec3 degrees);

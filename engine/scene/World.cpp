@@ -171,8 +171,7 @@ void World::DestroyNow(GameObject& object) {
         scheduler_.StopAllOf(*c);
         c->EndLifetime();
     }
-    if (GameObject* parent = object.parent_) std::erase(parent->children_, &object);
-    object.parent_ = nullptr;
+    object.transform_.Detach();
     object.EndLifetime();
 }
 
