@@ -224,13 +224,14 @@ struct PhysicsWorld::Impl {
         struct Level {
             glm::quat rotation;  // inverted once the world rotation is composed
             glm::vec3 position, scale;
-            bool atOrigin, unitScale;
+            bool atOrigin, unitScale, identity;  // identity: of the (inverted) rotation
         };
         const Transform* parent = nullptr;
         uint64_t version = 0;  // the parent's, when taken
         uint64_t pass = 0;     // the write-back it was taken in
         std::vector<Level> levels;  // from the root down to the parent itself
         glm::quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};  // of the parent's world rotation
+        bool identity = true;                               // of inverseRotation
         void Take(const Transform& of, uint64_t writeBack);
         glm::vec3 ToLocal(glm::vec3 world) const;
     };

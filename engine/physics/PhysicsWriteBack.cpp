@@ -9,9 +9,25 @@ namespace engine {
 
 namespace {
 
+// Most parents of bodies only group them: no turn, no scale, often at the origin. Their part of a
+// placement is skipped where skipping gives the same bits as doing it:
+//  - taking away a position of +0, or dividing by a scale of 1, gives back what it is given;
+//  - turning by the identity (an exact 1 and zeros) or by a finite rotation a vector of +0 only adds
+//    zeros, which leave every finite value that is not itself a zero as it is.
 bool PositiveZero(glm::vec3 v) {
     return std::bit_cast<uint32_t>(v.x) == 0 && std::bit_cast<uint32_t>(v.y) == 0 && std::bit_cast<uint32_t>(v.z) == 0;
 }
+
+// By the bits of the magnitude: above those of a zero, below those of infinity (NaN lies above).
+uint32_t Magnitude(float v) { return std::bit_cast<uint32_t>(v) & 0x7fffffffu; }
+bool FiniteNonZero(float v) { return Magnitude(v) - 1u < 0x7f7fffffu; }
+bool FiniteNonZero(glm::vec3 v) { return FiniteNonZero(v.x) & FiniteNonZero(v.y) & FiniteNonZero(v.z); }
+bool FiniteNonZero(glm::quat q) {
+    return FiniteNonZero(q.w) & FiniteNonZero(q.x) & FiniteNonZero(q.y) & FiniteNonZero(q.z);
+}
+bool Finite(float v) { return Magnitude(v) < 0x7f800000u; }
+bool Finite(glm::quat q) { return Finite(q.w) & Finite(q.x) & Finite(q.y) & Finite(q.z); }
+bool IsIdentity(glm::quat q) { return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f; }
 
 }  // namespace
 
@@ -25,20 +41,24 @@ void PhysicsWorld::Impl::ParentPlacement::Take(const Transform& of, uint64_t wri
     for (const Transform* t = &of; t; t = t->parent()) {
         glm::vec3 position = t->localPosition(), scale = t->localScale();
         levels.push_back({t->localRotation(), position, scale, PositiveZero(position),
-                          scale == glm::vec3(1.0f)});
+                          scale == glm::vec3(1.0f), false});
     }
     std::reverse(levels.begin(), levels.end());
     glm::quat rotation = levels[0].rotation;  // the world rotation, composed from the root down
     for (size_t i = 1; i < levels.size(); ++i) rotation = rotation * levels[i].rotation;
     inverseRotation = glm::inverse(rotation);
-    for (Level& l : levels) l.rotation = glm::inverse(l.rotation);
+    identity = IsIdentity(inverseRotation);
+    for (Level& l : levels) {
+        l.rotation = glm::inverse(l.rotation);
+        l.identity = IsIdentity(l.rotation);
+    }
 }
 
-// Taking away a position of +0 and dividing by a scale of 1 give back what they are given, to the bit.
 glm::vec3 PhysicsWorld::Impl::ParentPlacement::ToLocal(glm::vec3 p) const {
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     for (const Level& l : levels) {
-        p = l.rotation * (l.atOrigin ? p : p - l.position);
+        if (!l.atOrigin) p = p - l.position;
+        if (!l.identity || !FiniteNonZero(p)) p = l.rotation * p;
         if (!l.unitScale) p = {safeDiv(p.x, l.scale.x), safeDiv(p.y, l.scale.y), safeDiv(p.z, l.scale.z)};
     }
     return p;
@@ -63,7 +83,9 @@ void PhysicsWorld::Impl::Place(Transform& t, glm::vec3 position, glm::quat rotat
         placement->Take(*parent, writeBackPass);
     }
     t.SetLocalPosition(placement->ToLocal(position));
-    t.SetLocalRotation(placement->inverseRotation * rotation);
+    glm::quat local = rotation;
+    if (!placement->identity || !FiniteNonZero(rotation)) local = placement->inverseRotation * rotation;
+    t.SetLocalRotation(local);
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -71,7 +93,8 @@ void PhysicsWorld::Impl::WriteBack() {
     auto write = [this](BodyRecord& b) {
         const btTransform& tr = b.body->getWorldTransform();
         glm::quat q = ToGlm(tr.getRotation());
-        glm::vec3 p = ToGlm(tr.getOrigin()) - q * b.centerOfMass;
+        glm::vec3 p = ToGlm(tr.getOrigin());
+        if (!PositiveZero(b.centerOfMass) || !Finite(q)) p = p - q * b.centerOfMass;
         Transform& t = b.owner->transform();
         Place(t, p, q);
         b.writtenPosition = p;
