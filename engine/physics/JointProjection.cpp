@@ -43,9 +43,9 @@ LANES_INLINE Matrix SkewTimes(Lanes r, const Matrix& inertia) {
 // difference never gets out.
 LANES_INLINE Matrix Response(btScalar m, const Matrix& turn, Lanes q) {
     if (m == 0) return kZero;
-    const btScalar x = q[0], y = q[1], z = q[2];
-    // Column j of [q]x without its zero, against the entries of a row of turn that meet it.
-    const Lanes first{z, -z, y, 0}, second{-y, x, -x, 0};
+    // Column j of [q]x without its zero, against the entries of a row of turn that meet it:
+    // (z, -z, y) and (-y, x, -x).
+    const Lanes first = Negate<0, 1, 0>(Swizzle<2, 2, 1>(q)), second = Negate<1, 0, 1>(Swizzle<1, 0, 0>(q));
     const Lanes unit[3] = {{m, 0, 0, 0}, {0, m, 0, 0}, {0, 0, m, 0}};
     auto row = [&](int i) {
         const Lanes t = turn.row[i];

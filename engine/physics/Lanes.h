@@ -37,6 +37,14 @@ LANES_INLINE Lanes Mix(Lanes u, Lanes v) {
 }
 // The three components of v into a btVector3 whose spare fourth stays as it was.
 LANES_INLINE void StoreInto(btVector3& to, Lanes v) { to[0] = v[0], to[1] = v[1], to[2] = v[2]; }
+// v with the sign of lanes a, b, c (those that are 1) turned, as unary minus turns it.
+template <int a, int b, int c>
+LANES_INLINE Lanes Negate(Lanes v) {
+    typedef int Bits __attribute__((vector_size(sizeof(Lanes))));
+    static_assert(sizeof(btScalar) == sizeof(int));
+    constexpr int sign = static_cast<int>(0x80000000u);
+    return (Lanes)((Bits)v ^ Bits{a * sign, b * sign, c * sign, 0});
+}
 // (v[a], v[b], v[c], spare)
 template <int a, int b, int c>
 LANES_INLINE Lanes Swizzle(Lanes v) {
@@ -93,30 +101,32 @@ LANES_INLINE Lanes Apply(const Matrix& m, Lanes v) {
 }
 
 // The rotation of an orthonormal basis: btMatrix3x3::getRotation's arithmetic, without the trip
-// through a btMatrix3x3.
-inline btQuaternion Rotation(const Matrix& m) {
-    alignas(16) btScalar e[3][4];
-    std::memcpy(e, m.row, sizeof e);
-    const btScalar trace = e[0][0] + e[1][1] + e[2][2];
+// through a btMatrix3x3. Off the trace, the largest diagonal entry i leads, j and k following it.
+template <int i>
+LANES_INLINE btQuaternion RotationAbout(const Matrix& m) {
+    constexpr int j = (i + 1) % 3, k = (i + 2) % 3;
+    auto e = [&](int r, int c) { return m.row[r][c]; };
     btScalar t[4];
+    btScalar s = btSqrt(e(i, i) - e(j, j) - e(k, k) + btScalar(1.0));
+    t[i] = s * btScalar(0.5);
+    s = btScalar(0.5) / s;
+    t[3] = (e(k, j) - e(j, k)) * s;
+    t[j] = (e(j, i) + e(i, j)) * s;
+    t[k] = (e(k, i) + e(i, k)) * s;
+    return btQuaternion(t[0], t[1], t[2], t[3]);
+}
+inline btQuaternion Rotation(const Matrix& m) {
+    const btScalar m00 = m.row[0][0], m11 = m.row[1][1], m22 = m.row[2][2];
+    const btScalar trace = m00 + m11 + m22;
     if (trace > btScalar(0.0)) {
         btScalar s = btSqrt(trace + btScalar(1.0));
-        t[3] = s * btScalar(0.5);
+        const btScalar w = s * btScalar(0.5);
         s = btScalar(0.5) / s;
-        t[0] = (e[2][1] - e[1][2]) * s;
-        t[1] = (e[0][2] - e[2][0]) * s;
-        t[2] = (e[1][0] - e[0][1]) * s;
-    } else {
-        const int i = e[0][0] < e[1][1] ? (e[1][1] < e[2][2] ? 2 : 1) : (e[0][0] < e[2][2] ? 2 : 0);
-        const int j = (i + 1) % 3, k = (i + 2) % 3;
-        btScalar s = btSqrt(e[i][i] - e[j][j] - e[k][k] + btScalar(1.0));
-        t[i] = s * btScalar(0.5);
-        s = btScalar(0.5) / s;
-        t[3] = (e[k][j] - e[j][k]) * s;
-        t[j] = (e[j][i] + e[i][j]) * s;
-        t[k] = (e[k][i] + e[i][k]) * s;
+        return btQuaternion((m.row[2][1] - m.row[1][2]) * s, (m.row[0][2] - m.row[2][0]) * s,
+                            (m.row[1][0] - m.row[0][1]) * s, w);
     }
-    return btQuaternion(t[0], t[1], t[2], t[3]);
+    const int i = m00 < m11 ? (m11 < m22 ? 2 : 1) : (m00 < m22 ? 2 : 0);
+    return i == 0 ? RotationAbout<0>(m) : i == 1 ? RotationAbout<1>(m) : RotationAbout<2>(m);
 }
 
 }  // namespace engine::lanes

@@ -182,6 +182,7 @@ void Autopilot::PrepareSamples(const Body& body) {
     for (int k = 1; k <= samples_; ++k) {
         Sample& s = pathSamples_[static_cast<size_t>(k - 1)];
         s.t = kSampleSeconds * static_cast<float>(k);
+        s.weight = 1.0f - 0.04f * static_cast<float>(k);
         s.coasting = !expert_ && s.t <= lag;
         if (s.coasting) {
             s.from = body.position + body.velocity * s.t;
@@ -197,11 +198,6 @@ void Autopilot::PrepareSamples(const Body& body) {
             s.perAim[axis] = t - settle;
         }
     }
-}
-
-glm::vec3 Autopilot::Path(glm::vec3 aim, int k) const {
-    const Sample& s = pathSamples_[static_cast<size_t>(k - 1)];
-    return s.coasting ? s.from : s.from + aim * s.perAim;
 }
 
 void Autopilot::PredictMovers() {
@@ -223,12 +219,17 @@ void Autopilot::PredictMovers() {
         const LevelView::Box& spine = pathSamples_[k].spine;
         for (size_t i = 0; i < nearby_.movers.size(); ++i) {
             const LevelView::Mover& m = *nearby_.movers[i];
-            if (m.motion != LevelRole::Motion::Homes) {
+            MoverCandidate c{i, m.motion == LevelRole::Motion::Homes};
+            if (!c.homes) {
                 const glm::vec3 at = moverAt_[i * samples + k];
                 const LevelView::Box toward{at - spine.max, at - spine.min};
                 if (chain_.bounds().Distance(toward) - m.radius >= moverEnd) continue;
+                chain_.MayBeNearest(toward, segmentScratch_);
+                c.parts = nearSegments_.size();
+                nearSegments_.insert(nearSegments_.end(), segmentScratch_.begin(), segmentScratch_.end());
+                c.partsEnd = nearSegments_.size();
             }
-            moverCandidates_.push_back(i);
+            moverCandidates_.push_back(c);
         }
     }
     sampleMovers_.push_back(moverCandidates_.size());
@@ -305,7 +306,6 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
     const LevelView::Box& chain = chain_.bounds();
     for (int k = 1; k <= samples_; ++k) {
         const glm::vec3 p = Path(aim, k);
-        const float weight = 1.0f - 0.04f * static_cast<float>(k);
         float cost = 0.0f;
         if (p.y < minHeight) cost += 40.0f * (minHeight - p.y) * (minHeight - p.y + 1.0f);
         if (p.y > maxHeight) cost += 40.0f * (p.y - maxHeight);
@@ -330,17 +330,18 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
         }
         const float moverClearance = MoverClearance();
         for (size_t j = sampleMovers_[static_cast<size_t>(k - 1)]; j < sampleMovers_[static_cast<size_t>(k)]; ++j) {
-            const size_t i = moverCandidates_[j];
-            const LevelView::Mover* m = nearby_.movers[i];
-            const glm::vec3 at = m->motion == LevelRole::Motion::Homes
-                                     ? m->Predict(pathSamples_[static_cast<size_t>(k - 1)].t, p)
-                                     : moverAt_[i * static_cast<size_t>(samples_) + static_cast<size_t>(k - 1)];
+            const MoverCandidate& near = moverCandidates_[j];
+            const LevelView::Mover* m = nearby_.movers[near.mover];
+            const glm::vec3 at = near.homes ? m->Predict(pathSamples_[static_cast<size_t>(k - 1)].t, p)
+                                            : moverAt_[near.mover * static_cast<size_t>(samples_) + static_cast<size_t>(k - 1)];
             const glm::vec3 toward = at - p;
             if (chain_.LeastDistance(toward) - m->radius >= PenaltyEnd(moverClearance)) continue;
-            const float d = chain_.Nearest(toward, glm::length(toward));
+            const std::span<const uint32_t> parts(nearSegments_.data() + near.parts, near.partsEnd - near.parts);
+            const float d = near.homes ? chain_.Nearest(toward, glm::length(toward))
+                                       : chain_.Nearest(toward, glm::length(toward), parts);
             cost += Penalty(d - m->radius, moverClearance);
         }
-        danger += weight * cost;
+        danger += pathSamples_[static_cast<size_t>(k - 1)].weight * cost;
         if (danger > limit) return danger;
     }
     return danger;

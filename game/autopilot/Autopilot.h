@@ -96,13 +96,17 @@ private:
         bool coasting = false;   // before the reaction time: the body flies on, at `from`
         glm::vec3 from{0.0f};    // the path point less its aim's part
         glm::vec3 perAim{0.0f};  // the aim's weight on each axis
+        float weight = 0.0f;     // of the danger seen here: less the farther ahead
         LevelView::Box spine;    // where the spine is for all the plan's aims
     };
     void PrepareSamples(const Body& body);
     // Predicts the movers and picks, at each sample, those that some aim's path may come near.
     void PredictMovers();
     // Where the spine is at sample k (from 1) after the body turns to `aim`, as the pilot expects it.
-    glm::vec3 Path(glm::vec3 aim, int k) const;
+    glm::vec3 Path(glm::vec3 aim, int k) const {
+        const Sample& s = pathSamples_[static_cast<size_t>(k - 1)];
+        return s.coasting ? s.from : s.from + aim * s.perAim;
+    }
     // How far from a box (given `extra` room) the body is out of its reach.
     float Free(float extra) const;
     // The room a mover is given.
@@ -121,9 +125,16 @@ private:
     // The candidates of sample k (from 1): obstacles first, then lasers, each in nearby_'s order.
     std::vector<Candidate> candidates_;
     std::vector<size_t> sampleCandidates_;  // where sample k's candidates start: [k - 1]
-    std::vector<uint32_t> nearSegments_;    // indices into chain_.offsets()
+    std::vector<uint32_t> nearSegments_;    // indices into chain_.offsets(), for the candidates of both kinds
     std::vector<uint32_t> segmentScratch_;
-    std::vector<size_t> moverCandidates_;   // indices into nearby_.movers, by sample as above
+    // A mover that some aim's path may come near at one sample. Where it is does not depend on the
+    // aim unless it homes; then every part of the chain is weighed.
+    struct MoverCandidate {
+        size_t mover = 0;  // in nearby_.movers
+        bool homes = false;
+        size_t parts = 0, partsEnd = 0;  // the chain's parts that may be nearest to it: in nearSegments_
+    };
+    std::vector<MoverCandidate> moverCandidates_;  // by sample as the candidates above
     std::vector<size_t> sampleMovers_;
     std::vector<Sample> pathSamples_;
     std::vector<glm::vec3> moverAt_;  // [mover * samples + k - 1]; unused for homing movers

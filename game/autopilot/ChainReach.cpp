@@ -34,6 +34,26 @@ void ChainReach::Near(const LevelView::Box& box, const LevelView::Box& spines, f
     }
 }
 
+void ChainReach::MayBeNearest(const LevelView::Box& towards, std::vector<uint32_t>& nearest) const {
+    nearest.clear();
+    // The farthest a part can be from a point in `towards`: glm::length(toward - offset) grows with
+    // each axis's distance, which is greatest at one of the box's ends.
+    auto farthest = [&](glm::vec3 offset) {
+        return glm::length(glm::max(glm::abs(towards.min - offset), glm::abs(towards.max - offset)));
+    };
+    float bound = farthest(glm::vec3(0.0f));  // the spine's
+    size_t bounding = offsets_.size();        // none: the spine
+    for (size_t i = 0; i < offsets_.size(); ++i)
+        if (const float far = farthest(offsets_[i]); far < bound) {
+            bound = far;
+            bounding = i;
+        }
+    // A part whose nearest possible distance is no less than that bound is never nearer than the
+    // part that gives the bound.
+    for (size_t i = 0; i < offsets_.size(); ++i)
+        if (i == bounding || !(towards.Distance(offsets_[i]) >= bound)) nearest.push_back(static_cast<uint32_t>(i));
+}
+
 float ChainReach::Nearest(glm::vec3 toward, float nearest) const {
     // A run no nearer than the nearest so far leaves it as it is: std::min keeps the first of equals.
     for (const Run& run : runs_) {

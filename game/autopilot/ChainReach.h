@@ -1,8 +1,10 @@
 #pragma once
 #include "game/autopilot/LevelView.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 #include <span>
 #include <vector>
@@ -41,6 +43,16 @@ public:
     // std::min of `nearest` and glm::length(toward - offset) over the chain, in its order: the
     // distance from the chain's nearest segment to a point `toward` relative to the spine.
     float Nearest(glm::vec3 toward, float nearest) const;
+
+    // Sets `nearest` to the offsets (their indices, in the chain's order) that may be the nearest
+    // part to a point anywhere in `towards` (relative to the spine), the spine included: each other
+    // one is at least as far from every such point as a part that is listed, or as the spine.
+    void MayBeNearest(const LevelView::Box& towards, std::vector<uint32_t>& nearest) const;
+    // std::min of `nearest` and glm::length(toward - offset) over the offsets listed, in their order.
+    float Nearest(glm::vec3 toward, float nearest, std::span<const uint32_t> listed) const {
+        for (uint32_t i : listed) nearest = std::min(nearest, glm::length(toward - offsets_[i]));
+        return nearest;
+    }
 
     // No more than glm::length(toward - offset) for the spine (offset 0) and for every offset.
     float LeastDistance(glm::vec3 toward) const { return bounds_.Distance(toward); }

@@ -2,6 +2,8 @@
 
 #include "engine/physics/Contact.h"
 
+#include <cstring>
+#include <ostream>
 #include <vector>
 
 using namespace engine;
@@ -230,5 +232,45 @@ TEST_F(Body, ABodyUnderAnotherBodyEndsWhereItsSimulationPutIt) {
         EXPECT_LT(glm::length(rb->transform().position() - rb->worldCenterOfMass()), 1e-4f) << rb->gameObject().name();
     EXPECT_LT(innerBody.transform().position().y, 5.0f);  // it fell on its own
 }
+
+struct HolderCase {
+    const char* name;
+    glm::vec3 position, degrees, scale;
+    glm::vec3 start;  // of the ball, in the holder's space
+};
+
+void PrintTo(const HolderCase& c, std::ostream* os) { *os << c.name; }
+
+bool SameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The placement written back to a body under a plain object is, to the bit, the one the transform
+// itself works out from the simulated position, whether the holder turns, moves or only groups.
+class WrittenPlacement : public Body, public testing::WithParamInterface<HolderCase> {};
+
+TEST_P(WrittenPlacement, IsTheTransformsOwnToTheBit) {
+    const HolderCase& c = GetParam();
+    auto& holder = Object("holder");
+    holder.transform().SetLocalPosition(c.position);
+    holder.transform().SetLocalEulerAngles(c.degrees);
+    holder.transform().SetLocalScale(c.scale);
+    auto& ball = world->CreateObject("ball", &holder);
+    ball.transform().SetLocalPosition(c.start);
+    ball.AddComponent<SphereCollider>().radius = 0.25f;
+    Rigidbody& rb = ball.AddComponent<Rigidbody>();
+    for (int i = 0; i < 20; ++i) {
+        Steps(1);
+        glm::vec3 expected = holder.transform().InverseTransformPoint(rb.worldCenterOfMass());
+        ASSERT_TRUE(SameBits(ball.transform().localPosition(), expected)) << "step " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, WrittenPlacement,
+    testing::Values(HolderCase{"atOrigin", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0.3f, 5, 0.2f}},
+                    HolderCase{"atOriginOnAnAxis", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 5, 0}},
+                    HolderCase{"moved", {0, 0.65f, 0}, {0, 0, 0}, {1, 1, 1}, {0.3f, 5, 0.2f}},
+                    HolderCase{"movedOnAnAxis", {0, 0.65f, 0}, {0, 0, 0}, {1, 1, 1}, {0, 5, 0}},
+                    HolderCase{"turnedAndScaled", {1, 2, 3}, {10, 30, 0}, {2, 2, 2}, {0.3f, 5, 0.2f}}),
+    [](const testing::TestParamInfo<HolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

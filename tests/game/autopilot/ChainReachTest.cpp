@@ -57,7 +57,7 @@ TEST(ChainReach, SumsAndNearestAreThoseOfALookAtEverySegment) {
         ChainReach reach;
         reach.Build(chain);
         Lcg random;
-        std::vector<uint32_t> near;
+        std::vector<uint32_t> near, nearest;
         // Far out along the level, where a float's steps are coarse, as well as near the start.
         for (float along : {0.0f, 37.3f, 911.7f}) {
             for (int i = 0; i < 300; ++i) {
@@ -68,6 +68,9 @@ TEST(ChainReach, SumsAndNearestAreThoseOfALookAtEverySegment) {
                 const glm::vec3 half(random.Next(0, 2), random.Next(0, 2), random.Next(0, 3));
                 const LevelView::Box box{centre - half, centre + half};
                 reach.Near(box, spines, kEnd, near);
+                // A point that stays put while the spine spreads: it is seen within this box from the spine.
+                const LevelView::Box towards{centre - spines.max, centre - spines.min};
+                reach.MayBeNearest(towards, nearest);
                 for (int j = 0; j < 6; ++j) {
                     // The corners of the spread as well as points inside it.
                     const glm::vec3 spine = j == 0   ? spines.min
@@ -80,6 +83,9 @@ TEST(ChainReach, SumsAndNearestAreThoseOfALookAtEverySegment) {
                     const glm::vec3 toward = centre - spine;
                     EXPECT_EQ(reach.Nearest(toward, glm::length(toward)), FullNearest(chain, toward))
                         << segments << " segments, point " << i << " at " << along;
+                    EXPECT_EQ(reach.Nearest(toward, glm::length(toward), nearest), FullNearest(chain, toward))
+                        << segments << " segments, point " << i << " at " << along << ", " << nearest.size()
+                        << " parts listed";
                     EXPECT_LE(reach.LeastDistance(toward), FullNearest(chain, toward));
                 }
             }
