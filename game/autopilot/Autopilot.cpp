@@ -313,8 +313,8 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
             for (const glm::vec3& c : chain_.offsets())
                 if (p.y + c.y < 0.3f) cost += 10.0f * (0.3f - p.y - c.y);
         // Where the spine and the chain are at this sample: a box farther from all of it than
-        // the clearance and the comfort costs nothing. Costs are never negative, so one that is
-        // known to be zero is left out of the sum.
+        // the clearance and the comfort costs nothing. A cost known to be exactly zero is left out
+        // of the sum, which it would leave as it is.
         const LevelView::Box reach{p + chain.min, p + chain.max};
         const size_t first = sampleCandidates_[static_cast<size_t>(k - 1)];
         const size_t last = sampleCandidates_[static_cast<size_t>(k)];
