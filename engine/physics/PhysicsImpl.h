@@ -217,26 +217,6 @@ struct PhysicsWorld::Impl {
     void RemoveBodyFromWorld(BodyRecord& b);
     void ApplyForces(float step);
     void WriteBack();
-    // Sets a transform's world placement as SetPositionAndRotation does, the parent's part
-    // worked out once per write-back for all its children.
-    void Place(Transform& t, glm::vec3 position, glm::quat rotation);
-    struct ParentPlacement {
-        struct Level {
-            glm::quat rotation;  // inverted once the world rotation is composed
-            glm::vec3 position, scale;
-            bool atOrigin, unitScale, identity;  // identity: of the (inverted) rotation
-        };
-        const Transform* parent = nullptr;
-        uint64_t version = 0;  // the parent's, when taken
-        uint64_t pass = 0;     // the write-back it was taken in
-        std::vector<Level> levels;  // from the root down to the parent itself
-        glm::quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};  // of the parent's world rotation
-        bool identity = true;                               // of inverseRotation
-        void Take(const Transform& of, uint64_t writeBack);
-        glm::vec3 ToLocal(glm::vec3 world) const;
-    };
-    std::vector<ParentPlacement> parentPlacements;
-    uint64_t writeBackPass = 0;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no body uses them
     void FollowBody(BodyRecord& b);
 
@@ -244,7 +224,6 @@ struct PhysicsWorld::Impl {
     void SyncJoints();
     bool LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected);
     void SetJointLayout(JointRecord& j, const JointLayout& layout);
-    static bool LayoutUnchanged(const JointRecord& j);
     // Hands the joint's frames to its constraint; unless `always`, only when they differ from its own.
     void PlaceJointFrames(JointRecord& j, bool always);
     void ApplyJointLayout(JointRecord& j);

@@ -49,6 +49,19 @@ JointRecord::LayoutFields LayoutFieldsOf(const ConfigurableJoint& c) {
             c.angularZLimit.limit};
 }
 
+// A fixed joint's layout never changes; a configurable one's changes only with its fields.
+bool LayoutUnchanged(const JointRecord& j) {
+    switch (j.form) {
+    case JointRecord::Form::Fixed:
+        return true;
+    case JointRecord::Form::Configurable:
+        return LayoutFieldsOf(static_cast<const ConfigurableJoint&>(*j.owner)) == j.layoutFields;
+    case JointRecord::Form::Other:
+        break;
+    }
+    return false;
+}
+
 bool Locked(const JointLayout& l, int i) { return l.motion[static_cast<size_t>(i)] == ConfigurableJointMotion::Locked; }
 
 }  // namespace
@@ -107,18 +120,6 @@ void PhysicsWorld::Impl::SetJointLayout(JointRecord& j, const JointLayout& layou
     j.basis = JointBasis(layout.axis, layout.secondaryAxis);
 }
 
-// A fixed joint's layout never changes; a configurable one's changes only with its fields.
-bool PhysicsWorld::Impl::LayoutUnchanged(const JointRecord& j) {
-    switch (j.form) {
-    case JointRecord::Form::Fixed:
-        return true;
-    case JointRecord::Form::Configurable:
-        return LayoutFieldsOf(static_cast<const ConfigurableJoint&>(*j.owner)) == j.layoutFields;
-    case JointRecord::Form::Other:
-        break;
-    }
-    return false;
-}
 
 // A body's shape is rebuilt whenever its scale moves, and a wave along the body scales it across
 // its length only, which leaves most anchors where they were: frames that come out the same stay

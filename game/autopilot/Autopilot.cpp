@@ -182,6 +182,7 @@ void Autopilot::PrepareSamples(const Body& body) {
     for (int k = 1; k <= samples_; ++k) {
         Sample& s = pathSamples_[static_cast<size_t>(k - 1)];
         s.t = kSampleSeconds * static_cast<float>(k);
+        s.weight = 1.0f - 0.04f * static_cast<float>(k);
         s.coasting = !expert_ && s.t <= lag;
         if (s.coasting) {
             s.from = body.position + body.velocity * s.t;
@@ -305,7 +306,6 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
     const LevelView::Box& chain = chain_.bounds();
     for (int k = 1; k <= samples_; ++k) {
         const glm::vec3 p = Path(aim, k);
-        const float weight = 1.0f - 0.04f * static_cast<float>(k);
         float cost = 0.0f;
         if (p.y < minHeight) cost += 40.0f * (minHeight - p.y) * (minHeight - p.y + 1.0f);
         if (p.y > maxHeight) cost += 40.0f * (p.y - maxHeight);
@@ -313,8 +313,8 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
             for (const glm::vec3& c : chain_.offsets())
                 if (p.y + c.y < 0.3f) cost += 10.0f * (0.3f - p.y - c.y);
         // Where the spine and the chain are at this sample: a box farther from all of it than
-        // the clearance and the comfort costs nothing. Costs are never negative, so one that is
-        // known to be zero is left out of the sum.
+        // the clearance and the comfort costs nothing. A cost known to be exactly zero is left out
+        // of the sum, which it would leave as it is.
         const LevelView::Box reach{p + chain.min, p + chain.max};
         const size_t first = sampleCandidates_[static_cast<size_t>(k - 1)];
         const size_t last = sampleCandidates_[static_cast<size_t>(k)];
@@ -341,7 +341,7 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
                                        : chain_.Nearest(toward, glm::length(toward), parts);
             cost += Penalty(d - m->radius, moverClearance);
         }
-        danger += weight * cost;
+        danger += pathSamples_[static_cast<size_t>(k - 1)].weight * cost;
         if (danger > limit) return danger;
     }
     return danger;

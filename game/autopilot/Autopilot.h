@@ -96,6 +96,7 @@ private:
         bool coasting = false;   // before the reaction time: the body flies on, at `from`
         glm::vec3 from{0.0f};    // the path point less its aim's part
         glm::vec3 perAim{0.0f};  // the aim's weight on each axis
+        float weight = 0.0f;     // of the danger seen here: less the farther ahead
         LevelView::Box spine;    // where the spine is for all the plan's aims
     };
     void PrepareSamples(const Body& body);

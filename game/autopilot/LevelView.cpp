@@ -176,9 +176,10 @@ void LevelView::Update(float dt) {
     }
     std::erase_if(movers_, [](const Mover& m) { return !m.object; });
     for (Mover& m : movers_) {
-        const glm::vec3 now = m.object->transform().position();
+        GameObject& object = *m.object;
+        const glm::vec3 now = object.transform().position();
         if (m.motion == Motion::Falls) {
-            if (auto* body = m.object->GetComponentInParent<engine::Rigidbody>()) m.velocity = body->velocity();
+            if (auto* body = object.GetComponentInParent<engine::Rigidbody>()) m.velocity = body->velocity();
         } else if (m.seen && dt > 0.0f) {
             m.velocity = (now - m.position) / dt;
         }
@@ -195,7 +196,10 @@ void LevelView::Update(float dt) {
         l.swept.max = glm::max(l.swept.max, box.max);
         l.seen = true;
     }
-    std::erase_if(pickups_, [](const Pickup& p) { return !p.role || p.role->claimed(); });
+    std::erase_if(pickups_, [](const Pickup& p) {
+        const LevelRole* role = p.role.get();
+        return !role || role->claimed();
+    });
     for (Pickup& p : pickups_) p.position = p.role->transform().position();
 }
 

@@ -114,7 +114,7 @@ void LevelWatcher::Update() {
     // The level's pickups are looked up now and then, and while none is left to collect whenever
     // something new has been made (generated ones appear on its first frame).
     for (auto& pickup : pickups_)
-        if (pickup && pickup->collected()) {
+        if (const Collectible* c = pickup.get(); c && c->collected()) {
             pickup = nullptr;
             ++current_.pickups;
         }
