@@ -26,7 +26,13 @@ void ParticleSystem::Play() {
 void ParticleSystem::Stop(bool clear) {
     playing_ = false;
     emitting_ = false;
-    if (clear) particles_.clear();
+    if (clear) Clear();
+}
+
+void ParticleSystem::Clear() {
+    particles_.clear();
+    stepBase_ += steps_.size();
+    steps_.clear();
 }
 
 void ParticleSystem::Emit(int count) { Spawn(count); }
@@ -80,21 +86,49 @@ void ParticleSystem::FireBursts(float from, float to) {
 
 void ParticleSystem::Simulate(float dt) {
     if (particles_.empty() || dt <= 0.0f) return;
-    glm::vec3 gravity = kGravity * gravityModifier;
-    if (!worldSpace) gravity = glm::inverse(transform().rotation()) * gravity;
+    steps_.push_back({dt, gravityModifier, !worldSpace, worldSpace ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f) : transform().rotation(), {}});
+    size_t dead = 0;
     for (Particle& p : particles_) {
         p.age += dt;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
+        if (p.age >= p.lifetime) ++dead;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    for (; dead > 0 && particles_.front().age >= particles_.front().lifetime; --dead) particles_.pop_front();
+    if (dead > 0) std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    // Steps before the oldest particle's next one are no one's any more.
+    uint64_t oldest = particles_.empty() ? stepBase_ + steps_.size() : particles_.front().flown;
+    for (; stepBase_ < oldest; ++stepBase_) steps_.pop_front();
+    if (steps_.size() > kMaxPendingSteps) Fly();
+}
+
+void ParticleSystem::Fly() const {
+    for (Step& s : steps_) {
+        glm::vec3 gravity = kGravity * s.gravityModifier;
+        if (s.local) gravity = glm::inverse(s.rotation) * gravity;
+        s.gravityStep = gravity * s.dt;
+    }
+    const uint64_t end = stepBase_ + steps_.size();
+    for (Particle& p : particles_) {
+        for (uint64_t i = p.flown; i < end; ++i) {
+            const Step& s = steps_[i - stepBase_];
+            p.velocity += s.gravityStep;
+            p.position += p.velocity * s.dt;
+        }
+        p.flown = end;
+    }
+    steps_.clear();
+    stepBase_ = end;
 }
 
 void ParticleSystem::Spawn(int count) {
     count = std::min(count, maxParticles - particleCount());
     if (count <= 0) return;
     Random& rng = world().random();
-    float spread = std::tan(glm::radians(std::clamp(coneAngle, 0.0f, 89.0f)));
+    if (coneAngle != spreadAngle_) {
+        spreadAngle_ = coneAngle;
+        spread_ = std::tan(glm::radians(std::clamp(coneAngle, 0.0f, 89.0f)));
+    }
+    const float spread = spread_;
+    const uint64_t now = stepBase_ + steps_.size();
     for (int i = 0; i < count; ++i) {
         glm::vec3 dir(0.0f, 0.0f, 1.0f);
         if (spread > 0.0f)
@@ -113,11 +147,13 @@ void ParticleSystem::Spawn(int count) {
         p.lifetime = startLifetime > 0.0f ? startLifetime : 1e-3f;
         p.size = startSize;
         p.color = startColor;
+        p.flown = now;
         particles_.push_back(p);
     }
 }
 
 void ParticleSystem::billboards(std::vector<Billboard>& out) const {
+    Fly();
     out.clear();
     out.reserve(particles_.size());
     glm::vec3 scale = transform().lossyScale();

@@ -2,8 +2,11 @@
 #include "engine/content/DesignerFields.h"
 #include "engine/scene/Component.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace engine {
@@ -11,7 +14,9 @@ namespace engine {
 // A simple emitter (jetpack flames, pickup bursts): particles leave the object inside a cone
 // around its forward axis, fly straight (plus gravity), and fade and shrink over their life.
 // The simulation advances in Update on game time and draws on the world's random generator,
-// so a seeded run replays the same particles; the front end only draws billboards().
+// so a seeded run replays the same particles; the front end only draws billboards(). Ages run
+// every frame (they decide how many particles live); flight is worked out when it is looked at,
+// step by step as the frames went, so a run that never draws (headless) skips it.
 class ParticleSystem : public Component {
 public:
     // Its designer fields, declared in ParticleSystem.cpp.
@@ -22,6 +27,7 @@ public:
         glm::vec3 velocity;
         float age = 0.0f;
         float lifetime = 1.0f;
+        uint64_t flown = 0;  // steps of flight applied to position and velocity
         float size = 1.0f;
         glm::vec4 color{1.0f};
     };
@@ -60,7 +66,7 @@ public:
     void Play();
     // Stops emitting at once; existing particles live out their life unless `clear`.
     void Stop(bool clear = false);
-    void Clear() { particles_.clear(); }
+    void Clear();
     // Emits `count` particles now, playing or not.
     void Emit(int count);
 
@@ -69,7 +75,6 @@ public:
     bool isEmitting() const { return emitting_; }
     float time() const { return time_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
 
     // The live particles as world-space squares, in emission order.
     void billboards(std::vector<Billboard>& out) const;
@@ -82,8 +87,25 @@ private:
     void Spawn(int count);
     void FireBursts(float from, float to);  // bursts with from <= time < to
     void Simulate(float dt);
+    // Applies the steps of flight not yet applied to each particle.
+    void Fly() const;
 
-    std::vector<Particle> particles_;
+    // One frame's flight: every particle adds velocity += gravity * dt, then position += velocity * dt,
+    // gravity turned into the emitter's space for local particles.
+    struct Step {
+        float dt;
+        float gravityModifier;
+        bool local;
+        glm::quat rotation;     // the emitter's, for local particles
+        glm::vec3 gravityStep;  // gravity * dt, worked out by Fly
+    };
+    static constexpr size_t kMaxPendingSteps = 256;  // past this, flight is applied at once
+
+    // Oldest first: with one lifetime for all they also die first.
+    mutable std::deque<Particle> particles_;
+    mutable std::deque<Step> steps_;  // not yet applied to every particle; the first is step number stepBase_
+    mutable uint64_t stepBase_ = 0;
+    float spreadAngle_ = -1.0f, spread_ = 0.0f;  // the cone's tangent, for the angle it was worked out for
     float time_ = 0.0f;
     float emitDebt_ = 0.0f;  // fractional particles owed by the rate
     bool playing_ = false;

@@ -152,20 +152,41 @@ glm::vec3 Transform::FromParentSpace(glm::vec3 p) const {
     return {safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z)};
 }
 
+void Transform::RefreshChain() const {
+    const Transform* p = parent();
+    shiftsOnly_ = noTurn_ && unitScale_ && plainOffset_ && (!p || p->ShiftsOnly());
+    stale_ &= ~kChain;
+}
+
+// Where every level only shifts (no turn, unit scale, an offset without a negative zero), each
+// level's short way is the sum of point and offset; a sum that ends finite was finite all along,
+// so the offsets added up in order give the walk's answer.
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
     glm::vec3 p = local;
+    if (ShiftsOnly()) {
+        for (const Transform* t = this; t; t = t->parent()) p += t->localPosition_;
+        if (Finite(p)) return p;
+        p = local;
+    }
     for (const Transform* t = this; t; t = t->parent()) p = t->ToParentSpace(p);
     return p;
 }
 
-// The root's level first: the chain is gathered, then undone from the top.
+// The root's level first: the chain is gathered, then undone from the top. Where every level
+// only shifts, a difference is a negative zero only if the point was one, so from a point
+// without one the offsets are taken off in order, as long as the result is finite.
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
     constexpr int kDepth = 16;
     const Transform* chain[kDepth];
     int n = 0;
     for (const Transform* t = this; t && n < kDepth; t = t->parent()) chain[n++] = t;
-    glm::vec3 p = world;
-    if (const Transform* above = chain[n - 1]->parent()) p = above->InverseTransformPoint(world);
+    const Transform* above = chain[n - 1]->parent();
+    if (!above && ShiftsOnly() && Plain(world)) {
+        glm::vec3 p = world;
+        for (int i = n - 1; i >= 0; --i) p -= chain[i]->localPosition_;
+        if (Finite(p)) return p;
+    }
+    glm::vec3 p = above ? above->InverseTransformPoint(world) : world;
     while (n > 0) p = chain[--n]->FromParentSpace(p);
     return p;
 }

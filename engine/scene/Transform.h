@@ -77,6 +77,12 @@ private:
     void RefreshRotation() const;
     void RefreshScale() const;
     void RefreshVersion() const;
+    // This level and every one above it only shift points (see TransformPoint).
+    bool ShiftsOnly() const {
+        if (stale_ & kChain) RefreshChain();
+        return shiftsOnly_;
+    }
+    void RefreshChain() const;
     // One level of TransformPoint and of InverseTransformPoint.
     glm::vec3 ToParentSpace(glm::vec3 p) const;
     glm::vec3 FromParentSpace(glm::vec3 p) const;
@@ -91,13 +97,14 @@ private:
 
     // World values as of their last refresh. A value stale here is stale in every descendant
     // too, so marking a subtree stale stops at the first transform that already is.
-    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kVersion = 8, kAll = 15 };
+    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kVersion = 8, kChain = 16, kAll = 31 };
     mutable uint8_t stale_ = kAll;
     mutable glm::vec3 worldPosition_{0.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldIdentity_ = true;  // worldRotation_ is exactly (1, 0, 0, 0), zeros of either sign
     mutable glm::vec3 worldScale_{1.0f};
     mutable uint64_t version_ = 0;
+    mutable bool shiftsOnly_ = true;
 };
 
 glm::quat QuatFromEuler(glm::vec3 degrees);

@@ -1,6 +1,8 @@
 #include "WorldFixture.h"
 #include "engine/render/ParticleSystem.h"
 
+#include <cstring>
+
 using namespace engine;
 
 namespace {
@@ -137,6 +139,40 @@ TEST_F(ParticleSystemTest, SameSeedSameParticles) {
         EXPECT_EQ(first[i].color, second[i].color);
     }
     EXPECT_NE(first[0].position, first[1].position) << "spread comes from the random generator";
+}
+
+// Flight is worked out when the particles are looked at: looking every frame or only at the end
+// must give the same bits, on a turning emitter with gravity and with particles born and dying.
+TEST_F(ParticleSystemTest, LookingEveryFrameOrOnceGivesTheSameParticles) {
+    for (bool worldSpace : {false, true}) {
+        SCOPED_TRACE(worldSpace ? "world space" : "local space");
+        auto run = [&](bool lookEveryFrame) {
+            world.reset();
+            world = std::make_unique<World>(5);
+            GameObject& emitter = Object();
+            auto& ps = Flame(emitter);
+            ps.worldSpace = worldSpace;
+            ps.gravityModifier = 0.7f;
+            ps.startLifetime = 0.3f;
+            ps.Play();
+            std::vector<ParticleSystem::Billboard> out;
+            for (int frame = 0; frame < 40; ++frame) {
+                emitter.transform().SetLocalEulerAngles({frame * 7.0f, frame * 3.0f, 0.0f});
+                world->Step(frame % 3 ? 1.0f / 60.0f : 1.0f / 30.0f);
+                if (lookEveryFrame) ps.billboards(out);
+            }
+            ps.billboards(out);
+            return out;
+        };
+        auto once = run(false);
+        auto every = run(true);
+        ASSERT_EQ(once.size(), every.size());
+        ASSERT_FALSE(once.empty());
+        for (size_t i = 0; i < once.size(); ++i) {
+            EXPECT_EQ(std::memcmp(&once[i].position, &every[i].position, sizeof(glm::vec3)), 0) << i;
+            EXPECT_EQ(once[i].size, every[i].size) << i;
+        }
+    }
 }
 
 }  // namespace

@@ -166,13 +166,14 @@ TEST_F(Placement, PointsThroughUnturnedLevelsKeepSignedZerosAndInfinities) {
     auto& a = Object("a");
     auto& b = world->CreateObject("b", &a);
     auto& c = world->CreateObject("c", &b);
-    for (glm::vec3 offset : {glm::vec3(0.0f), glm::vec3(-0.0f, 0.0f, -0.0f), glm::vec3(3, -0.0f, 1e38f)}) {
+    for (glm::vec3 offset : {glm::vec3(0.0f), glm::vec3(-0.0f, 0.0f, -0.0f), glm::vec3(3, -0.0f, 1e38f),
+                             glm::vec3(3e38f, 1.0f, 2.0f)}) {
         a.transform().SetLocalPosition(offset);
         c.transform().SetLocalPosition(offset);
-        b.transform().SetLocalPosition({0.0f, -0.0f, 2.0f});
+        b.transform().SetLocalPosition({0.0f, offset.y, 2.0f});
         b.transform().SetLocalRotation(glm::quat(1.0f, -0.0f, 0.0f, -0.0f));
         for (glm::vec3 p : {glm::vec3(-0.0f, 0.0f, 1.0f), glm::vec3(-0.0f, -0.0f, -0.0f), glm::vec3(kInf, 1.0f, -kInf),
-                            glm::vec3(3e38f, -3e38f, 1.0f), glm::vec3(0.5f, -0.25f, 8.0f)}) {
+                            glm::vec3(3e38f, -3e38f, 1.0f), glm::vec3(-3e38f, 3e38f, 1.0f), glm::vec3(0.5f, -0.25f, 8.0f)}) {
             SCOPED_TRACE(testing::Message() << "offset " << offset.x << "," << offset.y << "," << offset.z
                                             << " point " << p.x << "," << p.y << "," << p.z);
             for (GameObject* o : {&a, &b, &c}) {
