@@ -366,11 +366,16 @@ glm::vec3 Autopilot::Plan(const Body& body) {
     for (float z : forward)
         for (float y : kUp)
             for (float x : kSide) aims[n++] = {x, y, z};
-    LevelView::Box span{aims[0], aims[0]};
-    for (const glm::vec3& aim : aims) {
-        span.min = glm::min(span.min, aim);
-        span.max = glm::max(span.max, aim);
-    }
+    // The aims' bounds, met in the aims' order: the grid's are those of its three lists.
+    LevelView::Box span{wanted, wanted};
+    auto include = [&](int axis, float value) {
+        span.min[axis] = std::min(span.min[axis], value);
+        span.max[axis] = std::max(span.max[axis], value);
+    };
+    for (int axis = 0; axis < 3; ++axis) include(axis, planned_[axis]);
+    for (float x : kSide) include(0, x);
+    for (float y : kUp) include(1, y);
+    for (float z : forward) include(2, z);
     PrepareSamples(body);
     LookAround(body, span);
     PredictMovers();
