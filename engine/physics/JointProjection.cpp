@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -159,20 +160,40 @@ struct ChainProjection::Row {
     bool active = false;  // anchors meet
     bool ownIsNext = false;
     btVector3* impulseSum = nullptr;
-    // Worked out afresh on every call.
-    Lanes atBefore, atAfter;  // the anchor relative to each body's centre of mass
-    Matrix turnBefore, turnAfter;  // the anchor's cross-product matrix times each body's inverse inertia
-    Matrix upper;  // the elimination's factor towards the next joint
-    Lanes rhs;     // and its right-hand side; the joint's impulse after the back substitution
+    // The anchor relative to each body's centre of mass, worked out on every call.
+    Lanes atBefore, atAfter;
+    // What the factors below were worked out from, besides those anchors: each body's inverse mass
+    // and, where it is not zero, its inverse inertia (a body without mass responds with zero,
+    // wherever its anchors are).
+    btScalar massBefore = 0, massAfter = 0;
+    Matrix inertiaBefore, inertiaAfter;
+    // The elimination's factors: the coupling to the previous joint, the inverse (by columns) of
+    // what is left of the joint's own block, and the factor towards the next joint.
+    Matrix lower, inverse, upper;
+    Lanes rhs;  // the right-hand side; the joint's impulse after the back substitution
 };
+
+namespace {
+
+LANES_INLINE bool SameBits(Lanes a, Lanes b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+LANES_INLINE bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+LANES_INLINE bool SameBits(const Matrix& a, const Matrix& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// One body end of a row as the factors see it: unchanged when its inverse mass is the same and,
+// for a body with mass, its anchor and inverse inertia too.
+LANES_INLINE bool SameEnd(const btRigidBody& body, Lanes at, btScalar mass, Lanes keptAt, const Matrix& keptInertia) {
+    if (!SameBits(body.getInvMass(), mass)) return false;
+    return mass == 0 || (SameBits(at, keptAt) && SameBits(Load(body.getInvInertiaTensorWorld()), keptInertia));
+}
+
+}  // namespace
 
 ChainProjection::ChainProjection() = default;
 ChainProjection::ChainProjection(ChainProjection&&) noexcept = default;
 ChainProjection& ChainProjection::operator=(ChainProjection&&) noexcept = default;
 ChainProjection::~ChainProjection() = default;
 
-ChainProjection::ChainProjection(const std::vector<ChainJoint>& joints)
-    : rows_(joints.size()) {
+ChainProjection::ChainProjection(const std::vector<ChainJoint>& joints) : rows_(joints.size()) {
     for (size_t i = 0; i < joints.size(); ++i) {
         DriveConstraint& c = *joints[i].constraint;
         const bool ownIsNext = joints[i].ownIsNext;
@@ -188,42 +209,78 @@ ChainProjection::ChainProjection(const std::vector<ChainJoint>& joints)
     }
 }
 
-void ChainProjection::ProjectVelocities() {
+// Works out every joint's anchors; returns the first joint whose ends are not as its factors had
+// them (the number of joints when none moved).
+size_t ChainProjection::FirstMoved() {
     const size_t n = rows_.size();
-    // Each joint's anchors, relative to the centres of mass, and what every response at them
-    // starts from. A body's inverse inertia is only read when it has a mass to respond with.
-    for (Row& r : rows_) {
-        if (!r.active) continue;
-        r.atAfter = Anchor(*r.after, *r.frameAfter);
-        r.atBefore = Anchor(*r.before, *r.frameBefore);
-        if (r.after->getInvMass() != 0) r.turnAfter = SkewTimes(r.atAfter, Load(r.after->getInvInertiaTensorWorld()));
-        if (r.before->getInvMass() != 0)
-            r.turnBefore = SkewTimes(r.atBefore, Load(r.before->getInvInertiaTensorWorld()));
-    }
-    // Forward elimination: diag_i = A_ii - A_i,i-1 * upper_i-1, where upper_i = diag_i^-1 * A_i,i+1.
-    // A joint's `before` body is the previous joint's `after` body, so the coupling responses of
-    // neighbours are taken about one body's centre of mass, at the two anchors on it.
+    size_t first = factored_ ? n : 0;
     for (size_t i = 0; i < n; ++i) {
+        Row& r = rows_[i];
+        if (!r.active) continue;
+        const Lanes atAfter = Anchor(*r.after, *r.frameAfter), atBefore = Anchor(*r.before, *r.frameBefore);
+        if (first == n && !(SameEnd(*r.after, atAfter, r.massAfter, r.atAfter, r.inertiaAfter) &&
+                            SameEnd(*r.before, atBefore, r.massBefore, r.atBefore, r.inertiaBefore)))
+            first = i;
+        r.atAfter = atAfter;
+        r.atBefore = atBefore;
+    }
+    return first;
+}
+
+// Forward elimination of the velocity-free part, from joint `from` on (the factors before it
+// standing): diag_i = A_ii - A_i,i-1 * upper_i-1, where upper_i = diag_i^-1 * A_i,i+1. A joint's
+// `before` body is the previous joint's `after` body, so the coupling responses of neighbours are
+// taken about one body's centre of mass, at the two anchors on it.
+void ChainProjection::Factor(size_t from) {
+    const size_t n = rows_.size();
+    for (size_t i = from; i < n; ++i) {
         Row& r = rows_[i];
         if (!r.active) {
             r.upper = kZero;
+            continue;
+        }
+        r.massAfter = r.after->getInvMass();
+        r.massBefore = r.before->getInvMass();
+        Matrix turnAfter{}, turnBefore{};  // what every response at the anchors starts from
+        if (r.massAfter != 0) {
+            r.inertiaAfter = Load(r.after->getInvInertiaTensorWorld());
+            turnAfter = SkewTimes(r.atAfter, r.inertiaAfter);
+        }
+        if (r.massBefore != 0) {
+            r.inertiaBefore = Load(r.before->getInvInertiaTensorWorld());
+            turnBefore = SkewTimes(r.atBefore, r.inertiaBefore);
+        }
+        Matrix diag = Sum(Response(r.massAfter, turnAfter, r.atAfter), Response(r.massBefore, turnBefore, r.atBefore));
+        if (i > 0 && rows_[i - 1].active) {
+            const Row& previous = rows_[i - 1];
+            r.lower = Negated(Response(r.massBefore, turnBefore, previous.atAfter));
+            diag = Difference(diag, Product(r.lower, previous.upper));
+        }
+        r.inverse = SafeInverseColumns(diag);
+        r.upper = i + 1 < n && rows_[i + 1].active
+                      ? InverseTimes(r.inverse, Negated(Response(r.massAfter, turnAfter, rows_[i + 1].atBefore)))
+                      : kZero;
+    }
+    factored_ = true;
+}
+
+void ChainProjection::ProjectVelocities() {
+    // A joint's factors take in its own ends, the previous joint's factors and the anchor of the
+    // next joint on their shared body: from the joint before the first that moved on, they are
+    // worked out again.
+    const size_t first = FirstMoved();
+    if (first < rows_.size()) Factor(first == 0 ? 0 : first - 1);
+    // The elimination of the right-hand side, minus the slip at each joint.
+    const size_t n = rows_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Row& r = rows_[i];
+        if (!r.active) {
             r.rhs = Lanes{0, 0, 0, 0};
             continue;
         }
-        const btScalar massAfter = r.after->getInvMass(), massBefore = r.before->getInvMass();
-        Matrix diag = Sum(Response(massAfter, r.turnAfter, r.atAfter), Response(massBefore, r.turnBefore, r.atBefore));
-        Lanes b = -(VelocityAt(*r.after, r.atAfter) - VelocityAt(*r.before, r.atBefore));  // minus the slip
-        if (i > 0 && rows_[i - 1].active) {
-            const Row& previous = rows_[i - 1];
-            const Matrix lower = Negated(Response(massBefore, r.turnBefore, previous.atAfter));
-            diag = Difference(diag, Product(lower, previous.upper));
-            b -= Apply(lower, previous.rhs);
-        }
-        const Matrix inverse = SafeInverseColumns(diag);
-        r.upper = i + 1 < n && rows_[i + 1].active
-                      ? InverseTimes(inverse, Negated(Response(massAfter, r.turnAfter, rows_[i + 1].atBefore)))
-                      : kZero;
-        r.rhs = ApplyColumns(inverse, b);
+        Lanes b = -(VelocityAt(*r.after, r.atAfter) - VelocityAt(*r.before, r.atBefore));
+        if (i > 0 && rows_[i - 1].active) b -= Apply(r.lower, rows_[i - 1].rhs);
+        r.rhs = ApplyColumns(r.inverse, b);
     }
     // Back substitution, in place.
     for (size_t k = n; k-- > 1;) rows_[k - 1].rhs -= Apply(rows_[k - 1].upper, rows_[k].rhs);

@@ -36,11 +36,19 @@ public:
     // velocities onto the joints that changes the kinetic energy least: it never adds energy, and
     // it carries the load the iterative solver left behind. Each joint's impulse on its own body
     // is added to its impulseSum.
+    //
+    // The elimination's factors depend only on where the anchors sit on the bodies, the bodies'
+    // inverse masses and inertias; they are kept and used again, joint by joint from the first,
+    // while all of those are the same to the bit (as between the end of one step and the solve of
+    // the next, for the bodies that nothing has moved).
     void ProjectVelocities();
 
 private:
     struct Row;
+    size_t FirstMoved();
+    void Factor(size_t from);
     std::vector<Row> rows_;
+    bool factored_ = false;  // the rows' factors are those of their key
 };
 
 }  // namespace engine

@@ -378,6 +378,7 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& b) {
     Teleport(b, t.position(), t.rotation());
     b.version = t.version();
     b.shapeDirty = false;
+    if (!b.framesDirty) framesMoved.push_back(&b);
     b.framesDirty = true;
     AddBodyToWorld(b);
 }

@@ -78,6 +78,7 @@ struct ColliderRecord {
 
 struct BodyRecord {
     Rigidbody* owner = nullptr;
+    Transform* transform = nullptr;  // the owner's, kept so the passes need not look at the component
     uint64_t id = 0;
     ProxyInfo proxy;
     std::unique_ptr<btRigidBody> body;
@@ -88,7 +89,7 @@ struct BodyRecord {
     std::vector<JointRecord*> joints;       // joints that use this body, either end
     bool inWorld = false;
     bool shapeDirty = true;
-    bool framesDirty = false;  // centre of mass moved: joints re-place their frames
+    bool framesDirty = false;  // centre of mass moved: joints re-place their frames (listed in framesMoved)
 
     glm::vec3 centerOfMass{0.0f};  // in the object's frame, world units
     // Settings as applied to Bullet.
@@ -170,6 +171,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<JointRecord>> joints;
     uint64_t nextId = 0;
     uint64_t bodySetVersion = 0;  // moves whenever a body enters or leaves
+    std::vector<BodyRecord*> framesMoved;  // bodies whose framesDirty the joint pass clears
 
     std::array<uint32_t, kLayerCount> layerMask{};  // bit b of entry a: layers a and b meet
     bool filterDirty = false;

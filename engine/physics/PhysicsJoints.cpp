@@ -262,7 +262,8 @@ void PhysicsWorld::Impl::SyncJoints() {
         j.appliedYZ = yz;
         j.drivesCurrent = true;
     }
-    for (auto& b : bodies) b->framesDirty = false;
+    for (BodyRecord* b : framesMoved) b->framesDirty = false;
+    framesMoved.clear();
 }
 
 // ---------------------------------------------------------------- breaking

@@ -151,6 +151,7 @@ R& PhysicsWorld::Impl::Add(std::vector<std::unique_ptr<R>>& list, C& owner) {
 void PhysicsWorld::Register(Rigidbody& body) {
     if (body.record_) return;
     BodyRecord& b = impl_->Add(impl_->bodies, body);
+    b.transform = &body.transform();
     ++impl_->bodySetVersion;
     b.proxy.body = &b;
     body.physics_ = this;
@@ -216,6 +217,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
     RemoveBodyFromWorld(b);
     projectionDirty = true;
     ++bodySetVersion;
+    std::erase(framesMoved, &b);
     EraseRecord(bodies, &b);
 }
 

@@ -25,7 +25,7 @@ void PhysicsWorld::Impl::WriteBack() {
         glm::quat q = ToGlm(tr.getRotation());
         glm::vec3 p = ToGlm(tr.getOrigin());
         if (!PositiveZero(b.centerOfMass) || !Finite(q)) p = p - q * b.centerOfMass;
-        Transform& t = b.owner->transform();
+        Transform& t = *b.transform;
         t.SetPositionAndRotation(p, q);
         b.writtenPosition = p;
         b.writtenRotation = q;
@@ -43,7 +43,7 @@ void PhysicsWorld::Impl::WriteBack() {
         again = false;
         for (auto& rec : bodies) {
             BodyRecord& b = *rec;
-            if (!b.inWorld || b.isKinematic || b.owner->transform().version() == b.version) continue;
+            if (!b.inWorld || b.isKinematic || b.transform->version() == b.version) continue;
             write(b);
             again = true;
         }

@@ -313,8 +313,8 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
             for (const glm::vec3& c : chain_.offsets())
                 if (p.y + c.y < 0.3f) cost += 10.0f * (0.3f - p.y - c.y);
         // Where the spine and the chain are at this sample: a box farther from all of it than
-        // the clearance and the comfort costs nothing. Costs are never negative, so one that is
-        // known to be zero is left out of the sum.
+        // the clearance and the comfort costs nothing. A cost known to be exactly zero is left out
+        // of the sum, which it would leave as it is.
         const LevelView::Box reach{p + chain.min, p + chain.max};
         const size_t first = sampleCandidates_[static_cast<size_t>(k - 1)];
         const size_t last = sampleCandidates_[static_cast<size_t>(k)];
@@ -366,11 +366,16 @@ glm::vec3 Autopilot::Plan(const Body& body) {
     for (float z : forward)
         for (float y : kUp)
             for (float x : kSide) aims[n++] = {x, y, z};
-    LevelView::Box span{aims[0], aims[0]};
-    for (const glm::vec3& aim : aims) {
-        span.min = glm::min(span.min, aim);
-        span.max = glm::max(span.max, aim);
-    }
+    // The aims' bounds, met in the aims' order: the grid's are those of its three lists.
+    LevelView::Box span{wanted, wanted};
+    auto include = [&](int axis, float value) {
+        span.min[axis] = std::min(span.min[axis], value);
+        span.max[axis] = std::max(span.max[axis], value);
+    };
+    for (int axis = 0; axis < 3; ++axis) include(axis, planned_[axis]);
+    for (float x : kSide) include(0, x);
+    for (float y : kUp) include(1, y);
+    for (float z : forward) include(2, z);
     PrepareSamples(body);
     LookAround(body, span);
     PredictMovers();
