@@ -116,9 +116,7 @@ struct BodyRecord {
 
 struct JointRecord {
     Joint* owner = nullptr;
-    uint64_t id = 0;
     std::unique_ptr<DriveConstraint> constraint;
-    btJointFeedback feedback{};
     BodyRecord* own = nullptr;
     BodyRecord* connected = nullptr;  // null: tied to the world
     // The first simulated body on the joint's object, as found when the set of bodies was at
@@ -127,10 +125,22 @@ struct JointRecord {
     uint64_t ownLookedUp = ~0ull;
     Rigidbody* connectedComponent = nullptr;
     bool enableCollision = false;
-    JointLayout layout;
+    bool projecting = false;  // as applied to the constraint's linear error correction
+    // The drives as last handed to the constraint (appliedX, appliedYZ below), under the layout of
+    // then; handed again only when they or the layout change.
+    bool appliedDrives = false, drivesCurrent = false;
+    bool broken = false;  // judged broken this step, removed after the notices
+    bool warnedUnlinked = false;
     // The concrete kind of the component, and the fields of a ConfigurableJoint its layout was
     // last made from: while they stay, so does the layout.
     enum class Form : uint8_t { Other, Fixed, Configurable };
+    Form form = Form::Other;
+    glm::vec3 anchor{0.0f}, connectedAnchor{0.0f};
+    btVector3 driveTorque{0, 0, 0};        // what the drives put on this body in the step
+    btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
+    btJointFeedback feedback{};
+    glm::vec3 force{0.0f}, torque{0.0f};
+    JointDrive appliedX, appliedYZ;
     struct LayoutFields {
         glm::vec3 axis{0.0f}, secondaryAxis{0.0f};
         ConfigurableJointMotion x{}, y{}, z{}, angularX{}, angularY{}, angularZ{};
@@ -138,23 +148,14 @@ struct JointRecord {
               angularZLimit = 0.0f;
         bool operator==(const LayoutFields&) const = default;
     };
-    Form form = Form::Other;
     LayoutFields layoutFields;
+
+    uint64_t id = 0;
+    JointLayout layout;
     glm::quat basis{1.0f, 0.0f, 0.0f, 0.0f};  // the joint frame on its own object, from the layout's axes
-    glm::vec3 anchor{0.0f}, connectedAnchor{0.0f};
     // Rotation of this body relative to the connected one (or the world) when the joint linked:
     // the rest the drives pull towards and the zero of the angular limits.
     glm::quat restRelative{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 force{0.0f}, torque{0.0f};
-    btVector3 driveTorque{0, 0, 0};        // what the drives put on this body in the step
-    btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
-    bool projecting = false;               // as applied to the constraint's linear error correction
-    // The drives as last handed to the constraint, under the layout of then; handed again only
-    // when they or the layout change.
-    JointDrive appliedX, appliedYZ;
-    bool appliedDrives = false, drivesCurrent = false;
-    bool broken = false;                   // judged broken this step, removed after the notices
-    bool warnedUnlinked = false;
 };
 
 struct PhysicsWorld::Impl {
