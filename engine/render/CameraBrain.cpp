@@ -6,8 +6,9 @@
 namespace engine {
 
 void CameraBrain::ManualUpdate() {
+    if (!cameras_) cameras_ = &VirtualCamera::Enabled(world());
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : VirtualCamera::Enabled(world())) {
+    for (VirtualCamera* v : *cameras_) {
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->activationStamp() > best->activationStamp()))
             best = v;

@@ -18,6 +18,7 @@ public:
 
 private:
     Ref<VirtualCamera> active_;
+    const std::vector<VirtualCamera*>* cameras_ = nullptr;  // the world's list, which lives as long as it
 };
 
 }  // namespace engine

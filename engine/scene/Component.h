@@ -88,15 +88,16 @@ private:
 template <class T>
 bool ComponentTypes::Is(const Component& c) const {
     static_assert(std::is_base_of_v<Component, T>, "components are looked up by a component class");
-    if constexpr (std::is_same_v<T, Component>) return true;
-    const uint32_t query = Query<T>();
-    if (query < answers_.size()) {
-        const std::vector<int8_t>& row = answers_[query];
-        if (c.type_ < row.size() && row[c.type_] != kUnknown) return row[c.type_] != 0;
+    if constexpr (std::is_same_v<T, Component>) {
+        return true;
+    } else {
+        const uint32_t query = Query<T>();
+        if (query < queries_ && c.type_ < width_) {
+            const int8_t answer = answers_[query * width_ + c.type_];
+            if (answer != kUnknown) return answer != 0;
+        }
+        return Learn(query, c, [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; });
     }
-    const bool is = dynamic_cast<const T*>(&c) != nullptr;
-    Remember(query, c.type_, is);
-    return is;
 }
 
 }  // namespace engine

@@ -30,11 +30,14 @@ private:
         static const uint32_t query = NextQuery();
         return query;
     }
-    void Remember(uint32_t query, uint32_t type, bool is) const;
+    // Works the answer out the first time it is asked for, and keeps it.
+    bool Learn(uint32_t query, const Component& c, bool (*is)(const Component&)) const;
 
     static constexpr int8_t kUnknown = -1;
     std::unordered_map<const std::type_info*, uint32_t> types_;
-    mutable std::vector<std::vector<int8_t>> answers_;  // [query][type]: kUnknown, 0 or 1; filled as asked
+    // [query * width_ + type]: kUnknown, 0 or 1; filled as asked, widened as classes come.
+    mutable std::vector<int8_t> answers_;
+    mutable uint32_t queries_ = 0, width_ = 0;
 };
 
 }  // namespace engine

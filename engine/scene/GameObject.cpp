@@ -10,8 +10,6 @@ GameObject::GameObject(World& world, std::string name, uint64_t serial)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::IsGone(const Component& c) { return !c.IsAlive(); }
-
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;

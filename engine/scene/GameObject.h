@@ -55,14 +55,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = As<T>(*c); t && !IsGone(*c)) return t;
+            if (auto* t = As<T>(*c); t && t->IsAlive()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = As<T>(*c); t && !IsGone(*c)) out.push_back(t);
+            if (auto* t = As<T>(*c); t && t->IsAlive()) out.push_back(t);
         return out;
     }
     // This object first, then each parent up to the root.
@@ -99,7 +99,6 @@ private:
     friend class World;
     friend class Transform;
     void Attach(std::unique_ptr<Component> component);
-    static bool IsGone(const Component& c);
     template <class T>
     T* As(Component& c) const {
         return types_.Is<T>(c) ? static_cast<T*>(&c) : nullptr;

@@ -91,7 +91,7 @@ RoutineHandle Scheduler::Start(const Clocks& now, Component& owner, Routine rout
     RunningRoutine& ref = *r;
     routines_.push_back(std::move(r));
     Count(routinesOf_, &owner, true);
-    if (!Resume(now, ref)) ref.stopped = true;
+    if (!Resume(now, ref)) MarkStopped(ref);
     return handle;
 }
 
@@ -132,7 +132,7 @@ void Scheduler::RunRoutines(const Clocks& now) {
         RunningRoutine& r = *routines_[i];
         if (r.stopped) continue;
         if (r.ownerToken.expired() || !r.owner->gameObject().activeInHierarchy()) {
-            r.stopped = true;
+            MarkStopped(r);
             continue;
         }
         const RoutineWait& wait = r.handle.promise().wait;
@@ -151,14 +151,21 @@ void Scheduler::RunRoutines(const Clocks& now) {
             wake = !wait.condition || wait.condition();
             break;
         }
-        if (wake && !Resume(now, r)) r.stopped = true;
+        if (wake && !Resume(now, r)) MarkStopped(r);
     }
     Reap();
 }
 
 void Scheduler::Reap() {
-    for (auto& r : routines_)
-        if (r->stopped && !r->running) Finish(*r);
+    if (!reapDue_) return;
+    reapDue_ = false;
+    for (auto& r : routines_) {
+        if (!r->stopped || !r->handle) continue;
+        if (r->running)
+            reapDue_ = true;  // freed once it has returned
+        else
+            Finish(*r);
+    }
     std::erase_if(routines_, [this](const auto& r) {
         if (r->handle) return false;
         Count(routinesOf_, r->owner, false);
@@ -168,7 +175,7 @@ void Scheduler::Reap() {
 
 void Scheduler::Stop(const RoutineHandle& handle) {
     for (auto& r : routines_)
-        if (r->control == handle.control()) r->stopped = true;
+        if (r->control == handle.control()) MarkStopped(*r);
     if (handle.control()) handle.control()->done = true;
 }
 
@@ -176,7 +183,7 @@ void Scheduler::StopAllOf(const Component& owner) {
     if (!routinesOf_.contains(&owner)) return;
     for (auto& r : routines_)
         if (r->owner == &owner) {
-            r->stopped = true;
+            MarkStopped(*r);
             r->control->done = true;
         }
 }
@@ -185,6 +192,7 @@ void Scheduler::Clear() {
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();
+    reapDue_ = false;
     timedCalls_.clear();
     routinesOf_.clear();
     timedCallsOf_.clear();

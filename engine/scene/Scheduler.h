@@ -81,12 +81,17 @@ private:
     static void Count(OwnerCounts& counts, const Component* owner, bool add);
 
     bool Resume(const Clocks& now, RunningRoutine& r);  // false when the routine is over
+    void MarkStopped(RunningRoutine& r) {
+        r.stopped = true;
+        reapDue_ = true;
+    }
     static void Finish(RunningRoutine& r);
 
     std::vector<TimedCall> timedCalls_;
     std::vector<std::unique_ptr<RunningRoutine>> routines_;  // stable addresses: routines start routines
     OwnerCounts timedCallsOf_, routinesOf_;
     uint64_t callSequence_ = 0;
+    bool reapDue_ = false;  // some routine was stopped and not yet freed
 };
 
 }  // namespace engine

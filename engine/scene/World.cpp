@@ -7,6 +7,7 @@
 #include "engine/scene/StaticReset.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -173,6 +174,7 @@ void World::DestroyNow(GameObject& object) {
     }
     object.transform_.Detach();
     object.EndLifetime();
+    objectsDied_ = true;
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
@@ -332,7 +334,7 @@ void World::EndOfFrame() {
 void World::FlushGraveyard() {
     scheduler_.Reap();  // stopped routines go before the memory they may point into
 
-    bool anyDead = std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o->isDestroyed(); });
+    const bool anyDead = std::exchange(objectsDied_, false);
     if (anyDead || !componentGraveyard_.empty()) {
         auto gone = [](Component* c) { return !c->IsAlive(); };
         std::erase_if(components_, gone);

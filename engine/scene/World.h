@@ -217,6 +217,7 @@ private:
     bool quitRequested_ = false;
     bool quitDelivered_ = false;
     bool tearingDown_ = false;
+    bool objectsDied_ = false;  // since the last FlushGraveyard
 };
 
 }  // namespace engine
