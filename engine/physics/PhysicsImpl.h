@@ -6,6 +6,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/JointProjection.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RecordPool.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -36,75 +37,78 @@ struct ProxyInfo {
     bool trigger = false;
 };
 
+// The fields are in the order the per-step passes read them: what every pass looks at comes first,
+// so a record that has nothing new costs a cache line or two.
 struct ColliderRecord {
     Collider* owner = nullptr;
-    uint64_t id = 0;
-    ProxyInfo proxy;
     BodyRecord* body = nullptr;  // the body it belongs to, null when static
-    bool onBodyObject = false;   // on the body's own object, not a child's
-    bool membershipDirty = true;
-
-    std::unique_ptr<btCollisionShape> shape;
     // Own collision object: static colliders and triggers. Solid colliders of a body are part of
     // the body's shape instead.
     std::unique_ptr<btCollisionObject> object;
-    bool inWorld = false;
-
-    // As last built: the shape, the trigger flag and the placement of the shape relative to the
-    // object of its body (or to the world for static colliders), and the transform version then.
-    ColliderShape built;
-    bool builtTrigger = false;
-    glm::vec3 builtCenter{0.0f};
-    glm::vec3 scale{1.0f};        // world scale of the collider's object
-    glm::vec3 shapeOffset{0.0f};  // the shape's centre in its object's frame, world units
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    int builtLayer = 0;
     uint64_t version = ~0ull;
-    float volume = 0.0f;
-    float objectFriction = 0.0f;  // as set on the own collision object
-
+    bool membershipDirty = true;
+    bool onBodyObject = false;  // on the body's own object, not a child's
+    bool builtTrigger = false;
+    bool inWorld = false;
     // The concrete kind of the component and its shape fields as they were when the shape was
     // last found to be `built`: while they, the scale and everything else stay, nothing needs a look.
     enum class Form : uint8_t { Other, Box, Sphere, Capsule };
+    Form form = Form::Other;
+    int builtLayer = 0;
+    float objectFriction = 0.0f;  // as set on the own collision object
     struct ShapeFields {
         glm::vec3 size{0.0f};
         float radius = 0.0f, height = 0.0f;
         int direction = 0;
     };
-    Form form = Form::Other;
     ShapeFields fields;
+    // As last built: the shape, the trigger flag (above) and the placement of the shape relative to
+    // the object of its body (or to the world for static colliders), and the transform version then.
+    glm::vec3 builtCenter{0.0f};
+    glm::vec3 scale{1.0f};        // world scale of the collider's object
+    glm::vec3 shapeOffset{0.0f};  // the shape's centre in its object's frame, world units
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    ColliderShape built;
+    float volume = 0.0f;
+
+    uint64_t id = 0;
+    ProxyInfo proxy;
+    std::unique_ptr<btCollisionShape> shape;
+
+    ~ColliderRecord() { object.reset(); }  // the object before the shape it points at
 };
 
 struct BodyRecord {
     Rigidbody* owner = nullptr;
     Transform* transform = nullptr;  // the owner's, kept so the passes need not look at the component
-    uint64_t id = 0;
-    ProxyInfo proxy;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btEmptyShape> empty;
-    std::vector<ColliderRecord*> solids;    // in creation order
-    std::vector<ColliderRecord*> triggers;  // own collision objects that follow the body
-    std::vector<JointRecord*> joints;       // joints that use this body, either end
     bool inWorld = false;
     bool shapeDirty = true;
     bool framesDirty = false;  // centre of mass moved: joints re-place their frames (listed in framesMoved)
-
-    glm::vec3 centerOfMass{0.0f};  // in the object's frame, world units
     // Settings as applied to Bullet.
-    float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
     bool useGravity = true, isKinematic = false;
+    bool kinematicMoved = false;
     int layer = 0;
+    float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
     float friction = 0.0f;  // as set on the Bullet body
     // Transform version and placement right after our own last write.
     uint64_t version = ~0ull;
-    bool kinematicMoved = false;
-    // Motion at the start of the step, for the contact notices' relative velocity.
-    glm::vec3 stepVelocity{0.0f}, stepAngularVelocity{0.0f},
-        stepCenter{0.0f};  // a MovePosition/MoveRotation target to write back after the step
     glm::vec3 writtenPosition{0.0f};
     glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 centerOfMass{0.0f};  // in the object's frame, world units
+    // Motion at the start of the step, for the contact notices' relative velocity.
+    glm::vec3 stepVelocity{0.0f}, stepAngularVelocity{0.0f}, stepCenter{0.0f};
+    std::vector<ColliderRecord*> solids;    // in creation order
+    std::vector<ColliderRecord*> triggers;  // own collision objects that follow the body
+
+    std::vector<JointRecord*> joints;  // joints that use this body, either end
+    uint64_t id = 0;
+    ProxyInfo proxy;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+
+    ~BodyRecord() { body.reset(); }  // the body before the shapes it points at
 
     bool dynamic() const { return !isKinematic; }
     btTransform ObjectToBody(glm::vec3 position, glm::quat rotation) const;
@@ -112,9 +116,7 @@ struct BodyRecord {
 
 struct JointRecord {
     Joint* owner = nullptr;
-    uint64_t id = 0;
     std::unique_ptr<DriveConstraint> constraint;
-    btJointFeedback feedback{};
     BodyRecord* own = nullptr;
     BodyRecord* connected = nullptr;  // null: tied to the world
     // The first simulated body on the joint's object, as found when the set of bodies was at
@@ -123,10 +125,22 @@ struct JointRecord {
     uint64_t ownLookedUp = ~0ull;
     Rigidbody* connectedComponent = nullptr;
     bool enableCollision = false;
-    JointLayout layout;
+    bool projecting = false;  // as applied to the constraint's linear error correction
+    // The drives as last handed to the constraint (appliedX, appliedYZ below), under the layout of
+    // then; handed again only when they or the layout change.
+    bool appliedDrives = false, drivesCurrent = false;
+    bool broken = false;  // judged broken this step, removed after the notices
+    bool warnedUnlinked = false;
     // The concrete kind of the component, and the fields of a ConfigurableJoint its layout was
     // last made from: while they stay, so does the layout.
     enum class Form : uint8_t { Other, Fixed, Configurable };
+    Form form = Form::Other;
+    glm::vec3 anchor{0.0f}, connectedAnchor{0.0f};
+    btVector3 driveTorque{0, 0, 0};        // what the drives put on this body in the step
+    btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
+    btJointFeedback feedback{};
+    glm::vec3 force{0.0f}, torque{0.0f};
+    JointDrive appliedX, appliedYZ;
     struct LayoutFields {
         glm::vec3 axis{0.0f}, secondaryAxis{0.0f};
         ConfigurableJointMotion x{}, y{}, z{}, angularX{}, angularY{}, angularZ{};
@@ -134,23 +148,14 @@ struct JointRecord {
               angularZLimit = 0.0f;
         bool operator==(const LayoutFields&) const = default;
     };
-    Form form = Form::Other;
     LayoutFields layoutFields;
+
+    uint64_t id = 0;
+    JointLayout layout;
     glm::quat basis{1.0f, 0.0f, 0.0f, 0.0f};  // the joint frame on its own object, from the layout's axes
-    glm::vec3 anchor{0.0f}, connectedAnchor{0.0f};
     // Rotation of this body relative to the connected one (or the world) when the joint linked:
     // the rest the drives pull towards and the zero of the angular limits.
     glm::quat restRelative{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 force{0.0f}, torque{0.0f};
-    btVector3 driveTorque{0, 0, 0};        // what the drives put on this body in the step
-    btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
-    bool projecting = false;               // as applied to the constraint's linear error correction
-    // The drives as last handed to the constraint, under the layout of then; handed again only
-    // when they or the layout change.
-    JointDrive appliedX, appliedYZ;
-    bool appliedDrives = false, drivesCurrent = false;
-    bool broken = false;                   // judged broken this step, removed after the notices
-    bool warnedUnlinked = false;
 };
 
 struct PhysicsWorld::Impl {
@@ -165,10 +170,13 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
     std::unique_ptr<btOverlapFilterCallback> filter;
 
-    // Each in creation order of the components.
-    std::vector<std::unique_ptr<BodyRecord>> bodies;
-    std::vector<std::unique_ptr<ColliderRecord>> colliders;
-    std::vector<std::unique_ptr<JointRecord>> joints;
+    // Each in creation order of the components, kept in pools that outlive the lists.
+    RecordPool<BodyRecord> bodyPool;
+    RecordPool<ColliderRecord> colliderPool;
+    RecordPool<JointRecord> jointPool;
+    std::vector<RecordPool<BodyRecord>::Ptr> bodies;
+    std::vector<RecordPool<ColliderRecord>::Ptr> colliders;
+    std::vector<RecordPool<JointRecord>::Ptr> joints;
     uint64_t nextId = 0;
     uint64_t bodySetVersion = 0;  // moves whenever a body enters or leaves
     std::vector<BodyRecord*> framesMoved;  // bodies whose framesDirty the joint pass clears
@@ -199,7 +207,7 @@ struct PhysicsWorld::Impl {
 
     // ---- registration (PhysicsWorld.cpp)
     template <class R, class C>
-    R& Add(std::vector<std::unique_ptr<R>>& list, C& owner);
+    R& Add(RecordPool<R>& pool, std::vector<typename RecordPool<R>::Ptr>& list, C& owner);
     void RemoveBody(BodyRecord& b);
     void RemoveCollider(ColliderRecord& c);
     void RemoveJoint(JointRecord& j);

@@ -35,13 +35,13 @@ private:
 };
 
 template <class R>
-R* FindRecord(std::vector<std::unique_ptr<R>>& list, const R* record) {
+R* FindRecord(std::vector<typename RecordPool<R>::Ptr>& list, const R* record) {
     auto it = std::find_if(list.begin(), list.end(), [&](auto& r) { return r.get() == record; });
     return it == list.end() ? nullptr : it->get();
 }
 
 template <class R>
-void EraseRecord(std::vector<std::unique_ptr<R>>& list, const R* record) {
+void EraseRecord(std::vector<typename RecordPool<R>::Ptr>& list, const R* record) {
     auto it = std::find_if(list.begin(), list.end(), [&](auto& r) { return r.get() == record; });
     if (it != list.end()) list.erase(it);
 }
@@ -137,9 +137,9 @@ PhysicsWorld::Counts PhysicsWorld::counts() const {
 // ---------------------------------------------------------------- registration
 
 template <class R, class C>
-R& PhysicsWorld::Impl::Add(std::vector<std::unique_ptr<R>>& list, C& owner) {
+R& PhysicsWorld::Impl::Add(RecordPool<R>& pool, std::vector<typename RecordPool<R>::Ptr>& list, C& owner) {
     if (owner.physicsId_ == 0) owner.physicsId_ = ++nextId;
-    auto record = std::make_unique<R>();
+    auto record = pool.Make();
     record->owner = &owner;
     record->id = owner.physicsId_;
     R& ref = *record;
@@ -150,7 +150,7 @@ R& PhysicsWorld::Impl::Add(std::vector<std::unique_ptr<R>>& list, C& owner) {
 
 void PhysicsWorld::Register(Rigidbody& body) {
     if (body.record_) return;
-    BodyRecord& b = impl_->Add(impl_->bodies, body);
+    BodyRecord& b = impl_->Add(impl_->bodyPool, impl_->bodies, body);
     b.transform = &body.transform();
     ++impl_->bodySetVersion;
     b.proxy.body = &b;
@@ -168,7 +168,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
 
 void PhysicsWorld::Register(Collider& collider) {
     if (collider.record_) return;
-    ColliderRecord& c = impl_->Add(impl_->colliders, collider);
+    ColliderRecord& c = impl_->Add(impl_->colliderPool, impl_->colliders, collider);
     c.proxy.collider = &c;
     collider.physics_ = this;
     collider.record_ = &c;
@@ -182,7 +182,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
 
 void PhysicsWorld::Register(Joint& joint) {
     if (joint.record_) return;
-    JointRecord& j = impl_->Add(impl_->joints, joint);
+    JointRecord& j = impl_->Add(impl_->jointPool, impl_->joints, joint);
     joint.physics_ = this;
     joint.record_ = &j;
 }

@@ -37,9 +37,27 @@ void PhysicsWorld::Impl::WriteBack() {
         b.kinematicMoved = false;
         write(b);
     }
+    // The colliders of a body take its transform version, triggers follow it.
+    auto settle = [this](BodyRecord& b) {
+        for (auto* list : {&b.solids, &b.triggers})
+            for (ColliderRecord* c : *list) c->version = c->onBodyObject ? b.version : c->owner->transform().version();
+        FollowBody(b);
+    };
     // A body under another body was shifted by its parent's write if that came later: write it again,
-    // until no write moves anything (one round per level of nesting).
-    for (bool again = true; again;) {
+    // until no write moves anything (one round per level of nesting). The first round settles each
+    // body as it goes; that holds unless the round wrote something, which then settles all again.
+    bool again = false;
+    for (auto& rec : bodies) {
+        BodyRecord& b = *rec;
+        if (!b.inWorld) continue;
+        if (!b.isKinematic && b.transform->version() != b.version) {
+            write(b);
+            again = true;
+        }
+        settle(b);
+    }
+    if (!again) return;
+    while (again) {
         again = false;
         for (auto& rec : bodies) {
             BodyRecord& b = *rec;
@@ -48,13 +66,8 @@ void PhysicsWorld::Impl::WriteBack() {
             again = true;
         }
     }
-    for (auto& rec : bodies) {
-        BodyRecord& b = *rec;
-        if (!b.inWorld) continue;
-        for (auto* list : {&b.solids, &b.triggers})
-            for (ColliderRecord* c : *list) c->version = c->onBodyObject ? b.version : c->owner->transform().version();
-        FollowBody(b);
-    }
+    for (auto& rec : bodies)
+        if (rec->inWorld) settle(*rec);
 }
 
 }  // namespace engine

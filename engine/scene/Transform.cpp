@@ -174,14 +174,15 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 
 // The root's level first: the chain is gathered, then undone from the top. Where every level
 // only shifts, a difference is a negative zero only if the point was one, so from a point
-// without one the offsets are taken off in order, as long as the result is finite.
+// without one the offsets are taken off in order, as long as the result is finite (a point or
+// offset that is not stays so to the end).
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
     constexpr int kDepth = 16;
     const Transform* chain[kDepth];
     int n = 0;
     for (const Transform* t = this; t && n < kDepth; t = t->parent()) chain[n++] = t;
     const Transform* above = chain[n - 1]->parent();
-    if (!above && ShiftsOnly() && Plain(world)) {
+    if (!above && ShiftsOnly() && !HasNegativeZero(world)) {
         glm::vec3 p = world;
         for (int i = n - 1; i >= 0; --i) p -= chain[i]->localPosition_;
         if (Finite(p)) return p;
