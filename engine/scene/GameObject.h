@@ -61,9 +61,15 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = As<T>(*c); t && t->IsAlive()) out.push_back(t);
+        ForEachComponent<T>([&](T& t) { out.push_back(&t); });
         return out;
+    }
+    // Calls visit(T&) for each live T of this object in order, without building a list; the
+    // visit must not add or remove components of this object.
+    template <class T, class F>
+    void ForEachComponent(const F& visit) const {
+        for (auto& c : components_)
+            if (auto* t = As<T>(*c); t && t->IsAlive()) visit(*t);
     }
     // This object first, then each parent up to the root.
     template <class T>

@@ -7,6 +7,7 @@
 #include "engine/scene/StaticReset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace engine {
@@ -39,6 +40,11 @@ World::~World() {
 }
 
 World* World::Current() { return gCurrent; }
+
+size_t World::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 void World::SetPreferences(std::unique_ptr<Preferences> prefs) {
     SKYWORM_ASSERT(prefs != nullptr, "preferences store required");

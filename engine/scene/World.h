@@ -6,7 +6,6 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Template.h"
 
-#include <any>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -146,15 +145,18 @@ public:
         return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
-    // Outside services, found by interface.
+    // Outside services, found by interface. Each interface has a slot of its own, so a lookup
+    // (some run every frame) is an index.
     template <class I>
     void SetService(std::shared_ptr<I> service) {
-        services_[std::type_index(typeid(I))] = std::move(service);
+        const size_t slot = ServiceSlot<I>();
+        if (slot >= services_.size()) services_.resize(slot + 1);
+        services_[slot] = std::move(service);
     }
     template <class I>
     I* GetService() const {
-        auto it = services_.find(std::type_index(typeid(I)));
-        return it == services_.end() ? nullptr : std::any_cast<std::shared_ptr<I>>(it->second).get();
+        const size_t slot = ServiceSlot<I>();
+        return slot < services_.size() ? static_cast<I*>(services_[slot].get()) : nullptr;
     }
 
     // Low-level timed call, not owned by any component (services deliver results through this).
@@ -183,6 +185,13 @@ private:
     bool DoLoadScene(int buildIndex);
     int FindScene(const std::string& name) const;
     Scheduler::Clocks clocks() const { return {time_, realTime_, frameCount_}; }
+    // One number per service interface, shared by every world: its index in services_.
+    static size_t NextServiceSlot();
+    template <class I>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
 
     ComponentTypes types_;  // before the objects: they use it to the end
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -203,7 +212,7 @@ private:
     std::unique_ptr<Random> random_;
     std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> systemOrder_;
-    std::map<std::type_index, std::any> services_;
+    std::vector<std::shared_ptr<void>> services_;  // by ServiceSlot, null where none is set
 
     uint64_t serial_ = 0;
     uint64_t frameCount_ = 0;

@@ -106,15 +106,16 @@ void LevelView::Scan() {
                  lasers.push_back(old != lasers_.end() ? *old : Laser{&o, {}, false});
                  return;
              }
-             for (auto* collider : o.GetComponents<engine::Collider>()) {
-                 if (collider->isTrigger || !collider->enabled() || o.CompareTag("Ground")) continue;
-                 const Box box = WorldBox(*collider);
-                 engine::Rigidbody* body = collider->attachedRigidbody();
+             bool mover = false;  // an object is one mover, seen through its first moving collider
+             o.ForEachComponent<engine::Collider>([&](engine::Collider& collider) {
+                 if (mover || collider.isTrigger || !collider.enabled() || o.CompareTag("Ground")) return;
+                 const Box box = WorldBox(collider);
+                 engine::Rigidbody* body = collider.attachedRigidbody();
                  const bool falls = motion == Motion::Falls && body && !body->isKinematic;
                  const bool moves = motion == Motion::Flies || motion == Motion::Homes || falls;
                  if (!moves) {
                      obstacles_.push_back(box);
-                     continue;
+                     return;
                  }
                  auto old =
                      std::find_if(movers_.begin(), movers_.end(), [&](const Mover& m) { return m.object.get() == &o; });
@@ -126,8 +127,8 @@ void LevelView::Scan() {
                  m.drag = falls ? body->drag : 0.0f;
                  if (old == movers_.end()) m.position = (box.min + box.max) * 0.5f;
                  movers.push_back(m);
-                 break;
-             }
+                 mover = true;
+             });
          });
     movers_ = std::move(movers);
     lasers_ = std::move(lasers);

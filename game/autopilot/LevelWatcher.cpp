@@ -10,13 +10,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <cstdio>
 
 namespace game {
 
 namespace {
-constexpr const char* kLevelKey = "levelNo";
-constexpr const char* kLevelNumberKey = "levelNo_UI";
+const std::string kLevelKey = "levelNo";
+const std::string kLevelNumberKey = "levelNo_UI";
 
 template <class F>
 void Walk(engine::GameObject& o, const F& visit) {
@@ -24,20 +25,24 @@ void Walk(engine::GameObject& o, const F& visit) {
     for (engine::GameObject* child : o.children()) Walk(*child, visit);
 }
 
+
+// The strips are named after their multipliers ("x2", "x10"), as their labels read.
+int MultiplierOf(const std::string& name) {
+    int value = 0;
+    if (name.size() < 2 || name[0] != 'x') return 0;
+    auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), value);
+    return ec == std::errc() && end == name.data() + name.size() ? value : 0;
+}
+
 }  // namespace
 
-// The strips are named after their multipliers ("x2", "x10"), as their labels read. Only a strip
-// in play counts: one whose object is active.
+// Only a strip in play counts: one whose object is active.
 int LevelWatcher::ReachedMultiplier() const {
     int reached = 1;
-    for (const auto& ref : strips_) {
-        const EndLevelMultiplier* strip = ref.get();
+    for (const Strip& s : strips_) {
+        const EndLevelMultiplier* strip = s.strip.get();
         if (!strip || !strip->gameObject().activeInHierarchy() || !strip->triggered()) continue;
-        const std::string& name = strip->gameObject().name();
-        int value = 0;
-        if (name.size() < 2 || name[0] != 'x') continue;
-        auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), value);
-        if (ec == std::errc() && end == name.data() + name.size()) reached = std::max(reached, value);
+        reached = std::max(reached, s.multiplier);
     }
     return reached;
 }
@@ -48,9 +53,11 @@ void LevelWatcher::LookUp() {
     pickups_.clear();
     strips_.clear();
     Walk(*level_, [&](engine::GameObject& o) {
-        for (auto* c : o.GetComponents<Collectible>())
-            if (!c->collected()) pickups_.emplace_back(c);
-        for (auto* strip : o.GetComponents<EndLevelMultiplier>()) strips_.emplace_back(strip);
+        o.ForEachComponent<Collectible>([&](Collectible& c) {
+            if (!c.collected()) pickups_.emplace_back(&c);
+        });
+        o.ForEachComponent<EndLevelMultiplier>(
+            [&](EndLevelMultiplier& strip) { strips_.push_back({&strip, MultiplierOf(o.name())}); });
     });
 }
 

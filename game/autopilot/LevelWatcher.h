@@ -57,7 +57,11 @@ private:
     bool skipping_ = false;
     static constexpr double kLookupSeconds = 0.5;
     std::vector<engine::Ref<Collectible>> pickups_;  // not yet collected
-    std::vector<engine::Ref<EndLevelMultiplier>> strips_;
+    struct Strip {
+        engine::Ref<EndLevelMultiplier> strip;
+        int multiplier = 0;  // read from its name when it was looked up; 0 when the name has none
+    };
+    std::vector<Strip> strips_;
     double sinceLookup_ = 0.0;
     uint64_t lookupSerial_ = 0;  // the world's creation serial at the last look
     std::map<int, int> losses_;
