@@ -125,7 +125,8 @@ bool ColliderUnchanged(const ColliderRecord& c) {
     if (!SameShapeFields(col, c)) return false;
     if (c.object && (c.objectFriction != col.friction || LayerOf(col.gameObject()) != c.builtLayer)) return false;
     const BodyRecord* b = c.body;
-    return !b || !b->body || b->solids.empty() || b->solids.front() != &c || b->friction == col.friction;
+    // The friction first: it sits with the body's other hot fields, its list of solids does not.
+    return !b || !b->body || b->friction == col.friction || b->solids.empty() || b->solids.front() != &c;
 }
 
 template <class T>
@@ -414,6 +415,7 @@ void PhysicsWorld::Impl::FollowBody(BodyRecord& b) {
             object * btTransform(ToBt(c->localRotation), ToBt(c->localPosition + c->localRotation * c->shapeOffset)));
 }
 
+// Each body as its component now asks, and the step's start motion and forces taken.
 void PhysicsWorld::Impl::SyncBodies(float step) {
     for (auto& rec : bodies) {
         BodyRecord& b = *rec;
@@ -470,23 +472,24 @@ void PhysicsWorld::Impl::SyncBodies(float step) {
             placed = true;
         }
         if (placed) FollowBody(b);
+        // Nothing up to the step moves a body or adds to its forces any more: the joints' pass
+        // only links and places joints.
+        TakeForces(b);
     }
 }
 
-void PhysicsWorld::Impl::ApplyForces(float step) {
-    for (auto& rec : bodies) {
-        BodyRecord& b = *rec;
-        Rigidbody& rb = *b.owner;
-        rb.lastStepForce_ = rb.pendingForce_;
-        if (b.body) {
-            b.stepVelocity = ToGlm(b.body->getLinearVelocity());
-            b.stepAngularVelocity = ToGlm(b.body->getAngularVelocity());
-            b.stepCenter = ToGlm(b.body->getCenterOfMassPosition());
-        }
-        if (b.inWorld && b.dynamic() && rb.pendingForce_ != glm::vec3(0.0f))
-            b.body->applyCentralForce(ToBt(rb.pendingForce_));
-        rb.pendingForce_ = glm::vec3(0.0f);
-    }
+// The body's motion at the start of the step, and the forces the game added since the last one.
+void PhysicsWorld::Impl::TakeForces(BodyRecord& b) {
+    Rigidbody& rb = *b.owner;
+    rb.lastStepForce_ = rb.pendingForce_;
+    b.stepVelocity = ToGlm(b.body->getLinearVelocity());
+    b.stepAngularVelocity = ToGlm(b.body->getAngularVelocity());
+    b.stepCenter = ToGlm(b.body->getCenterOfMassPosition());
+    if (b.inWorld && b.dynamic() && rb.pendingForce_ != glm::vec3(0.0f)) b.body->applyCentralForce(ToBt(rb.pendingForce_));
+    rb.pendingForce_ = glm::vec3(0.0f);
+}
+
+void PhysicsWorld::Impl::ApplyDrives(float step) {
     for (auto& rec : joints) {
         JointRecord& j = *rec;
         j.projectionImpulse = btVector3(0, 0, 0);  // the step's projections add theirs

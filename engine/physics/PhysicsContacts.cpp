@@ -131,19 +131,14 @@ void PhysicsWorld::Impl::ForgetContacts(uint64_t colliderId) {
 
 namespace {
 
-template <class Call>
-void Notify(const Ref<Collider>& collider, const Ref<Rigidbody>& body, Call call) {
+template <class World, class Call>
+void Notify(World& s, const Ref<Collider>& collider, const Ref<Rigidbody>& body, Call call) {
     Collider* c = collider.get();
     if (!c) return;
     GameObject* objects[2] = {&c->gameObject(), nullptr};
     if (Rigidbody* rb = body.get(); rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
-    for (GameObject* o : objects) {
-        if (!o || o->isDestroyed()) continue;
-        std::vector<Ref<Component>> targets;
-        for (auto& comp : o->components()) targets.emplace_back(comp.get());
-        for (auto& t : targets)
-            if (t && t->isActiveAndEnabled()) call(*t);
-    }
+    for (GameObject* o : objects)
+        if (o && !o->isDestroyed()) s.CallComponents(*o, call);
 }
 
 }  // namespace
@@ -165,10 +160,10 @@ void PhysicsWorld::Impl::Deliver() {
             const Side& self = s == 0 ? n.a : n.b;
             const Side& other = s == 0 ? n.b : n.a;
             if (n.trigger) {
-                Notify(self.collider, self.body,
+                Notify(*this, self.collider, self.body,
                        [&](Component& c) { c.OnTriggerEnter(describe(TriggerContact{}, self, other, n.point)); });
             } else {
-                Notify(self.collider, self.body, [&](Component& c) {
+                Notify(*this, self.collider, self.body, [&](Component& c) {
                     Collision hit = describe(Collision{}, self, other, n.point);
                     hit.normal = s == 0 ? n.normal : -n.normal;
                     hit.impulse = n.impulse;

@@ -225,7 +225,8 @@ struct PhysicsWorld::Impl {
     void Teleport(BodyRecord& b, glm::vec3 position, glm::quat rotation);
     void AddBodyToWorld(BodyRecord& b);
     void RemoveBodyFromWorld(BodyRecord& b);
-    void ApplyForces(float step);
+    void TakeForces(BodyRecord& b);
+    void ApplyDrives(float step);  // of the joints
     void WriteBack();
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no body uses them
     void FollowBody(BodyRecord& b);
@@ -286,6 +287,19 @@ struct PhysicsWorld::Impl {
         std::vector<std::pair<uint64_t, uint64_t>> touching;
     } contactScratch;
     std::vector<Notice> notices;  // of the step, from CollectContacts to Deliver
+    // Calls `call` on each component the object has now that is active and enabled when its turn
+    // comes; the list is taken first, so a call may add or destroy components. One buffer serves
+    // every object (a call that delivers again meanwhile gets a buffer of its own).
+    template <class Call>
+    void CallComponents(GameObject& object, Call call) {
+        std::vector<Ref<Component>> targets = std::move(componentScratch);
+        for (auto& c : object.components()) targets.emplace_back(c.get());
+        for (auto& t : targets)
+            if (t && t->isActiveAndEnabled()) call(*t);
+        targets.clear();
+        componentScratch = std::move(targets);
+    }
+    std::vector<Ref<Component>> componentScratch;
     void CollectContacts();
     void Deliver();
     void ForgetContacts(uint64_t colliderId);

@@ -274,7 +274,7 @@ void PhysicsWorld::AfterFixedStep(float step) {
         for (auto& c : s.colliders)
             if (c->inWorld) s.RefreshProxy(*c->object, false);
     }
-    s.ApplyForces(step);
+    s.ApplyDrives(step);
     // Exactly one step of exactly `step`: no internal clock, no interpolation.
     s.dynamics->stepSimulation(step, 0, step);
     ++s.steps;
@@ -287,10 +287,7 @@ void PhysicsWorld::AfterFixedStep(float step) {
     for (const Impl::Break& brk : broken) {
         Joint* joint = brk.joint.get();
         if (!joint) continue;
-        std::vector<Ref<Component>> targets;
-        for (auto& c : joint->gameObject().components()) targets.emplace_back(c.get());
-        for (auto& t : targets)
-            if (t && t->isActiveAndEnabled()) t->OnJointBreak(brk.threshold);
+        s.CallComponents(joint->gameObject(), [&](Component& c) { c.OnJointBreak(brk.threshold); });
     }
     s.Deliver();
     s.notices.clear();
