@@ -87,13 +87,25 @@ void ParticleSystem::FireBursts(float from, float to) {
 void ParticleSystem::Simulate(float dt) {
     if (particles_.empty() || dt <= 0.0f) return;
     steps_.push_back({dt, gravityModifier, !worldSpace, worldSpace ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f) : transform().rotation(), {}});
-    size_t dead = 0;
-    for (Particle& p : particles_) {
-        p.age += dt;
-        if (p.age >= p.lifetime) ++dead;
+    // A frame time that is not a number leaves the ages of the particles it reaches out of
+    // order with the younger ones: each particle is looked at while one of them lives (the
+    // oldest does then).
+    if (std::isnan(dt)) oneLifetime_ = false;
+    if (oneLifetime_) {
+        oldestAge_ += dt;
+        while (!particles_.empty() && oldestAge_ >= particles_.front().lifetime) {
+            particles_.pop_front();
+            if (!particles_.empty()) oldestAge_ = AgeOf(particles_.front());
+        }
+    } else {
+        std::erase_if(particles_, [&](const Particle& p) { return AgeOf(p) >= p.lifetime; });
+        if (!particles_.empty()) {
+            const float lifetime = particles_.front().lifetime;
+            oldestAge_ = AgeOf(particles_.front());
+            oneLifetime_ = !std::isnan(oldestAge_) && std::all_of(particles_.begin(), particles_.end(),
+                                                                  [&](const Particle& p) { return p.lifetime == lifetime; });
+        }
     }
-    for (; dead > 0 && particles_.front().age >= particles_.front().lifetime; --dead) particles_.pop_front();
-    if (dead > 0) std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     // Steps before the oldest particle's next one are no one's any more.
     uint64_t oldest = particles_.empty() ? stepBase_ + steps_.size() : particles_.front().flown;
     for (; stepBase_ < oldest; ++stepBase_) steps_.pop_front();
@@ -112,11 +124,19 @@ void ParticleSystem::Fly() const {
             const Step& s = steps_[i - stepBase_];
             p.velocity += s.gravityStep;
             p.position += p.velocity * s.dt;
+            p.age += s.dt;
         }
         p.flown = end;
     }
     steps_.clear();
     stepBase_ = end;
+}
+
+float ParticleSystem::AgeOf(const Particle& p) const {
+    float age = p.age;
+    const uint64_t end = stepBase_ + steps_.size();
+    for (uint64_t i = p.flown; i < end; ++i) age += steps_[i - stepBase_].dt;
+    return age;
 }
 
 void ParticleSystem::Spawn(int count) {
@@ -129,6 +149,13 @@ void ParticleSystem::Spawn(int count) {
     }
     const float spread = spread_;
     const uint64_t now = stepBase_ + steps_.size();
+    const float lifetime = startLifetime > 0.0f ? startLifetime : 1e-3f;
+    if (particles_.empty()) {
+        oldestAge_ = 0.0f;
+        oneLifetime_ = true;
+    } else if (lifetime != particles_.front().lifetime) {
+        oneLifetime_ = false;
+    }
     for (int i = 0; i < count; ++i) {
         glm::vec3 dir(0.0f, 0.0f, 1.0f);
         if (spread > 0.0f)
@@ -144,7 +171,7 @@ void ParticleSystem::Spawn(int count) {
             p.position = offset;
             p.velocity = dir * startSpeed;
         }
-        p.lifetime = startLifetime > 0.0f ? startLifetime : 1e-3f;
+        p.lifetime = lifetime;
         p.size = startSize;
         p.color = startColor;
         p.flown = now;

@@ -14,9 +14,11 @@ namespace engine {
 // A simple emitter (jetpack flames, pickup bursts): particles leave the object inside a cone
 // around its forward axis, fly straight (plus gravity), and fade and shrink over their life.
 // The simulation advances in Update on game time and draws on the world's random generator,
-// so a seeded run replays the same particles; the front end only draws billboards(). Ages run
-// every frame (they decide how many particles live); flight is worked out when it is looked at,
-// step by step as the frames went, so a run that never draws (headless) skips it.
+// so a seeded run replays the same particles; the front end only draws billboards(). Flight and
+// ages are worked out when they are looked at, step by step as the frames went, so a run that
+// never draws (headless) skips them. Which particles die in a frame is known without them: ages
+// added up frame by frame from 0 never put a younger particle ahead of an older one, so while all
+// share one lifetime they die oldest first, and the oldest one's age is all that is followed.
 class ParticleSystem : public Component {
 public:
     // Its designer fields, declared in ParticleSystem.cpp.
@@ -25,9 +27,9 @@ public:
     struct Particle {
         glm::vec3 position;  // in the simulation space (see worldSpace)
         glm::vec3 velocity;
-        float age = 0.0f;
+        float age = 0.0f;  // as of step `flown`
         float lifetime = 1.0f;
-        uint64_t flown = 0;  // steps of flight applied to position and velocity
+        uint64_t flown = 0;  // steps applied to position, velocity and age
         float size = 1.0f;
         glm::vec4 color{1.0f};
     };
@@ -87,8 +89,10 @@ private:
     void Spawn(int count);
     void FireBursts(float from, float to);  // bursts with from <= time < to
     void Simulate(float dt);
-    // Applies the steps of flight not yet applied to each particle.
+    // Applies the steps not yet applied to each particle.
     void Fly() const;
+    // A particle's age now: its own as of the steps it has had, plus the frames since.
+    float AgeOf(const Particle& p) const;
 
     // One frame's flight: every particle adds velocity += gravity * dt, then position += velocity * dt,
     // gravity turned into the emitter's space for local particles.
@@ -105,6 +109,8 @@ private:
     mutable std::deque<Particle> particles_;
     mutable std::deque<Step> steps_;  // not yet applied to every particle; the first is step number stepBase_
     mutable uint64_t stepBase_ = 0;
+    float oldestAge_ = 0.0f;      // AgeOf(particles_.front())
+    bool oneLifetime_ = true;     // every particle has the oldest one's lifetime
     float spreadAngle_ = -1.0f, spread_ = 0.0f;  // the cone's tangent, for the angle it was worked out for
     float time_ = 0.0f;
     float emitDebt_ = 0.0f;  // fractional particles owed by the rate

@@ -2,6 +2,8 @@
 #include "engine/render/ParticleSystem.h"
 
 #include <cstring>
+#include <limits>
+#include <vector>
 
 using namespace engine;
 
@@ -139,6 +141,46 @@ TEST_F(ParticleSystemTest, SameSeedSameParticles) {
         EXPECT_EQ(first[i].color, second[i].color);
     }
     EXPECT_NE(first[0].position, first[1].position) << "spread comes from the random generator";
+}
+
+// Ages are followed through the oldest particle while all share a lifetime; a shorter-lived one
+// behind it still dies on its own frame, and a frame time that is not a number stops no death.
+TEST_F(ParticleSystemTest, EachParticleDiesOnItsOwnFrameWhateverTheLifetimes) {
+    struct Case {
+        const char* name;
+        float laterLifetime;
+        std::vector<int> counts;  // after each frame of 0.02 s from the second emission on
+    };
+    const Case cases[] = {
+        {"shorter later", 0.05f, {5, 5, 3, 3, 0}},
+        {"same", 0.1f, {5, 5, 5, 5, 2, 0}},  // five float sums of 0.02 stay under 0.1
+        {"longer later", 0.2f, {5, 5, 5, 5, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        world = std::make_unique<World>(3);
+        auto& ps = Flame(Object());
+        ps.startLifetime = 0.1f;
+        ps.Emit(3);
+        Frames(1, 0.02f);
+        ps.startLifetime = c.laterLifetime;
+        ps.Emit(2);
+        std::vector<int> counts;
+        for (size_t i = 0; i < c.counts.size(); ++i) {
+            Frames(1, 0.02f);
+            counts.push_back(ps.particleCount());
+        }
+        EXPECT_EQ(counts, c.counts);
+    }
+
+    auto& ps = Flame(Object());
+    ps.startLifetime = 0.05f;
+    ps.Emit(2);
+    world->Step(std::numeric_limits<float>::quiet_NaN());
+    ps.Emit(1);
+    Frames(3, 0.02f);
+    EXPECT_EQ(ps.particleCount(), 2) << "the younger one dies, the two that saw no number live on";
 }
 
 // Flight is worked out when the particles are looked at: looking every frame or only at the end
