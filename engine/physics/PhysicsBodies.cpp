@@ -491,9 +491,7 @@ void PhysicsWorld::Impl::TakeForces(BodyRecord& b) {
 
 void PhysicsWorld::Impl::ApplyDrives(float step) {
     for (auto& rec : joints) {
-        JointRecord& j = *rec;
-        j.projectionImpulse = btVector3(0, 0, 0);  // the step's projections add theirs
-        j.driveTorque = btVector3(0, 0, 0);
+        JointRecord& j = *rec;  // its driveTorque zero since the last judging (see JudgeBreaks)
         if (j.constraint && j.constraint->hasDrives()) j.driveTorque = j.constraint->ApplyDrives(step);
     }
 }

@@ -83,6 +83,8 @@ struct BodyRecord {
     Rigidbody* owner = nullptr;
     Transform* transform = nullptr;  // the owner's, kept so the passes need not look at the component
     std::unique_ptr<btRigidBody> body;
+    // Transform version right after our own last write.
+    uint64_t version = ~0ull;
     bool inWorld = false;
     bool shapeDirty = true;
     bool framesDirty = false;  // centre of mass moved: joints re-place their frames (listed in framesMoved)
@@ -92,19 +94,18 @@ struct BodyRecord {
     int layer = 0;
     float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
     float friction = 0.0f;  // as set on the Bullet body
-    // Transform version and placement right after our own last write.
-    uint64_t version = ~0ull;
-    glm::vec3 writtenPosition{0.0f};
-    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 centerOfMass{0.0f};  // in the object's frame, world units
-    // Motion at the start of the step, for the contact notices' relative velocity.
-    glm::vec3 stepVelocity{0.0f}, stepAngularVelocity{0.0f}, stepCenter{0.0f};
+    ProxyInfo proxy;  // next to what the broadphase filter reads of the body
     std::vector<ColliderRecord*> solids;    // in creation order
     std::vector<ColliderRecord*> triggers;  // own collision objects that follow the body
+    glm::vec3 centerOfMass{0.0f};  // in the object's frame, world units
+    // Placement right after our own last write.
+    glm::vec3 writtenPosition{0.0f};
+    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Motion at the start of the step, for the contact notices' relative velocity.
+    glm::vec3 stepVelocity{0.0f}, stepAngularVelocity{0.0f}, stepCenter{0.0f};
 
     std::vector<JointRecord*> joints;  // joints that use this body, either end
     uint64_t id = 0;
-    ProxyInfo proxy;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
 

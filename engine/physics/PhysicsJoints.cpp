@@ -305,6 +305,9 @@ std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks(float ste
                 j.broken = true, threshold = joint.breakTorque;
         }
         if (j.broken) broken.push_back({Ref<Joint>(&joint), threshold});
+        // Judged: the next step's drives and projections start from nothing.
+        j.projectionImpulse = btVector3(0, 0, 0);
+        j.driveTorque = btVector3(0, 0, 0);
     }
     return broken;
 }
