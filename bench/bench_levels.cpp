@@ -115,7 +115,13 @@ void BM_Level(benchmark::State& state) {
     state.counters["x_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["sim_s"] = simulated / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Level)->DenseRange(0, kBusiestLevel)->Unit(benchmark::kMillisecond);
+// Registered in main, once per level the content holds.
+void RegisterLevels() {
+    for (size_t level = 0; level < Levels().size(); ++level)
+        benchmark::RegisterBenchmark("BM_Level", BM_Level)
+            ->Arg(static_cast<int64_t>(level))
+            ->Unit(benchmark::kMillisecond);
+}
 
 // The first level with nobody at the controls, for the scale cases below.
 std::unique_ptr<engine::World> FirstLevel() {
@@ -189,4 +195,11 @@ BENCHMARK(BM_CrowdedLevelFrame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RegisterLevels();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -107,9 +107,13 @@ void ParticleSystem::Simulate(float dt) {
         }
     }
     // Steps before the oldest particle's next one are no one's any more.
-    uint64_t oldest = particles_.empty() ? stepBase_ + steps_.size() : particles_.front().flown;
-    for (; stepBase_ < oldest; ++stepBase_) steps_.pop_front();
-    if (steps_.size() > kMaxPendingSteps) Fly();
+    const uint64_t end = stepBase_ + steps_.size();
+    const uint64_t oldest = particles_.empty() ? end : particles_.front().flown;
+    if (const size_t unused = oldest - stepBase_; 2 * unused >= steps_.size()) {
+        steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(unused));
+        stepBase_ = oldest;
+    }
+    if (end - oldest > kMaxPendingSteps) Fly();
 }
 
 void ParticleSystem::Fly() const {
@@ -134,8 +138,7 @@ void ParticleSystem::Fly() const {
 
 float ParticleSystem::AgeOf(const Particle& p) const {
     float age = p.age;
-    const uint64_t end = stepBase_ + steps_.size();
-    for (uint64_t i = p.flown; i < end; ++i) age += steps_[i - stepBase_].dt;
+    for (auto s = steps_.begin() + static_cast<std::ptrdiff_t>(p.flown - stepBase_); s != steps_.end(); ++s) age += s->dt;
     return age;
 }
 

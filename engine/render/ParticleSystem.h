@@ -107,7 +107,9 @@ private:
 
     // Oldest first: with one lifetime for all they also die first.
     mutable std::deque<Particle> particles_;
-    mutable std::deque<Step> steps_;  // not yet applied to every particle; the first is step number stepBase_
+    // Not yet applied to every particle; the first is step number stepBase_. Steps no particle
+    // needs any more are let go of together, once they are half of the list.
+    mutable std::vector<Step> steps_;
     mutable uint64_t stepBase_ = 0;
     float oldestAge_ = 0.0f;      // AgeOf(particles_.front())
     bool oneLifetime_ = true;     // every particle has the oldest one's lifetime
