@@ -202,6 +202,23 @@ struct PhysicsWorld::Impl {
     };
     std::vector<std::vector<ChainLink>> projectionChains;
     std::vector<ChainProjection> chainProjections;  // the same chains, as the velocity projection takes them
+    // What building the order works in, kept so that a rebuild allocates only for what grew.
+    struct ProjectionScratch {
+        std::vector<JointRecord*> edges;
+        std::vector<BodyRecord*> nodes;
+        std::vector<std::vector<JointRecord*>> adjacent;  // by node
+        std::vector<std::vector<size_t>> incident;        // by node
+        std::vector<char> ownsEdge, visited, used;
+        std::vector<size_t> queue;
+        std::vector<ChainJoint> chainJoints;
+        // `lists` as `count` empty lists, each keeping the room it had.
+        template <class T>
+        static std::vector<std::vector<T>>& Lists(std::vector<std::vector<T>>& lists, size_t count) {
+            if (lists.size() < count) lists.resize(count);
+            for (size_t i = 0; i < count; ++i) lists[i].clear();
+            return lists;
+        }
+    } projectionScratch;
 
     // Contacts touching after the previous step, by collider ids (lower first), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> touching;

@@ -319,22 +319,28 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
     projectionOrder.clear();
     projectionChains.clear();
     chainProjections.clear();
-    std::vector<JointRecord*> edges;
+    ProjectionScratch& k = projectionScratch;
+    std::vector<JointRecord*>& edges = k.edges;
+    edges.clear();
     for (auto& j : joints)
         if (j->constraint && j->owner->projectionMode != JointProjectionMode::None) edges.push_back(j.get());
     if (edges.empty()) return;
 
     // Index the bodies; adjacency in joint creation order.
-    std::vector<BodyRecord*> nodes;
+    std::vector<BodyRecord*>& nodes = k.nodes;
+    nodes.clear();
     for (auto& b : bodies) nodes.push_back(b.get());
     auto indexOf = [&](BodyRecord* b) {
         return static_cast<size_t>(
             std::lower_bound(nodes.begin(), nodes.end(), b->id, [](BodyRecord* n, uint64_t id) { return n->id < id; }) -
             nodes.begin());
     };
-    std::vector<std::vector<JointRecord*>> adjacent(nodes.size());
-    std::vector<char> ownsEdge(nodes.size(), 0), visited(nodes.size(), 0);
-    std::vector<size_t> queue;
+    auto& adjacent = ProjectionScratch::Lists(k.adjacent, nodes.size());
+    std::vector<char>& ownsEdge = k.ownsEdge;
+    std::vector<char>& visited = k.visited;
+    ownsEdge.assign(nodes.size(), 0);
+    visited.assign(nodes.size(), 0);
+    std::vector<size_t>& queue = k.queue;
     for (JointRecord* j : edges) {
         size_t own = indexOf(j->own);
         adjacent[own].push_back(j);
@@ -380,13 +386,14 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
     seed([&](size_t) { return true; });
 
     // Chains for the velocity projection: runs of tree joints through bodies that have exactly two.
-    std::vector<std::vector<size_t>> incident(nodes.size());
+    auto& incident = ProjectionScratch::Lists(k.incident, nodes.size());
     for (size_t e = 0; e < projectionOrder.size(); ++e) {
         JointRecord* j = projectionOrder[e].joint;
         incident[indexOf(j->own)].push_back(e);
         if (j->connected) incident[indexOf(j->connected)].push_back(e);
     }
-    std::vector<char> used(projectionOrder.size(), 0);
+    std::vector<char>& used = k.used;
+    used.assign(projectionOrder.size(), 0);
     auto follow = [&](BodyRecord* from, size_t e) {
         std::vector<ChainLink> chain;
         while (!used[e]) {
@@ -400,7 +407,8 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
             e = around[0] == e ? around[1] : around[0];
             from = next;
         }
-        std::vector<ChainJoint> joints(chain.size());
+        std::vector<ChainJoint>& joints = k.chainJoints;
+        joints.resize(chain.size());
         for (size_t i = 0; i < chain.size(); ++i) {
             const JointLayout& l = chain[i].joint->layout;
             joints[i] = {chain[i].joint->constraint.get(), chain[i].ownIsNext,
