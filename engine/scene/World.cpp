@@ -322,13 +322,16 @@ void World::Schedule(double seconds, std::function<void()> call, bool realTime) 
 // ---------------------------------------------------------------- end of frame and scenes
 
 void World::EndOfFrame() {
-    if (!delayedDestroys_.empty()) {
+    auto due = [this](const DelayedDestroy& d) { return d.due < 0.0 || time_ + kStepEpsilon >= d.due; };
+    // Most frames with destructions waiting have none due (and none whose object went meanwhile).
+    if (std::any_of(delayedDestroys_.begin(), delayedDestroys_.end(),
+                    [&](const DelayedDestroy& d) { return !d.object || due(d); })) {
         std::vector<DelayedDestroy> keep;
         auto list = std::move(delayedDestroys_);
         delayedDestroys_.clear();
         for (auto& d : list) {
             if (!d.object) continue;
-            if (d.due < 0.0 || time_ + kStepEpsilon >= d.due)
+            if (due(d))
                 DestroyNow(*d.object);
             else
                 keep.push_back(std::move(d));
