@@ -245,6 +245,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
     glm::vec3 ws = lossyScale();
     if (GameObject* old = owner_.parent_) std::erase(old->children_, &owner_);
     owner_.parent_ = np;
+    ++owner_.world().hierarchyVersion_;
     if (np) np->children_.push_back(&owner_);
     Moved();
     if (keepWorldPlacement) {
@@ -258,7 +259,10 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
 }
 
 void Transform::Detach() {
-    if (GameObject* p = owner_.parent_) std::erase(p->children_, &owner_);
+    if (GameObject* p = owner_.parent_) {
+        std::erase(p->children_, &owner_);
+        ++owner_.world().hierarchyVersion_;
+    }
     owner_.parent_ = nullptr;
     Moved();
 }

@@ -111,6 +111,8 @@ public:
     size_t objectCount() const { return objects_.size(); }
     // The serial of the newest object or component: it changes whenever something is created.
     uint64_t lastSerial() const { return serial_; }
+    // Changes whenever an object takes a new parent or leaves its parent (destroyed ones too).
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // ---- scenes ----
     void SetBuildList(std::vector<SceneDefinition> scenes);
@@ -218,6 +220,7 @@ private:
     std::vector<std::shared_ptr<void>> services_;  // by ServiceSlot, null where none is set
 
     uint64_t serial_ = 0;
+    uint64_t hierarchyVersion_ = 0;
     uint64_t frameCount_ = 0;
     uint64_t fixedStepCount_ = 0;
     double time_ = 0.0, fixedTime_ = 0.0, realTime_ = 0.0;

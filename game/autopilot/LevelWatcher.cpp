@@ -49,7 +49,12 @@ int LevelWatcher::ReachedMultiplier() const {
 
 void LevelWatcher::LookUp() {
     sinceLookup_ = 0.0;
-    lookupSerial_ = world().lastSerial();
+    // With nothing made and no object moved in the hierarchy since the last look, a walk would
+    // find what is kept: the pickups left uncollected (in the same order) and the same strips.
+    const engine::World& w = world();
+    if (lookupSerial_ != 0 && w.lastSerial() == lookupSerial_ && w.hierarchyVersion() == lookupHierarchy_) return;
+    lookupSerial_ = w.lastSerial();
+    lookupHierarchy_ = w.hierarchyVersion();
     pickups_.clear();
     strips_.clear();
     Walk(*level_, [&](engine::GameObject& o) {

@@ -63,7 +63,8 @@ private:
     };
     std::vector<Strip> strips_;
     double sinceLookup_ = 0.0;
-    uint64_t lookupSerial_ = 0;  // the world's creation serial at the last look
+    uint64_t lookupSerial_ = 0;  // the world's creation serial at the last look; 0 before the first
+    uint64_t lookupHierarchy_ = 0;  // and its hierarchy version
     std::map<int, int> losses_;
     std::vector<LevelOutcome> outcomes_;
 };

@@ -70,6 +70,35 @@ TEST_F(LevelWatcherTest, AWinCountsLatePickupsAndTheFarthestStripInPlay) {
     EXPECT_EQ(watcher.outcomes()[0].multiplier, 4);
 }
 
+// A pickup taken out of the level stops counting once the watcher looks again, though nothing
+// new was made in between.
+TEST_F(LevelWatcherTest, APickupMovedOutOfTheLevelIsNotCounted) {
+    auto& watcher = Watch();
+    StartGame();
+    RunFor(1.0, 0.02f);
+    engine::GameObject* root = gm->currentLevel.get();
+    ASSERT_NE(root, nullptr);
+    engine::GameObject& outside = Object("Outside");
+    game::Collectible* kept = nullptr;
+    game::Collectible* moved = nullptr;
+    world->Build([&] {
+        kept = &world->CreateObject("Kept", root).AddComponent<game::Collectible>();
+        moved = &world->CreateObject("Moved", root).AddComponent<game::Collectible>();
+    });
+    RunFor(0.6, 0.02f);
+    moved->transform().SetParent(&outside.transform());
+    RunFor(0.6, 0.02f);
+    engine::TriggerContact spine;
+    spine.tag = "Player_Spine";
+    moved->OnTriggerEnter(spine);
+    kept->OnTriggerEnter(spine);
+    Steps(1);
+    gm->EndLevel();
+    Steps(1);
+    ASSERT_EQ(watcher.outcomes().size(), 1u);
+    EXPECT_EQ(watcher.outcomes()[0].pickups, 1);
+}
+
 TEST_F(LevelWatcherTest, AnAttemptThatRunsTooLongIsSkippedAndTheNextLevelFollows) {
     auto& watcher = Watch(1.0);
     StartGame();
