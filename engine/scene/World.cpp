@@ -102,10 +102,7 @@ void World::Register(Component& c) {
     c.serial_ = ++serial_;
     startsDue_ = true;
     components_.push_back(&c);
-    fixedList_.push_back(&c);
-    updateList_.push_back(&c);
-    lateList_.push_back(&c);
-    startList_.push_back(&c);
+    startList_.push_back(&c);  // the stage lists take it once it has started
     if (!buildScopes_.empty())
         buildScopes_.back()->push_back(&c);
     else
@@ -254,7 +251,7 @@ void World::RunFirstFrameCalls() {
     // woken or enabled (startsDue_), so a frame without any of that skips the pass.
     if (startList_.empty() || !startsDue_) return;
     startsDue_ = false;
-    std::vector<Component*> waiting;
+    std::vector<Component*> waiting, started;
     size_t count = startList_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = startList_[i];
@@ -265,10 +262,23 @@ void World::RunFirstFrameCalls() {
         }
         c->started_ = true;
         c->Start();
+        if (c->IsAlive()) started.push_back(c);
     }
     // Components created during these Start calls wait for the next pass.
     for (size_t i = count; i < startList_.size(); ++i) waiting.push_back(startList_[i]);
     startList_ = std::move(waiting);
+    // The start list keeps creation order, so `started` is in it too.
+    for (auto* list : {&fixedList_, &updateList_, &lateList_}) JoinInCreationOrder(*list, started);
+}
+
+// Both lists are in creation order (serials rise along them); so is the result.
+void World::JoinInCreationOrder(std::vector<Component*>& list, const std::vector<Component*>& more) {
+    if (more.empty()) return;
+    const auto middle = static_cast<std::ptrdiff_t>(list.size());
+    list.insert(list.end(), more.begin(), more.end());
+    if (middle > 0 && list[static_cast<size_t>(middle) - 1]->serial_ > more.front()->serial_)
+        std::inplace_merge(list.begin(), list.begin() + middle, list.end(),
+                           [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
 }
 
 template <unsigned Stage, class Call>
@@ -281,7 +291,7 @@ void World::RunStage(std::vector<Component*>& list, Call call) {
             dropped = true;
             continue;
         }
-        if (!c->started_ || !c->enabled_ || !c->object_->activeInHierarchy()) continue;
+        if (!c->enabled_ || !c->object_->activeInHierarchy()) continue;
         call(*c);
         if (!(c->stages_ & Stage) || !c->IsAlive()) dropped = true;
     }
@@ -312,13 +322,16 @@ void World::Schedule(double seconds, std::function<void()> call, bool realTime) 
 // ---------------------------------------------------------------- end of frame and scenes
 
 void World::EndOfFrame() {
-    if (!delayedDestroys_.empty()) {
+    auto due = [this](const DelayedDestroy& d) { return d.due < 0.0 || time_ + kStepEpsilon >= d.due; };
+    // Most frames with destructions waiting have none due (and none whose object went meanwhile).
+    if (std::any_of(delayedDestroys_.begin(), delayedDestroys_.end(),
+                    [&](const DelayedDestroy& d) { return !d.object || due(d); })) {
         std::vector<DelayedDestroy> keep;
         auto list = std::move(delayedDestroys_);
         delayedDestroys_.clear();
         for (auto& d : list) {
             if (!d.object) continue;
-            if (d.due < 0.0 || time_ + kStepEpsilon >= d.due)
+            if (due(d))
                 DestroyNow(*d.object);
             else
                 keep.push_back(std::move(d));

@@ -176,6 +176,7 @@ private:
     void Awaken(Component& c);
     void NotifyEnabledState(Component& c);
     void RunFirstFrameCalls();
+    static void JoinInCreationOrder(std::vector<Component*>& list, const std::vector<Component*>& more);
     void RunFixedStep();
     template <unsigned Stage, class Call>
     void RunStage(std::vector<Component*>& list, Call call);
@@ -196,6 +197,8 @@ private:
     ComponentTypes types_;  // before the objects: they use it to the end
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    // The stages' lists hold the components that have started, in creation order; the start
+    // list those still to start.
     std::vector<Component*> fixedList_, updateList_, lateList_, startList_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;

@@ -45,6 +45,23 @@ void Walk(GameObject& o, LevelRole* above, const F& visit) {
     for (GameObject* child : o.children()) Walk(*child, nearest, visit);
 }
 
+// The first live T of `o`, as GetComponent finds it, through `last`: the one found last stays
+// the first while it lives, as components are only ever added after the others.
+template <class T>
+T* FirstOf(GameObject& o, engine::Ref<T>& last) {
+    if (T* t = last.get(); t && &t->gameObject() == &o) return t;
+    T* found = o.GetComponent<T>();
+    if (found != last.get()) last = found;
+    return found;
+}
+
+// GetComponentInParent<Rigidbody>: the object's own body, else the nearest parent's.
+engine::Rigidbody* BodyOf(GameObject& o, engine::Ref<engine::Rigidbody>& own) {
+    if (engine::Rigidbody* body = FirstOf(o, own)) return body;
+    const GameObject* parent = o.parentObject();
+    return parent ? parent->GetComponentInParent<engine::Rigidbody>() : nullptr;
+}
+
 }  // namespace
 
 glm::vec3 LevelView::Mover::Predict(float t, glm::vec3 chased) const {
@@ -103,7 +120,7 @@ void LevelView::Scan() {
                  if (!o.GetComponent<engine::Collider>()) return;
                  auto old =
                      std::find_if(lasers_.begin(), lasers_.end(), [&](const Laser& l) { return l.beam.get() == &o; });
-                 lasers.push_back(old != lasers_.end() ? *old : Laser{&o, {}, false});
+                 lasers.push_back(old != lasers_.end() ? *old : Laser{&o, {}, false, {}});
                  return;
              }
              bool mover = false;  // an object is one mover, seen through its first moving collider
@@ -180,7 +197,7 @@ void LevelView::Update(float dt) {
         GameObject& object = *m.object;
         const glm::vec3 now = object.transform().position();
         if (m.motion == Motion::Falls) {
-            if (auto* body = object.GetComponentInParent<engine::Rigidbody>()) m.velocity = body->velocity();
+            if (auto* body = BodyOf(object, m.body)) m.velocity = body->velocity();
         } else if (m.seen && dt > 0.0f) {
             m.velocity = (now - m.position) / dt;
         }
@@ -189,7 +206,7 @@ void LevelView::Update(float dt) {
     }
     std::erase_if(lasers_, [](const Laser& l) { return !l.beam; });
     for (Laser& l : lasers_) {
-        engine::Collider* c = l.beam->GetComponent<engine::Collider>();
+        engine::Collider* c = FirstOf(*l.beam, l.collider);
         if (!c) continue;
         const Box box = WorldBox(*c);
         if (!l.seen) l.swept = box;

@@ -8,8 +8,10 @@
 #include <vector>
 
 namespace engine {
+class Collider;
 class GameObject;
-}
+class Rigidbody;
+}  // namespace engine
 
 namespace game {
 
@@ -39,6 +41,7 @@ public:
         float gravity = 0.0f;
         float drag = 0.0f;
         bool seen = false;
+        engine::Ref<engine::Rigidbody> body;  // the falling one's own body, as last found
         // Where it will be after `t` seconds if it keeps doing what it does; a homing one heads
         // for `chased` at the speed it is seen to fly.
         glm::vec3 Predict(float t, glm::vec3 chased) const;
@@ -48,6 +51,7 @@ public:
         engine::Ref<engine::GameObject> beam;
         Box swept;
         bool seen = false;
+        engine::Ref<engine::Collider> collider;  // the beam's, as last found
     };
     struct Pickup {
         engine::Ref<LevelRole> role;

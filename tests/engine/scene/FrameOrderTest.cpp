@@ -100,6 +100,24 @@ TEST_F(FrameOrder, DisabledComponentStartsWhenFirstEnabledAndSkipsUpdates) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"a.OnEnable", "a.Start", "a.Fixed", "a.Update", "a.Late"}));
 }
 
+// The stages take a component once it has started, still in creation order: one that starts
+// after components created later runs ahead of them.
+TEST_F(FrameOrder, AComponentThatStartsLateRunsInItsCreationPlace) {
+    auto& a = Object("a").AddComponent<Recorder>("a");
+    Object("b").AddComponent<Recorder>("b");
+    auto& c = Object("c").AddComponent<Recorder>("c");
+    a.SetEnabled(false);
+    c.SetEnabled(false);
+    world->Step(0.02f);
+    c.SetEnabled(true);
+    world->Step(0.02f);
+    gCalls.clear();
+    a.SetEnabled(true);
+    world->Step(0.02f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.OnEnable", "a.Start", "a.Fixed", "b.Fixed", "c.Fixed", "a.Update",
+                                                "b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
+}
+
 // A component waiting under an inactive parent for frames on end starts in the first pass after
 // its parent comes back: within the same frame when that happens in a fixed step, and its
 // Start is followed by the frame's remaining stages.

@@ -110,6 +110,31 @@ TEST_F(LevelViewRoles, AFallingHazardIsFollowedThroughItsRigidBody) {
     EXPECT_EQ(view.obstacles().size(), 1u);
 }
 
+// The body a falling hazard is followed through is looked up again once it is gone: a parent's
+// body takes over.
+TEST_F(LevelViewRoles, AFallingHazardThatLosesItsBodyIsFollowedThroughItsParentsBody) {
+    level = &Object("Level");
+    engine::GameObject& cart = world->CreateObject("Cart", level);
+    cart.AddComponent<engine::BoxCollider>().isTrigger = true;
+    auto& cartBody = cart.AddComponent<engine::Rigidbody>();
+    cartBody.useGravity = false;
+    engine::GameObject& rock = Solid("Rock", {0, 20, 30}, Hazard(Motion::Falls));
+    rock.transform().SetParent(&cart.transform());
+    auto& rockBody = rock.AddComponent<engine::Rigidbody>();
+    rockBody.useGravity = false;
+    Frames(1);
+    rockBody.SetVelocity({0, -3, 0});
+    cartBody.SetVelocity({0, -7, 0});
+    LookTwice([] {});
+    ASSERT_EQ(view.movers().size(), 1u);
+    EXPECT_NEAR(view.movers()[0].velocity.y, -3.0f, 1e-3f);
+
+    world->Destroy(&rockBody);
+    view.Update(kFrame);
+    ASSERT_EQ(view.movers().size(), 1u);
+    EXPECT_NEAR(view.movers()[0].velocity.y, -7.0f, 1e-3f);
+}
+
 TEST_F(LevelViewRoles, APickupIsSeenUntilItIsClaimed) {
     level = &Object("Level");
     const Role pickup{LevelRole::Kind::Pickup};
