@@ -245,7 +245,6 @@ struct PhysicsWorld::Impl {
     void Teleport(BodyRecord& b, glm::vec3 position, glm::quat rotation);
     void AddBodyToWorld(BodyRecord& b);
     void RemoveBodyFromWorld(BodyRecord& b);
-    void TakeForces(BodyRecord& b);
     void ApplyDrives(float step);  // of the joints
     void WriteBack();
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no body uses them
