@@ -417,6 +417,17 @@ void PhysicsWorld::Impl::FollowBody(BodyRecord& b) {
 
 // Each body as its component now asks, and the step's start motion and forces taken.
 void PhysicsWorld::Impl::SyncBodies(float step) {
+    // The body's motion at the start of the step, and the forces the game added since the last one.
+    auto takeForces = [](BodyRecord& b) {
+        Rigidbody& rb = *b.owner;
+        rb.lastStepForce_ = rb.pendingForce_;
+        b.stepVelocity = ToGlm(b.body->getLinearVelocity());
+        b.stepAngularVelocity = ToGlm(b.body->getAngularVelocity());
+        b.stepCenter = ToGlm(b.body->getCenterOfMassPosition());
+        if (b.inWorld && b.dynamic() && rb.pendingForce_ != glm::vec3(0.0f))
+            b.body->applyCentralForce(ToBt(rb.pendingForce_));
+        rb.pendingForce_ = glm::vec3(0.0f);
+    };
     for (auto& rec : bodies) {
         BodyRecord& b = *rec;
         Rigidbody& rb = *b.owner;
@@ -474,19 +485,8 @@ void PhysicsWorld::Impl::SyncBodies(float step) {
         if (placed) FollowBody(b);
         // Nothing up to the step moves a body or adds to its forces any more: the joints' pass
         // only links and places joints.
-        TakeForces(b);
+        takeForces(b);
     }
-}
-
-// The body's motion at the start of the step, and the forces the game added since the last one.
-void PhysicsWorld::Impl::TakeForces(BodyRecord& b) {
-    Rigidbody& rb = *b.owner;
-    rb.lastStepForce_ = rb.pendingForce_;
-    b.stepVelocity = ToGlm(b.body->getLinearVelocity());
-    b.stepAngularVelocity = ToGlm(b.body->getAngularVelocity());
-    b.stepCenter = ToGlm(b.body->getCenterOfMassPosition());
-    if (b.inWorld && b.dynamic() && rb.pendingForce_ != glm::vec3(0.0f)) b.body->applyCentralForce(ToBt(rb.pendingForce_));
-    rb.pendingForce_ = glm::vec3(0.0f);
 }
 
 void PhysicsWorld::Impl::ApplyDrives(float step) {

@@ -136,11 +136,9 @@ struct JointRecord {
     // last made from: while they stay, so does the layout.
     enum class Form : uint8_t { Other, Fixed, Configurable };
     Form form = Form::Other;
+    // What the joint pass compares with the component every step, then what judging the breaks
+    // reads and writes: each group on as few cache lines as it can.
     glm::vec3 anchor{0.0f}, connectedAnchor{0.0f};
-    btVector3 driveTorque{0, 0, 0};        // what the drives put on this body in the step
-    btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
-    btJointFeedback feedback{};
-    glm::vec3 force{0.0f}, torque{0.0f};
     JointDrive appliedX, appliedYZ;
     struct LayoutFields {
         glm::vec3 axis{0.0f}, secondaryAxis{0.0f};
@@ -150,6 +148,10 @@ struct JointRecord {
         bool operator==(const LayoutFields&) const = default;
     };
     LayoutFields layoutFields;
+    btVector3 driveTorque{0, 0, 0};        // what the drives put on this body in the step
+    btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
+    btJointFeedback feedback{};
+    glm::vec3 force{0.0f}, torque{0.0f};
 
     uint64_t id = 0;
     JointLayout layout;
@@ -243,7 +245,6 @@ struct PhysicsWorld::Impl {
     void Teleport(BodyRecord& b, glm::vec3 position, glm::quat rotation);
     void AddBodyToWorld(BodyRecord& b);
     void RemoveBodyFromWorld(BodyRecord& b);
-    void TakeForces(BodyRecord& b);
     void ApplyDrives(float step);  // of the joints
     void WriteBack();
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no body uses them
