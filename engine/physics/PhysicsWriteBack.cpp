@@ -15,7 +15,7 @@ bool PositiveZero(glm::vec3 v) {
 }
 
 bool Finite(float v) { return (std::bit_cast<uint32_t>(v) & 0x7fffffffu) < 0x7f800000u; }
-bool Finite(glm::quat q) { return Finite(q.w) & Finite(q.x) & Finite(q.y) & Finite(q.z); }
+bool Finite(glm::quat q) { return Finite(q.w) && Finite(q.x) && Finite(q.y) && Finite(q.z); }
 
 }  // namespace
 
