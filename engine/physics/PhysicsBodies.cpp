@@ -1,11 +1,11 @@
 // Bodies and colliders: from the components to Bullet before the step.
+#include "engine/core/FloatBits.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsImpl.h"
 #include "engine/physics/SphereCollider.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <typeinfo>
 #include <glm/gtc/constants.hpp>
@@ -95,19 +95,16 @@ ColliderRecord::ShapeFields FieldsOf(const Collider& c, ColliderRecord::Form for
     return f;
 }
 
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool SameBits(glm::vec3 a, glm::vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
-
 // Whether the shape fields are, to the bit, those the shape was last found from.
 bool SameShapeFields(const Collider& c, const ColliderRecord& r) {
     switch (r.form) {
     case ColliderRecord::Form::Box:
-        return SameBits(static_cast<const BoxCollider&>(c).size, r.fields.size);
+        return bits::Same(static_cast<const BoxCollider&>(c).size, r.fields.size);
     case ColliderRecord::Form::Sphere:
-        return SameBits(static_cast<const SphereCollider&>(c).radius, r.fields.radius);
+        return bits::Same(static_cast<const SphereCollider&>(c).radius, r.fields.radius);
     case ColliderRecord::Form::Capsule: {
         const auto& capsule = static_cast<const CapsuleCollider&>(c);
-        return SameBits(capsule.radius, r.fields.radius) && SameBits(capsule.height, r.fields.height) &&
+        return bits::Same(capsule.radius, r.fields.radius) && bits::Same(capsule.height, r.fields.height) &&
                capsule.direction == r.fields.direction;
     }
     case ColliderRecord::Form::Other:

@@ -120,7 +120,6 @@ void PhysicsWorld::Impl::SetJointLayout(JointRecord& j, const JointLayout& layou
     j.basis = JointBasis(layout.axis, layout.secondaryAxis);
 }
 
-
 // A body's shape is rebuilt whenever its scale moves, and a wave along the body scales it across
 // its length only, which leaves most anchors where they were: frames that come out the same stay
 // as they are. Changed frames of a joint that the solver will take up (one of its bodies moves

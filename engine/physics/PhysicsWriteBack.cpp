@@ -1,30 +1,17 @@
 // Bodies after the step: their placements written back to the transforms.
+#include "engine/core/FloatBits.h"
 #include "engine/physics/PhysicsImpl.h"
 
-#include <bit>
-#include <cstdint>
-
 namespace engine {
-
-namespace {
-
-// A body whose centre of mass sits at its object's origin (a vector of +0) needs no offset: turned
-// by any finite rotation it stays +0, and taking +0 away gives back what it is given, to the bit.
-bool PositiveZero(glm::vec3 v) {
-    return std::bit_cast<uint32_t>(v.x) == 0 && std::bit_cast<uint32_t>(v.y) == 0 && std::bit_cast<uint32_t>(v.z) == 0;
-}
-
-bool Finite(float v) { return (std::bit_cast<uint32_t>(v) & 0x7fffffffu) < 0x7f800000u; }
-bool Finite(glm::quat q) { return Finite(q.w) && Finite(q.x) && Finite(q.y) && Finite(q.z); }
-
-}  // namespace
 
 void PhysicsWorld::Impl::WriteBack() {
     auto write = [](BodyRecord& b) {
         const btTransform& tr = b.body->getWorldTransform();
         glm::quat q = ToGlm(tr.getRotation());
         glm::vec3 p = ToGlm(tr.getOrigin());
-        if (!PositiveZero(b.centerOfMass) || !Finite(q)) p = p - q * b.centerOfMass;
+        // A centre of mass at the object's origin (a vector of +0) needs no offset: turned by any
+        // finite rotation it stays +0, and taking +0 away gives back what it is given, to the bit.
+        if (!bits::Same(b.centerOfMass, glm::vec3(0.0f)) || !bits::Finite(q)) p = p - q * b.centerOfMass;
         Transform& t = *b.transform;
         t.SetPositionAndRotation(p, q);
         b.writtenPosition = p;

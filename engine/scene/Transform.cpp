@@ -1,13 +1,13 @@
 #include "engine/scene/Transform.h"
 
 #include "engine/core/Assert.h"
+#include "engine/core/FloatBits.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -46,22 +46,11 @@ glm::vec3 EulerFromQuat(glm::quat q) {
 }
 
 namespace {
+using bits::Finite;
+using bits::HasNegativeZero;
 // Finite, and not a negative zero: bit tests, as these run on every level of every point walk.
-bool Plain(float f) {
-    uint32_t bits = std::bit_cast<uint32_t>(f);
-    return (bits & 0x7f800000u) != 0x7f800000u && bits != 0x80000000u;
-}
+bool Plain(float f) { return Finite(f) && !bits::NegativeZero(f); }
 bool Plain(glm::vec3 v) { return Plain(v.x) && Plain(v.y) && Plain(v.z); }
-bool Finite(glm::vec3 v) {
-    constexpr uint32_t kExponent = 0x7f800000u;
-    return (std::bit_cast<uint32_t>(v.x) & kExponent) != kExponent &&
-           (std::bit_cast<uint32_t>(v.y) & kExponent) != kExponent &&
-           (std::bit_cast<uint32_t>(v.z) & kExponent) != kExponent;
-}
-bool HasNegativeZero(glm::vec3 v) {
-    return std::bit_cast<uint32_t>(v.x) == 0x80000000u || std::bit_cast<uint32_t>(v.y) == 0x80000000u ||
-           std::bit_cast<uint32_t>(v.z) == 0x80000000u;
-}
 bool NonZeroFinite(float f) {
     uint32_t magnitude = std::bit_cast<uint32_t>(f) & 0x7fffffffu;
     return magnitude != 0 && magnitude < 0x7f800000u;
