@@ -321,21 +321,27 @@ struct PhysicsWorld::Impl {
         glm::vec3 normal{0.0f, 1.0f, 0.0f};  // from b towards a
         float impulse = 0.0f;
     };
-    // One point of a manifold, between two colliders (the one with the lower id first).
+    // One point of a manifold, as the contact pass needs it; the rest is read from the manifold's
+    // own point for the pair's deepest only.
     struct ContactPoint {
+        const btManifoldPoint* point;
+        float distance;
+        float impulse;
+        bool touching;
+        bool flipped;  // the colliders' order in the key is the manifold's the other way round
+    };
+    // The points that follow one another with the same pair of colliders (the one with the lower
+    // id first): points[begin, end).
+    struct ContactRun {
         std::pair<uint64_t, uint64_t> key;
         ColliderRecord* first;
         ColliderRecord* second;
-        float distance;
-        btVector3 point;
-        btVector3 normal;  // from second towards first
-        float impulse;
-        bool touching;
+        uint32_t begin, end;
     };
     // Kept between steps so that the contact pass allocates nothing once it has its sizes.
     struct ContactScratch {
         std::vector<ContactPoint> points;
-        std::vector<uint32_t> order;
+        std::vector<ContactRun> runs;
         std::vector<std::pair<uint64_t, uint64_t>> touching;
     } contactScratch;
     std::vector<Notice> notices;  // of the step, from CollectContacts to Deliver
