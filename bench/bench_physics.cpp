@@ -69,7 +69,7 @@ struct RawWorld {
     std::vector<std::unique_ptr<btRigidBody>> bodies;  // spine, jetpack, segments, tail
     struct Link {
         std::unique_ptr<engine::DriveConstraint> constraint;
-        engine::JointLayout layout;
+        uint8_t lockedAxes;
         float distance, angle;
     };
     std::vector<Link> links;  // jetpack to spine, then down the chain
@@ -145,7 +145,7 @@ struct RawWorld {
         for (int axis = 0; axis < 3; ++axis) constraint->setParam(BT_CONSTRAINT_STOP_ERP, 0, axis);
         for (int i = 0; i < 3; ++i)
             if (drive) constraint->SetDrive(i, drive->positionSpring, drive->positionDamper, drive->maximumForce);
-        links.push_back({std::move(constraint), layout, distance, angle});
+        links.push_back({std::move(constraint), engine::LockedAxes(layout), distance, angle});
     }
 
     void Build(int segments) {
@@ -200,7 +200,7 @@ struct RawWorld {
             if (l.constraint->hasDrives()) l.constraint->ApplyDrives(kStep);
         world.stepSimulation(kStep, 0, kStep);
         for (size_t i = 0; i < links.size(); ++i)
-            engine::ProjectJointPosition(*links[i].constraint, i > 0, links[i].layout, links[i].distance,
+            engine::ProjectJointPosition(*links[i].constraint, i > 0, links[i].lockedAxes, links[i].distance,
                                          links[i].angle);
         ProjectVelocities();
     }

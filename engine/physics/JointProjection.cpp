@@ -21,8 +21,6 @@ namespace engine {
 
 namespace {
 
-bool Locked(const JointLayout& l, int i) { return l.motion[static_cast<size_t>(i)] == ConfigurableJointMotion::Locked; }
-
 using namespace lanes;
 
 const Matrix kZero{};
@@ -103,8 +101,14 @@ LANES_INLINE void ApplyImpulse(btRigidBody& body, const Matrix& inertia, Lanes i
 
 }  // namespace
 
-void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& layout, float distance,
-                          float angleDegrees) {
+uint8_t LockedAxes(const JointLayout& layout) {
+    uint8_t locked = 0;
+    for (size_t i = 0; i < layout.motion.size(); ++i)
+        if (layout.motion[i] == ConfigurableJointMotion::Locked) locked |= static_cast<uint8_t>(1u << i);
+    return locked;
+}
+
+void ProjectJointPosition(DriveConstraint& c, bool moveOwn, uint8_t lockedAxes, float distance, float angleDegrees) {
     btRigidBody& farBody = moveOwn ? c.getRigidBodyA() : c.getRigidBodyB();
     btRigidBody& nearBody = moveOwn ? c.getRigidBodyB() : c.getRigidBodyA();
     const btTransform& farFrame = moveOwn ? c.getFrameOffsetA() : c.getFrameOffsetB();
@@ -117,8 +121,7 @@ void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& l
     Lanes farOrigin;
     bool moved = false, turned = false;
 
-    bool angularLocked = Locked(layout, 3) && Locked(layout, 4) && Locked(layout, 5);
-    if (angularLocked) {
+    if ((lockedAxes & kAngularAxes) == kAngularAxes) {
         btQuaternion nearRotation;
         Store(nearBasis).getRotation(nearRotation);
         btTransform farJoint = farCom * farFrame;
@@ -140,7 +143,7 @@ void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& l
     const Matrix axes = Transposed(nearBasis);
     Lanes lockedDrift{0, 0, 0, 0};
     for (int i = 0; i < 3; ++i)
-        if (Locked(layout, i)) lockedDrift += axes.row[i] * Splat(Dot(drift, axes.row[i]));
+        if (AxisLocked(lockedAxes, i)) lockedDrift += axes.row[i] * Splat(Dot(drift, axes.row[i]));
     if (btSqrt(Dot(lockedDrift, lockedDrift)) > distance) {
         farCom.setOrigin(farCom.getOrigin() - Store(lockedDrift));
         moved = true;

@@ -2,15 +2,20 @@
 #include "engine/physics/DriveConstraint.h"
 #include "engine/physics/Joint.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
 
+// Bit i set: axis i of the layout (linear X, Y, Z, then angular X, Y, Z) is locked.
+uint8_t LockedAxes(const JointLayout& layout);
+inline bool AxisLocked(uint8_t lockedAxes, int axis) { return (lockedAxes >> axis & 1) != 0; }
+constexpr uint8_t kLinearAxes = 0b000111, kAngularAxes = 0b111000;
+
 // Puts the far body of a joint back in place once it has drifted further than `distance` along
 // the joint's locked linear axes (and, when all angular axes are locked, turned further than
-// `angleDegrees`). `moveOwn`: the joint's own body is the far one.
-void ProjectJointPosition(DriveConstraint& c, bool moveOwn, const JointLayout& layout, float distance,
-                          float angleDegrees);
+// `angleDegrees`). `moveOwn`: the joint's own body is the far one; `lockedAxes` as LockedAxes.
+void ProjectJointPosition(DriveConstraint& c, bool moveOwn, uint8_t lockedAxes, float distance, float angleDegrees);
 
 // One joint of a chain in which each joint shares a body with the next.
 struct ChainJoint {

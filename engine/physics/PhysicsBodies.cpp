@@ -486,11 +486,4 @@ void PhysicsWorld::Impl::SyncBodies(float step) {
     }
 }
 
-void PhysicsWorld::Impl::ApplyDrives(float step) {
-    for (auto& rec : joints) {
-        JointRecord& j = *rec;  // its driveTorque zero since the last judging (see JudgeBreaks)
-        if (j.constraint && j.constraint->hasDrives()) j.driveTorque = j.constraint->ApplyDrives(step);
-    }
-}
-
 }  // namespace engine

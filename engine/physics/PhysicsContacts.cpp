@@ -23,6 +23,12 @@ ColliderRecord* ColliderOf(const btCollisionObject* object, int index) {
     return b->solids[static_cast<size_t>(index)];
 }
 
+using PairKey = std::pair<uint64_t, uint64_t>;
+// Spelt out: the pair's own ordering goes through a three-way comparison the compiler keeps.
+bool KeyLess(const PairKey& x, const PairKey& y) {
+    return x.first < y.first || (x.first == y.first && x.second < y.second);
+}
+
 bool Linked(const ColliderRecord& a, const ColliderRecord& b) {
     if (!a.body || !b.body) return false;
     for (const JointRecord* j : a.body->joints)
@@ -34,7 +40,9 @@ bool Linked(const ColliderRecord& a, const ColliderRecord& b) {
 
 void PhysicsWorld::Impl::CollectContacts() {
     std::vector<ContactPoint>& points = contactScratch.points;
+    std::vector<ContactRun>& runs = contactScratch.runs;
     points.clear();
+    runs.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -45,56 +53,58 @@ void PhysicsWorld::Impl::CollectContacts() {
             if (!c0 || !c1 || c0 == c1) continue;
             bool trigger = c0->builtTrigger || c1->builtTrigger;
             float distance = p.getDistance();
-            btVector3 normal = p.m_normalWorldOnB;  // from body 1 towards body 0
-            if (c0->id > c1->id) {
-                std::swap(c0, c1);
-                normal = -normal;
-            }
-            points.push_back({{c0->id, c1->id},
-                              c0,
-                              c1,
-                              distance,
-                              (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
-                              normal,
-                              p.getAppliedImpulse(),
-                              trigger ? distance < 0.0f : distance < kContactOffset});
+            bool flipped = c0->id > c1->id;
+            if (flipped) std::swap(c0, c1);
+            auto at = static_cast<uint32_t>(points.size());
+            points.push_back({&p, distance, p.getAppliedImpulse(), trigger ? distance < 0.0f : distance < kContactOffset,
+                              flipped});
+            std::pair<uint64_t, uint64_t> key{c0->id, c1->id};
+            if (!runs.empty() && runs.back().key == key)
+                runs.back().end = at + 1;
+            else
+                runs.push_back({key, c0, c1, at, at + 1});
         }
     }
-    // By pair, and within a pair in the order found.
-    std::vector<uint32_t>& order = contactScratch.order;
-    order.resize(points.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-        return points[x].key < points[y].key || (points[x].key == points[y].key && x < y);
+    // By pair, and within a pair in the order found: a pair met again after another one adds the
+    // points of its later runs after those of its earlier ones.
+    std::sort(runs.begin(), runs.end(), [](const ContactRun& x, const ContactRun& y) {
+        return KeyLess(x.key, y.key) || (x.key == y.key && x.begin < y.begin);
     });
 
     std::vector<std::pair<uint64_t, uint64_t>>& now = contactScratch.touching;
     now.clear();
     notices.clear();
-    for (size_t i = 0; i < order.size();) {
-        const auto& key = points[order[i]].key;
-        size_t end = i;
-        const ContactPoint* deepest = &points[order[i]];
+    auto was = touching.cbegin();
+    for (size_t i = 0; i < runs.size();) {
+        const ContactRun& run = runs[i];
+        const ContactPoint* deepest = &points[run.begin];
         bool touchingNow = false;
         float impulse = 0.0f;
-        for (; end < order.size() && points[order[end]].key == key; ++end) {
-            const ContactPoint& q = points[order[end]];
-            touchingNow |= q.touching;
-            impulse += q.impulse;
-            if (q.distance < deepest->distance) deepest = &q;
+        for (; i < runs.size() && runs[i].key == run.key; ++i) {
+            for (uint32_t k = runs[i].begin; k < runs[i].end; ++k) {
+                const ContactPoint& q = points[k];
+                touchingNow |= q.touching;
+                impulse += q.impulse;
+                if (q.distance < deepest->distance) deepest = &q;
+            }
         }
-        const ContactPoint& p = *deepest;
-        i = end;
-        bool before = std::binary_search(touching.begin(), touching.end(), p.key);
+        // Both lists go by pair: the one of the step before is walked alongside.
+        while (was != touching.end() && KeyLess(*was, run.key)) ++was;
+        bool before = was != touching.end() && *was == run.key;
         if (!touchingNow && !before) continue;
-        if ((p.first->builtTrigger || p.second->builtTrigger) && Linked(*p.first, *p.second)) continue;
-        now.push_back(p.key);
+        bool trigger = run.first->builtTrigger || run.second->builtTrigger;
+        if (trigger && Linked(*run.first, *run.second)) continue;
+        now.push_back(run.key);
         if (before) continue;
 
+        const btManifoldPoint& deep = *deepest->point;
+        btVector3 point = (deep.getPositionWorldOnA() + deep.getPositionWorldOnB()) * 0.5f;
+        btVector3 normal = deep.m_normalWorldOnB;  // from body 1 towards body 0
+        if (deepest->flipped) normal = -normal;
         Notice& n = notices.emplace_back();
-        n.trigger = p.first->builtTrigger || p.second->builtTrigger;
-        n.point = ToGlm(p.point);
-        n.normal = ToGlm(p.normal);
+        n.trigger = trigger;
+        n.point = ToGlm(point);
+        n.normal = ToGlm(normal);
         n.impulse = impulse;
         auto side = [&](ColliderRecord& c, Side& s) {
             GameObject& o = c.owner->gameObject();
@@ -107,11 +117,11 @@ void PhysicsWorld::Impl::CollectContacts() {
             if (c.body) {
                 s.body = Ref<Rigidbody>(c.body->owner);
                 const BodyRecord& b = *c.body;
-                s.velocity = b.stepVelocity + glm::cross(b.stepAngularVelocity, ToGlm(p.point) - b.stepCenter);
+                s.velocity = b.stepVelocity + glm::cross(b.stepAngularVelocity, n.point - b.stepCenter);
             }
         };
-        side(*p.first, n.a);
-        side(*p.second, n.b);
+        side(*run.first, n.a);
+        side(*run.second, n.b);
         if (n.b.serial < n.a.serial) {
             std::swap(n.a, n.b);
             n.normal = -n.normal;

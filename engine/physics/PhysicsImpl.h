@@ -115,7 +115,10 @@ struct BodyRecord {
     btTransform ObjectToBody(glm::vec3 position, glm::quat rotation) const;
 };
 
-struct JointRecord {
+// Laid out by the per-step passes, a cache line or a few each: what all of them read first, then
+// what the step leaves for judging the breaks, then the component's fields as the joint pass last
+// saw them; what only linking and changes read comes last.
+struct alignas(64) JointRecord {
     Joint* owner = nullptr;
     std::unique_ptr<DriveConstraint> constraint;
     BodyRecord* own = nullptr;
@@ -124,7 +127,12 @@ struct JointRecord {
     // version ownLookedUp.
     BodyRecord* ownBody = nullptr;
     uint64_t ownLookedUp = ~0ull;
-    Rigidbody* connectedComponent = nullptr;
+    // The concrete kind of the component, and the fields of a ConfigurableJoint its layout was
+    // last made from: while they stay, so does the layout.
+    enum class Form : uint8_t { Other, Fixed, Configurable };
+    Form form = Form::Other;
+    uint8_t lockedAxes = 0;  // of the layout (see LockedAxes)
+    bool driven = false;     // the constraint has a drive on
     bool enableCollision = false;
     bool projecting = false;  // as applied to the constraint's linear error correction
     // The drives as last handed to the constraint (appliedX, appliedYZ below), under the layout of
@@ -132,12 +140,40 @@ struct JointRecord {
     bool appliedDrives = false, drivesCurrent = false;
     bool broken = false;  // judged broken this step, removed after the notices
     bool warnedUnlinked = false;
-    // The concrete kind of the component, and the fields of a ConfigurableJoint its layout was
-    // last made from: while they stay, so does the layout.
-    enum class Form : uint8_t { Other, Fixed, Configurable };
-    Form form = Form::Other;
-    // What the joint pass compares with the component every step, then what judging the breaks
-    // reads and writes: each group on as few cache lines as it can.
+
+    btVector3 driveTorque{0, 0, 0};        // what the drives put on this body in the step
+    btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
+    // The anchor in the own body's frame as the constraint's frame A turns it (the frame's basis
+    // transposed, times its origin): the lever of the joint's torque, before the solve turns it.
+    btVector3 frameLever{0, 0, 0};
+    btJointFeedback feedback{};
+    glm::vec3 force{0.0f}, torque{0.0f};
+
+    // A joint component's fields from `anchor` to `projectionAngle`, and a ConfigurableJoint's from
+    // `axis` to `angularYZDrive`, in the components' order and types, so that each run is copied
+    // and compared as one block of bytes (MirrorsFieldsOf checks the offsets). Between the joint
+    // pass and the notices no game code runs: the passes of the step read the settings here.
+    struct Fields {
+        glm::vec3 anchor, connectedAnchor;
+        bool autoConfigureConnectedAnchor;
+        float breakForce, breakTorque;
+        bool enableCollision;
+        JointProjectionMode projectionMode;
+        float projectionDistance, projectionAngle;
+    };
+    struct ConfigurableFields {
+        glm::vec3 axis, secondaryAxis;
+        ConfigurableJointMotion x, y, z, angularX, angularY, angularZ;
+        float linearLimit, lowAngularXLimit, highAngularXLimit, angularYLimit, angularZLimit;
+        JointDrive angularXDrive, angularYZDrive;
+    };
+    Fields seen{};
+    ConfigurableFields seenConfigurable{};
+    Ref<Rigidbody> seenConnected;  // holds the token, so no other target's handle can look the same
+    static bool MirrorsFieldsOf(const Joint& joint);
+
+    Rigidbody* connectedComponent = nullptr;
+    // What the joint pass compares with the component when something changed.
     glm::vec3 anchor{0.0f}, connectedAnchor{0.0f};
     JointDrive appliedX, appliedYZ;
     struct LayoutFields {
@@ -148,10 +184,6 @@ struct JointRecord {
         bool operator==(const LayoutFields&) const = default;
     };
     LayoutFields layoutFields;
-    btVector3 driveTorque{0, 0, 0};        // what the drives put on this body in the step
-    btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
-    btJointFeedback feedback{};
-    glm::vec3 force{0.0f}, torque{0.0f};
 
     uint64_t id = 0;
     JointLayout layout;
@@ -245,13 +277,14 @@ struct PhysicsWorld::Impl {
     void Teleport(BodyRecord& b, glm::vec3 position, glm::quat rotation);
     void AddBodyToWorld(BodyRecord& b);
     void RemoveBodyFromWorld(BodyRecord& b);
-    void ApplyDrives(float step);  // of the joints
     void WriteBack();
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once no body uses them
     void FollowBody(BodyRecord& b);
 
     // ---- joints (PhysicsJoints.cpp)
     void SyncJoints();
+    void SyncJoint(JointRecord& j);  // the whole look, for a joint of which something changed
+    void ApplyDrives(float step);
     bool LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected);
     void SetJointLayout(JointRecord& j, const JointLayout& layout);
     // Hands the joint's frames to its constraint; unless `always`, only when they differ from its own.
@@ -288,21 +321,27 @@ struct PhysicsWorld::Impl {
         glm::vec3 normal{0.0f, 1.0f, 0.0f};  // from b towards a
         float impulse = 0.0f;
     };
-    // One point of a manifold, between two colliders (the one with the lower id first).
+    // One point of a manifold, as the contact pass needs it; the rest is read from the manifold's
+    // own point for the pair's deepest only.
     struct ContactPoint {
+        const btManifoldPoint* point;
+        float distance;
+        float impulse;
+        bool touching;
+        bool flipped;  // the colliders' order in the key is the manifold's the other way round
+    };
+    // The points that follow one another with the same pair of colliders (the one with the lower
+    // id first): points[begin, end).
+    struct ContactRun {
         std::pair<uint64_t, uint64_t> key;
         ColliderRecord* first;
         ColliderRecord* second;
-        float distance;
-        btVector3 point;
-        btVector3 normal;  // from second towards first
-        float impulse;
-        bool touching;
+        uint32_t begin, end;
     };
     // Kept between steps so that the contact pass allocates nothing once it has its sizes.
     struct ContactScratch {
         std::vector<ContactPoint> points;
-        std::vector<uint32_t> order;
+        std::vector<ContactRun> runs;
         std::vector<std::pair<uint64_t, uint64_t>> touching;
     } contactScratch;
     std::vector<Notice> notices;  // of the step, from CollectContacts to Deliver

@@ -1,4 +1,5 @@
 // Joints: linking to Bullet constraints, judging breaks, and projecting drifted chains back.
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <typeinfo>
 #include <glm/gtc/constants.hpp>
@@ -62,9 +64,74 @@ bool LayoutUnchanged(const JointRecord& j) {
     return false;
 }
 
-bool Locked(const JointLayout& l, int i) { return l.motion[static_cast<size_t>(i)] == ConfigurableJointMotion::Locked; }
+// The bytes of a run of a component's fields, from `first` on.
+template <class Field>
+const std::byte* RunFrom(const Field& first) {
+    return reinterpret_cast<const std::byte*>(&first);
+}
+
+// Bit for bit, so that a field nobody wrote compares as unchanged: a block of the record against
+// the run of the component's fields it mirrors.
+template <class Block>
+bool SameBytes(const Block& block, const std::byte* run) {
+    return std::memcmp(&block, run, sizeof block) == 0;
+}
+
+// Whether the component's fields are, bit for bit, those the joint pass last saw.
+bool SeenAsIs(const JointRecord& j) {
+    const Joint& joint = *j.owner;
+    if (!joint.connectedBody.SameHandle(j.seenConnected) || !SameBytes(j.seen, RunFrom(joint.anchor))) return false;
+    return j.form != JointRecord::Form::Configurable ||
+           SameBytes(j.seenConfigurable, RunFrom(static_cast<const ConfigurableJoint&>(joint).axis));
+}
+
+// What the joint pass saw of the component at the end of its look.
+void Remember(JointRecord& j) {
+    const Joint& joint = *j.owner;
+    SKYWORM_ASSERT(JointRecord::MirrorsFieldsOf(joint), "the joint record's blocks do not mirror the component");
+    if (!joint.connectedBody.SameHandle(j.seenConnected)) j.seenConnected = joint.connectedBody;
+    std::memcpy(&j.seen, RunFrom(joint.anchor), sizeof j.seen);
+    if (j.form == JointRecord::Form::Configurable)
+        std::memcpy(&j.seenConfigurable, RunFrom(static_cast<const ConfigurableJoint&>(joint).axis),
+                    sizeof j.seenConfigurable);
+}
 
 }  // namespace
+
+bool JointRecord::MirrorsFieldsOf(const Joint& joint) {
+    auto offset = [](const auto& field, const auto& first) {
+        return static_cast<size_t>(reinterpret_cast<const std::byte*>(&field) -
+                                   reinterpret_cast<const std::byte*>(&first));
+    };
+    const glm::vec3& a = joint.anchor;
+    bool same = offset(joint.connectedAnchor, a) == offsetof(Fields, connectedAnchor) &&
+                offset(joint.autoConfigureConnectedAnchor, a) == offsetof(Fields, autoConfigureConnectedAnchor) &&
+                offset(joint.breakForce, a) == offsetof(Fields, breakForce) &&
+                offset(joint.breakTorque, a) == offsetof(Fields, breakTorque) &&
+                offset(joint.enableCollision, a) == offsetof(Fields, enableCollision) &&
+                offset(joint.projectionMode, a) == offsetof(Fields, projectionMode) &&
+                offset(joint.projectionDistance, a) == offsetof(Fields, projectionDistance) &&
+                offset(joint.projectionAngle, a) == offsetof(Fields, projectionAngle) &&
+                offset(joint.projectionAngle, a) + sizeof(float) <= sizeof(Fields);
+    const auto* c = dynamic_cast<const ConfigurableJoint*>(&joint);
+    if (!same || !c) return same;
+    const glm::vec3& x = c->axis;
+    return offset(c->secondaryAxis, x) == offsetof(ConfigurableFields, secondaryAxis) &&
+           offset(c->xMotion, x) == offsetof(ConfigurableFields, x) &&
+           offset(c->yMotion, x) == offsetof(ConfigurableFields, y) &&
+           offset(c->zMotion, x) == offsetof(ConfigurableFields, z) &&
+           offset(c->angularXMotion, x) == offsetof(ConfigurableFields, angularX) &&
+           offset(c->angularYMotion, x) == offsetof(ConfigurableFields, angularY) &&
+           offset(c->angularZMotion, x) == offsetof(ConfigurableFields, angularZ) &&
+           offset(c->linearLimit, x) == offsetof(ConfigurableFields, linearLimit) &&
+           offset(c->lowAngularXLimit, x) == offsetof(ConfigurableFields, lowAngularXLimit) &&
+           offset(c->highAngularXLimit, x) == offsetof(ConfigurableFields, highAngularXLimit) &&
+           offset(c->angularYLimit, x) == offsetof(ConfigurableFields, angularYLimit) &&
+           offset(c->angularZLimit, x) == offsetof(ConfigurableFields, angularZLimit) &&
+           offset(c->angularXDrive, x) == offsetof(ConfigurableFields, angularXDrive) &&
+           offset(c->angularYZDrive, x) == offsetof(ConfigurableFields, angularYZDrive) &&
+           offset(c->angularYZDrive, x) + sizeof(JointDrive) == sizeof(ConfigurableFields);
+}
 
 void PhysicsWorld::Impl::UnlinkJoint(JointRecord& j) {
     if (j.constraint) {
@@ -77,6 +144,7 @@ void PhysicsWorld::Impl::UnlinkJoint(JointRecord& j) {
     j.own = nullptr;
     j.connected = nullptr;
     j.connectedComponent = nullptr;
+    j.driven = false;
     j.force = j.torque = glm::vec3(0.0f);
 }
 
@@ -117,6 +185,7 @@ void PhysicsWorld::Impl::ApplyProjectionMode(JointRecord& j) {
 
 void PhysicsWorld::Impl::SetJointLayout(JointRecord& j, const JointLayout& layout) {
     j.layout = layout;
+    j.lockedAxes = LockedAxes(layout);
     j.basis = JointBasis(layout.axis, layout.secondaryAxis);
 }
 
@@ -127,18 +196,19 @@ void PhysicsWorld::Impl::SetJointLayout(JointRecord& j, const JointLayout& layou
 // bodies before it uses any of it, so the recalculation Bullet's setFrames does would be redone.
 void PhysicsWorld::Impl::PlaceJointFrames(JointRecord& j, bool always) {
     const BodyRecord& own = *j.own;
-    glm::vec3 ownScale = own.owner->transform().lossyScale();
+    glm::vec3 ownScale = own.transform->lossyScale();
     btTransform frameA(ToBt(j.basis), ToBt(ownScale * j.anchor - own.centerOfMass));
     glm::vec3 originB = j.connectedAnchor;
-    if (j.connected)
-        originB = j.connected->owner->transform().lossyScale() * j.connectedAnchor - j.connected->centerOfMass;
+    if (j.connected) originB = j.connected->transform->lossyScale() * j.connectedAnchor - j.connected->centerOfMass;
     btTransform frameB(ToBt(j.restRelative * j.basis), ToBt(originB));
     auto same = [](const btTransform& x, const btTransform& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    if (!always && same(frameA, j.constraint->getFrameOffsetA()) && same(frameB, j.constraint->getFrameOffsetB()))
+        return;
+    j.frameLever = lanes::Store(lanes::ApplyColumns(lanes::Load(frameA.getBasis()), lanes::Load(frameA.getOrigin())));
     if (always) {
         j.constraint->setFrames(frameA, frameB);
         return;
     }
-    if (same(frameA, j.constraint->getFrameOffsetA()) && same(frameB, j.constraint->getFrameOffsetB())) return;
     if (own.dynamic() || (j.connected && j.connected->dynamic())) {
         j.constraint->getFrameOffsetA() = frameA;
         j.constraint->getFrameOffsetB() = frameB;
@@ -184,85 +254,109 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
     return true;
 }
 
+// A linked joint whose bodies are in the world as they were and whose component's fields are as
+// the last look left them needs nothing but its frames placed when a body's centre of mass moved:
+// its connected body is alive (a body leaving unlinks its joints) and every comparison of the
+// full look would come out as it did then. A joint of any other kind than a fixed or a configurable
+// one gets the full look every step: its layout and drives may come from anything.
 void PhysicsWorld::Impl::SyncJoints() {
     for (auto& rec : joints) {
         JointRecord& j = *rec;
-        Joint& joint = *j.owner;
         // The joint's own body only changes when a body enters or leaves the simulation.
         if (j.ownLookedUp != bodySetVersion) {
             j.ownLookedUp = bodySetVersion;
             j.ownBody = nullptr;
-            for (Rigidbody* rb : joint.gameObject().GetComponents<Rigidbody>())
+            for (Rigidbody* rb : j.owner->gameObject().GetComponents<Rigidbody>())
                 if (rb->record_) {
                     j.ownBody = rb->record_;
                     break;
                 }
         }
-        BodyRecord* own = j.ownBody;
-        Rigidbody* connectedComponent = joint.connectedBody.get();
-        BodyRecord* connected = connectedComponent ? connectedComponent->record_ : nullptr;
-        bool linkable =
-            own && own->inWorld && (!connectedComponent || (connected && connected->inWorld)) && connected != own;
-        if (!linkable) {
-            if (j.constraint) UnlinkJoint(j);
-            if (!own && !j.warnedUnlinked) {
-                Log::Warning("Joint on '" + joint.name() + "' has no Rigidbody on its object; it does nothing");
-                j.warnedUnlinked = true;
-            }
+        BodyRecord* own = j.own;
+        BodyRecord* connected = j.connected;
+        if (j.constraint && j.form != JointRecord::Form::Other && j.ownBody == own && own->inWorld &&
+            (!connected || connected->inWorld) && SeenAsIs(j)) {
+            if (own->framesDirty || (connected && connected->framesDirty)) PlaceJointFrames(j, false);
             continue;
         }
-        if (!j.constraint || j.own != own || j.connectedComponent != connectedComponent ||
-            j.enableCollision != joint.enableCollision) {
-            LinkJoint(j, own, connected);
-        } else {
-            bool place = own->framesDirty || (connected && connected->framesDirty);
-            if (joint.anchor != j.anchor) {
-                j.anchor = joint.anchor;
-                if (joint.autoConfigureConnectedAnchor) {
-                    glm::vec3 w = own->owner->transform().TransformPoint(joint.anchor);
-                    joint.connectedAnchor = connected ? connected->owner->transform().InverseTransformPoint(w) : w;
-                }
-                place = true;
-            }
-            if (joint.connectedAnchor != j.connectedAnchor) {
-                j.connectedAnchor = joint.connectedAnchor;
-                place = true;
-            }
-            if (!LayoutUnchanged(j)) {
-                if (j.form == JointRecord::Form::Configurable)
-                    j.layoutFields = LayoutFieldsOf(static_cast<const ConfigurableJoint&>(joint));
-                if (JointLayout l = joint.Layout(); l != j.layout) {
-                    place |= l.axis != j.layout.axis || l.secondaryAxis != j.layout.secondaryAxis;
-                    SetJointLayout(j, l);
-                    ApplyJointLayout(j);
-                    j.drivesCurrent = false;  // which axes drive depends on the layout
-                    projectionDirty = true;   // and which chains' anchors meet
-                }
-            }
-            if (place) PlaceJointFrames(j, false);
-            if (j.projecting != (joint.projectionMode != JointProjectionMode::None)) {
-                ApplyProjectionMode(j);
-                projectionDirty = true;
-            }
-        }
-        JointDrive x, yz;
-        bool drives = joint.Drives(x, yz);
-        if (j.drivesCurrent && drives == j.appliedDrives && (!drives || (x == j.appliedX && yz == j.appliedYZ)))
-            continue;
-        for (int i = 0; i < 3; ++i) {
-            const JointDrive& d = i == 0 ? x : yz;
-            if (drives && !Locked(j.layout, 3 + i))
-                j.constraint->SetDrive(i, d.positionSpring, d.positionDamper, d.maximumForce);
-            else
-                j.constraint->SetDrive(i, 0, 0, 0);
-        }
-        j.appliedDrives = drives;
-        j.appliedX = x;
-        j.appliedYZ = yz;
-        j.drivesCurrent = true;
+        SyncJoint(j);
+        Remember(j);
     }
     for (BodyRecord* b : framesMoved) b->framesDirty = false;
     framesMoved.clear();
+}
+
+void PhysicsWorld::Impl::SyncJoint(JointRecord& j) {
+    Joint& joint = *j.owner;
+    BodyRecord* own = j.ownBody;
+    Rigidbody* connectedComponent = joint.connectedBody.get();
+    BodyRecord* connected = connectedComponent ? connectedComponent->record_ : nullptr;
+    bool linkable =
+        own && own->inWorld && (!connectedComponent || (connected && connected->inWorld)) && connected != own;
+    if (!linkable) {
+        if (j.constraint) UnlinkJoint(j);
+        if (!own && !j.warnedUnlinked) {
+            Log::Warning("Joint on '" + joint.name() + "' has no Rigidbody on its object; it does nothing");
+            j.warnedUnlinked = true;
+        }
+        return;
+    }
+    if (!j.constraint || j.own != own || j.connectedComponent != connectedComponent ||
+        j.enableCollision != joint.enableCollision) {
+        LinkJoint(j, own, connected);
+    } else {
+        bool place = own->framesDirty || (connected && connected->framesDirty);
+        if (joint.anchor != j.anchor) {
+            j.anchor = joint.anchor;
+            if (joint.autoConfigureConnectedAnchor) {
+                glm::vec3 w = own->owner->transform().TransformPoint(joint.anchor);
+                joint.connectedAnchor = connected ? connected->owner->transform().InverseTransformPoint(w) : w;
+            }
+            place = true;
+        }
+        if (joint.connectedAnchor != j.connectedAnchor) {
+            j.connectedAnchor = joint.connectedAnchor;
+            place = true;
+        }
+        if (!LayoutUnchanged(j)) {
+            if (j.form == JointRecord::Form::Configurable)
+                j.layoutFields = LayoutFieldsOf(static_cast<const ConfigurableJoint&>(joint));
+            if (JointLayout l = joint.Layout(); l != j.layout) {
+                place |= l.axis != j.layout.axis || l.secondaryAxis != j.layout.secondaryAxis;
+                SetJointLayout(j, l);
+                ApplyJointLayout(j);
+                j.drivesCurrent = false;  // which axes drive depends on the layout
+                projectionDirty = true;   // and which chains' anchors meet
+            }
+        }
+        if (place) PlaceJointFrames(j, false);
+        if (j.projecting != (joint.projectionMode != JointProjectionMode::None)) {
+            ApplyProjectionMode(j);
+            projectionDirty = true;
+        }
+    }
+    JointDrive x, yz;
+    bool drives = joint.Drives(x, yz);
+    if (j.drivesCurrent && drives == j.appliedDrives && (!drives || (x == j.appliedX && yz == j.appliedYZ))) return;
+    for (int i = 0; i < 3; ++i) {
+        const JointDrive& d = i == 0 ? x : yz;
+        if (drives && !AxisLocked(j.lockedAxes, 3 + i))
+            j.constraint->SetDrive(i, d.positionSpring, d.positionDamper, d.maximumForce);
+        else
+            j.constraint->SetDrive(i, 0, 0, 0);
+    }
+    j.appliedDrives = drives;
+    j.appliedX = x;
+    j.appliedYZ = yz;
+    j.drivesCurrent = true;
+    j.driven = j.constraint->hasDrives();
+}
+
+void PhysicsWorld::Impl::ApplyDrives(float step) {
+    for (auto& rec : joints) {
+        JointRecord& j = *rec;  // its driveTorque zero since the last judging (see JudgeBreaks)
+        if (j.driven) j.driveTorque = j.constraint->ApplyDrives(step);
+    }
 }
 
 // ---------------------------------------------------------------- breaking
@@ -272,7 +366,7 @@ std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks(float ste
     const lanes::Lanes perStep = lanes::Splat(btScalar(1.0) / step);  // as btVector3's division
     for (auto& rec : joints) {
         JointRecord& j = *rec;
-        Joint& joint = *j.owner;
+        const JointRecord::Fields& joint = j.seen;  // the thresholds as the joint pass saw them
         j.broken = false;
         float threshold = 0.0f;
         if (!j.constraint) {
@@ -287,13 +381,10 @@ std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks(float ste
             // What the solver transmitted, plus what the projection added at the anchor.
             const Lanes force = Load(j.feedback.m_appliedForceBodyA) + Load(j.projectionImpulse) * perStep;
             // Bullet reports the torque about the body's centre of mass; the joint carries it about
-            // its anchor. The lever is where the anchor sat during the solve: the frame's origin
-            // brought back to the body (the frame's basis transposed, whose rows are the basis'
-            // columns) and turned as the solve had the frame. The drives' torque went in before
-            // the solve and is part of what the joint carries.
-            const btTransform& frameA = c.getFrameOffsetA();
-            const Lanes lever = Apply(Load(c.getCalculatedTransformA().getBasis()),
-                                      ApplyColumns(Load(frameA.getBasis()), Load(frameA.getOrigin())));
+            // its anchor. The lever is where the anchor sat during the solve: the frame's lever
+            // turned as the solve had the frame. The drives' torque went in before the solve and
+            // is part of what the joint carries.
+            const Lanes lever = Apply(Load(c.getCalculatedTransformA().getBasis()), Load(j.frameLever));
             const Lanes torque = Load(j.feedback.m_appliedTorqueBodyA) + Load(j.driveTorque) - Cross(lever, force);
             j.force = {force[0], force[1], force[2]};
             j.torque = {torque[0], torque[1], torque[2]};
@@ -303,7 +394,7 @@ std::vector<PhysicsWorld::Impl::Break> PhysicsWorld::Impl::JudgeBreaks(float ste
             else if (joint.breakTorque <= 0.0f || t > joint.breakTorque)
                 j.broken = true, threshold = joint.breakTorque;
         }
-        if (j.broken) broken.push_back({Ref<Joint>(&joint), threshold});
+        if (j.broken) broken.push_back({Ref<Joint>(j.owner), threshold});
         // Judged: the next step's drives and projections start from nothing.
         j.projectionImpulse = btVector3(0, 0, 0);
         j.driveTorque = btVector3(0, 0, 0);
@@ -409,9 +500,9 @@ void PhysicsWorld::Impl::BuildProjectionOrder() {
         std::vector<ChainJoint>& joints = k.chainJoints;
         joints.resize(chain.size());
         for (size_t i = 0; i < chain.size(); ++i) {
-            const JointLayout& l = chain[i].joint->layout;
-            joints[i] = {chain[i].joint->constraint.get(), chain[i].ownIsNext,
-                         Locked(l, 0) && Locked(l, 1) && Locked(l, 2), &chain[i].joint->projectionImpulse};
+            const JointRecord& j = *chain[i].joint;
+            joints[i] = {j.constraint.get(), chain[i].ownIsNext, (j.lockedAxes & kLinearAxes) == kLinearAxes,
+                         &chain[i].joint->projectionImpulse};
         }
         projectionChains.push_back(std::move(chain));
         chainProjections.emplace_back(joints);
@@ -441,9 +532,9 @@ void PhysicsWorld::Impl::Project() {
     if (projectionDirty) BuildProjectionOrder();
     for (const ProjectionEdge& e : projectionOrder) {
         JointRecord& j = *e.joint;
-        Joint& joint = *j.owner;
+        const JointRecord::Fields& joint = j.seen;  // as the joint pass saw them
         if (!j.constraint || joint.projectionMode == JointProjectionMode::None) continue;
-        ProjectJointPosition(*j.constraint, e.moveOwn, j.layout, joint.projectionDistance, joint.projectionAngle);
+        ProjectJointPosition(*j.constraint, e.moveOwn, j.lockedAxes, joint.projectionDistance, joint.projectionAngle);
     }
     // Every step, not only when something was put back: the load the solver leaves behind would
     // otherwise build up and arrive all at once.

@@ -5,7 +5,8 @@
 namespace engine {
 
 void PhysicsWorld::Impl::WriteBack() {
-    auto write = [](BodyRecord& b) {
+    Transform::Placer placer;
+    auto write = [&placer](BodyRecord& b) {
         const btTransform& tr = b.body->getWorldTransform();
         glm::quat q = ToGlm(tr.getRotation());
         glm::vec3 p = ToGlm(tr.getOrigin());
@@ -13,7 +14,7 @@ void PhysicsWorld::Impl::WriteBack() {
         // finite rotation it stays +0, and taking +0 away gives back what it is given, to the bit.
         if (!bits::Same(b.centerOfMass, glm::vec3(0.0f)) || !bits::Finite(q)) p = p - q * b.centerOfMass;
         Transform& t = *b.transform;
-        t.SetPositionAndRotation(p, q);
+        placer.Place(t, p, q);
         b.writtenPosition = p;
         b.writtenRotation = q;
         b.version = t.version();

@@ -38,6 +38,11 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& other) const { return get() == other.get(); }
     bool operator==(const T* other) const { return get() == other; }
+    // Whether `other` is this very handle: the same target through the same life token. Unlike ==
+    // it does not ask whether the target still lives, so it reads nothing outside the two handles.
+    bool SameHandle(const Ref& other) const {
+        return ptr_ == other.ptr_ && !token_.owner_before(other.token_) && !other.token_.owner_before(token_);
+    }
 
 private:
     T* ptr_ = nullptr;

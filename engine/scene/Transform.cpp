@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
 
 namespace engine {
 
@@ -58,15 +59,21 @@ bool NonZeroFinite(float f) {
 bool IsIdentity(const glm::quat& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
 }  // namespace
 
-void Transform::SetLocalPosition(glm::vec3 p) {
+void Transform::AssignLocalPosition(glm::vec3 p) {
     localPosition_ = p;
     plainOffset_ = !HasNegativeZero(p);
-    Moved();
 }
-void Transform::SetLocalRotation(glm::quat q) {
+void Transform::AssignLocalRotation(glm::quat q) {
     localRotation_ = glm::normalize(q);
     const glm::quat& r = localRotation_;
     noTurn_ = r.x == 0.0f && r.y == 0.0f && r.z == 0.0f && std::abs(r.w) == 1.0f;
+}
+void Transform::SetLocalPosition(glm::vec3 p) {
+    AssignLocalPosition(p);
+    Moved();
+}
+void Transform::SetLocalRotation(glm::quat q) {
+    AssignLocalRotation(q);
     Moved();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
@@ -161,21 +168,24 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
     return p;
 }
 
-// The root's level first: the chain is gathered, then undone from the top. Where every level
-// only shifts, a difference is a negative zero only if the point was one, so from a point
-// without one the offsets are taken off in order, as long as the result is finite (a point or
-// offset that is not stays so to the end).
+// Where every level only shifts, a difference is a negative zero only if the point was one, so
+// from a point without one the offsets are taken off in order, the root's first, as long as the
+// result is finite (a point or offset that is not stays so to the end).
+std::optional<glm::vec3> Transform::Unshift(glm::vec3 world, const Transform* const* chain, int n) {
+    if (HasNegativeZero(world)) return std::nullopt;
+    for (int i = n - 1; i >= 0; --i) world -= chain[i]->localPosition_;
+    if (!Finite(world)) return std::nullopt;
+    return world;
+}
+
+// The root's level first: the chain is gathered, then undone from the top.
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    constexpr int kDepth = 16;
-    const Transform* chain[kDepth];
+    const Transform* chain[kMaxChain];
     int n = 0;
-    for (const Transform* t = this; t && n < kDepth; t = t->parent()) chain[n++] = t;
+    for (const Transform* t = this; t && n < kMaxChain; t = t->parent()) chain[n++] = t;
     const Transform* above = chain[n - 1]->parent();
-    if (!above && ShiftsOnly() && !HasNegativeZero(world)) {
-        glm::vec3 p = world;
-        for (int i = n - 1; i >= 0; --i) p -= chain[i]->localPosition_;
-        if (Finite(p)) return p;
-    }
+    if (!above && ShiftsOnly())
+        if (auto p = Unshift(world, chain, n)) return *p;
     glm::vec3 p = above ? above->InverseTransformPoint(world) : world;
     while (n > 0) p = chain[--n]->FromParentSpace(p);
     return p;
@@ -189,19 +199,48 @@ void Transform::SetPosition(glm::vec3 worldPosition) {
 // Under an unturned parent (w exactly 1, no vector part) the inverse is (1, -0 or 0 ...) over a
 // dot of exactly 1, and its product with a rotation whose parts are all finite and non-zero adds
 // only zeros to each part: the rotation itself.
-void Transform::SetRotation(glm::quat worldRotation) {
+glm::quat Transform::LocalRotationFor(glm::quat worldRotation) const {
     const Transform* p = parent();
-    if (!p) return SetLocalRotation(worldRotation);
+    if (!p) return worldRotation;
     p->rotation();
     const glm::quat& q = worldRotation;
     if (p->worldIdentity_ && NonZeroFinite(q.w) && NonZeroFinite(q.x) && NonZeroFinite(q.y) && NonZeroFinite(q.z))
-        return SetLocalRotation(worldRotation);
-    SetLocalRotation(glm::inverse(p->worldRotation_) * worldRotation);
+        return worldRotation;
+    return glm::inverse(p->worldRotation_) * worldRotation;
 }
 
+void Transform::SetRotation(glm::quat worldRotation) { SetLocalRotation(LocalRotationFor(worldRotation)); }
+
+// The parent's placement does not depend on this one's, so both local values come from it as it is.
 void Transform::SetPositionAndRotation(glm::vec3 p, glm::quat q) {
-    SetPosition(p);
-    SetRotation(q);
+    const Transform* up = parent();
+    AssignLocalPosition(up ? up->InverseTransformPoint(p) : p);
+    AssignLocalRotation(LocalRotationFor(q));
+    Moved();
+}
+
+void Transform::Placer::Learn(const Transform& parent) {
+    parent_ = &parent;
+    version_ = parent.version();
+    depth_ = 0;
+    for (const Transform* t = &parent; t && depth_ < kMaxChain; t = t->parent()) chain_[depth_++] = t;
+    shifts_ = !chain_[depth_ - 1]->parent() && parent.ShiftsOnly();
+    parent.rotation();
+    unturned_ = parent.worldIdentity_;
+}
+
+// As SetPositionAndRotation, with the parent's short ways (see InverseTransformPoint and
+// LocalRotationFor) known beforehand.
+void Transform::Placer::Place(Transform& t, glm::vec3 p, glm::quat q) {
+    const Transform* up = t.parent();
+    if (!up) return t.SetPositionAndRotation(p, q);
+    if (up != parent_ || up->version() != version_) Learn(*up);
+    std::optional<glm::vec3> local;
+    if (shifts_) local = Unshift(p, chain_, depth_);
+    t.AssignLocalPosition(local ? *local : up->InverseTransformPoint(p));
+    bool kept = unturned_ && NonZeroFinite(q.w) && NonZeroFinite(q.x) && NonZeroFinite(q.y) && NonZeroFinite(q.z);
+    t.AssignLocalRotation(kept ? q : t.LocalRotationFor(q));
+    t.Moved();
 }
 
 glm::vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -59,6 +60,24 @@ public:
     int childCount() const;
     Transform* GetChild(int index) const;
 
+    static constexpr int kMaxChain = 16;  // levels gathered at once on a walk up
+
+    // Places transforms in the world one after another, each as SetPositionAndRotation would. What
+    // it finds out about a parent holds while that parent's version stays, so siblings share it.
+    class Placer {
+    public:
+        void Place(Transform& t, glm::vec3 worldPosition, glm::quat worldRotation);
+
+    private:
+        void Learn(const Transform& parent);
+        const Transform* parent_ = nullptr;
+        uint64_t version_ = 0;
+        const Transform* chain_[kMaxChain]{};  // the parent first, up to the root
+        int depth_ = 0;
+        bool shifts_ = false;    // the whole chain only shifts (see TransformPoint)
+        bool unturned_ = false;  // the parent's world rotation is exactly the identity
+    };
+
     // Changes after every write to this transform or any ancestor's (and only then), so systems
     // that mirror placement (physics) can tell a move by code from their own writes.
     uint64_t version() const {
@@ -70,6 +89,14 @@ private:
     friend class World;
     // The world placement of this transform and of every descendant is out of date.
     void Moved();
+    // Set a local value without marking anything stale.
+    void AssignLocalPosition(glm::vec3 p);
+    void AssignLocalRotation(glm::quat q);
+    // The local rotation that gives `worldRotation` under the parent as it is now.
+    glm::quat LocalRotationFor(glm::quat worldRotation) const;
+    // The world point less the offsets of chain[n - 1] (the root) down to chain[0], where that is
+    // exactly what undoing each level gives (see InverseTransformPoint).
+    static std::optional<glm::vec3> Unshift(glm::vec3 world, const Transform* const* chain, int n);
     // Leaves the parent without keeping the world placement (the object is being destroyed).
     void Detach();
     // Each brings one world value up to date, the parent's first.

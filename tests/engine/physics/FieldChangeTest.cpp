@@ -158,7 +158,20 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               8.5f},
                     JointCase{"yMotion", [](ConfigurableJoint& j) { j.yMotion = ConfigurableJointMotion::Free; },
-                              NAN}),
+                              NAN},
+                    JointCase{"breakForce", [](ConfigurableJoint& j) { j.breakForce = 1.0f; }, NAN},
+                    JointCase{"breakTorque", [](ConfigurableJoint& j) { j.breakTorque = 0.0f; }, NAN},
+                    JointCase{"connectedBodyToAnotherPlace",
+                              [](ConfigurableJoint& j) {
+                                  auto& o = j.world().CreateObject("holder");
+                                  o.transform().SetPosition({0, 9.5f, 0});
+                                  auto& holder = o.AddComponent<Rigidbody>();
+                                  holder.isKinematic = true;
+                                  j.autoConfigureConnectedAnchor = false;
+                                  j.connectedAnchor = {0, 0, 0};
+                                  j.connectedBody = &holder;
+                              },
+                              8.5f}),
     [](const testing::TestParamInfo<JointCase>& info) { return std::string(info.param.field); });
 
 }  // namespace

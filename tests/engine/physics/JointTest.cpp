@@ -2,6 +2,7 @@
 
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/PhysicsImpl.h"
 
 #include <cmath>
 #include <vector>
@@ -149,6 +150,38 @@ TEST_F(Joints, AJointWhoseBodyIsDestroyedHoldsToTheWorld) {
     Steps(30);
     EXPECT_TRUE(j.isLinked());
     EXPECT_NEAR(j.transform().position().y, 9.0f, 0.02f);
+}
+
+// The joint pass copies and compares each run of a joint's fields as one block of bytes.
+TEST_F(Joints, TheRecordsBlocksMirrorTheComponentsFields) {
+    GameObject& o = Object("joints");
+    EXPECT_TRUE(JointRecord::MirrorsFieldsOf(o.AddComponent<FixedJoint>()));
+    EXPECT_TRUE(JointRecord::MirrorsFieldsOf(o.AddComponent<ConfigurableJoint>()));
+}
+
+// The passes after the step read the settings the joint pass saw: written while the joint is
+// linked and nothing else changes, they act at the next step.
+TEST_F(Joints, ProjectionTurnedOnWhileLinkedPutsADriftedBodyBackAtTheNextStep) {
+    Rigidbody& anchor = Anchor();
+    ConfigurableJoint& j = Hang(anchor, 1);
+    Steps(10);
+    auto drift = [&] {
+        j.transform().SetPosition({0.5f, 9, 0});
+        Steps(1);
+        return j.currentGap();
+    };
+    EXPECT_GT(drift(), 0.2f);  // the solver alone closes a gap over several steps
+    Steps(100);
+    ASSERT_LT(j.currentGap(), 0.01f);
+    j.projectionMode = JointProjectionMode::PositionAndRotation;
+    j.projectionDistance = 0.05f;
+    Steps(5);
+    EXPECT_LE(drift(), 0.05f);
+    j.projectionDistance = 0.3f;  // a looser projection leaves more of the gap
+    Steps(100);
+    float loose = drift();
+    EXPECT_GT(loose, 0.05f);
+    EXPECT_LE(loose, 0.3f);
 }
 
 // A body on a joint whose linear axes are locked at its centre, so its angular axes carry only the drive.

@@ -123,6 +123,23 @@ TEST_F(Hierarchy, RefsReadMissingOnceDestroyed) {
     EXPECT_EQ(b.GetComponent<Marker>(), nullptr);
 }
 
+// What a record keeps to tell whether a reference field was written without asking the target.
+TEST_F(Hierarchy, ASameHandleIsOneTargetThroughOneTokenAliveOrNot) {
+    auto& a = Object("a");
+    Marker& m = a.AddComponent<Marker>();
+    Marker& n = a.AddComponent<Marker>();
+    Ref<Marker> ref(&m), copy = ref, again(&m), other(&n), none, alsoNone(nullptr);
+    EXPECT_TRUE(ref.SameHandle(copy));
+    EXPECT_TRUE(ref.SameHandle(again));
+    EXPECT_FALSE(ref.SameHandle(other));
+    EXPECT_FALSE(ref.SameHandle(none));
+    EXPECT_TRUE(none.SameHandle(alsoNone));
+    world->Destroy(&m);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(ref.SameHandle(copy));   // gone, but still that one handle
+    EXPECT_FALSE(ref.SameHandle(none));  // a missing target is not no target
+}
+
 TEST_F(Hierarchy, DelayedDestroyWaitsForGameTime) {
     Ref<GameObject> a(&Object("a"));
     world->Destroy(a.get(), 1.0f);

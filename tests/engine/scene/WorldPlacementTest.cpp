@@ -201,4 +201,50 @@ TEST_F(Placement, WorldRotationUnderAnUnturnedParentIsTheWalkedOne) {
     }
 }
 
+// A placer keeps what it found out about a parent; every change to the parent or above it between
+// two places must reach it. Its children are placed beside twins set one by one.
+TEST_F(Placement, APlacerPlacesAsSetPositionAndRotationWhileTheParentsChange) {
+    auto& top = Object("top");
+    auto& under = world->CreateObject("under", &top);
+    GameObject* placed[] = {&world->CreateObject("placed", &under), &world->CreateObject("placed on top", &top)};
+    GameObject* set[] = {&world->CreateObject("set", &under), &world->CreateObject("set on top", &top)};
+    top.transform().SetLocalPosition({1, -2, 3});
+    under.transform().SetLocalPosition({0.5f, 0, -0.25f});
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"as built", [] {}},
+        {"parent shifted", [&] { under.transform().SetLocalPosition({-0.0f, 4, 1e38f}); }},
+        {"grandparent shifted far", [&] { top.transform().SetLocalPosition({3e38f, 0, 0}); }},
+        {"parent turned", [&] { under.transform().SetLocalEulerAngles({0, 30, 0}); }},
+        {"parent turned back", [&] { under.transform().SetLocalRotation(glm::quat(1, 0, 0, 0)); }},
+        {"grandparent scaled", [&] { top.transform().SetLocalScale({2, 1, 1}); }},
+        {"grandparent back at the origin", [&] {
+             top.transform().SetLocalScale({1, 1, 1});
+             top.transform().SetLocalPosition({0, 0, 0});
+         }},
+    };
+    const glm::vec3 points[] = {{0.5f, -0.25f, 8.0f}, {-0.0f, 0.0f, 1.0f}, {kInf, 1.0f, -kInf}, {-3e38f, 3e38f, 1.0f}};
+    const glm::quat turns[] = {{0.5f, 0.5f, 0.5f, 0.5f}, {0.6f, -0.0f, -0.8f, 0.0f}, {1, 0, 0, 0}, {0.6f, 0.8f, 0, 0}};
+    Transform::Placer placer;
+    auto placeAll = [&](int i, const char* name) {
+        for (glm::vec3 p : points)
+            for (glm::quat q : turns) {
+                SCOPED_TRACE(testing::Message() << name << ", " << placed[i]->name() << " at " << p.x << "," << p.y
+                                                << "," << p.z << " turned " << q.w << "," << q.x << "," << q.y << ","
+                                                << q.z);
+                uint64_t before = placed[i]->transform().version();
+                placer.Place(placed[i]->transform(), p, q);
+                set[i]->transform().SetPositionAndRotation(p, q);
+                EXPECT_EQ(Bits(placed[i]->transform().localPosition()), Bits(set[i]->transform().localPosition()));
+                EXPECT_EQ(Bits(placed[i]->transform().localRotation()), Bits(set[i]->transform().localRotation()));
+                EXPECT_NE(placed[i]->transform().version(), before);
+                ExpectWalked(placed[i]->transform());
+            }
+    };
+    for (const auto& [name, change] : changes) {
+        placeAll(0, "before");  // the placer knows the parent as it was
+        change();
+        placeAll(0, name);
+        placeAll(1, name);  // another parent
+    }
+}
 }  // namespace
