@@ -306,6 +306,9 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
     float danger = 0.0f;
     const float chainClearance = clearance;
     const LevelView::Box& chain = chain_.bounds();
+    // The box distances below as LevelView::Box works them out, on lanes kept out of the loops.
+    using namespace engine::lanes;
+    const Vec3 chainMin = Load(chain.min), chainMax = Load(chain.max);
     for (int k = 1; k <= samples_; ++k) {
         const glm::vec3 p = Path(aim, k);
         float cost = 0.0f;
@@ -317,25 +320,29 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
         // Where the spine and the chain are at this sample: a box farther from all of it than
         // the clearance and the comfort costs nothing. A cost known to be exactly zero is left out
         // of the sum, which it would leave as it is.
-        const LevelView::Box reach{p + chain.min, p + chain.max};
+        const Vec3 at = Load(p), reachMin = at + chainMin, reachMax = at + chainMax;
         const size_t first = sampleCandidates_[static_cast<size_t>(k - 1)];
         const size_t last = sampleCandidates_[static_cast<size_t>(k)];
         for (size_t i = first; i < last; ++i) {
             const Candidate& near = candidates_[i];
             const LevelView::Box& box = *near.box;
-            if (box.Distance(reach) > near.free) continue;
-            const float spine = near.spine ? Penalty(box.Distance(p), clearance + near.extra) : 0.0f;
+            const Vec3 boxMin = Load(box.min), boxMax = Load(box.max);
+            if (BoxGap(boxMin, boxMax, reachMin, reachMax) > near.free) continue;
+            const float spine = near.spine ? Penalty(BoxDistance(boxMin, boxMax, at), clearance + near.extra) : 0.0f;
             const std::span<const uint32_t> segments(nearSegments_.data() + near.segments,
                                                      near.segmentsEnd - near.segments);
             cost += chain_.Sum(spine, box, p, segments,
                                [&](float d) { return Penalty(d, chainClearance + near.extra, 0.8f); });
         }
-        const float moverClearance = MoverClearance();
-        for (size_t j = sampleMovers_[static_cast<size_t>(k - 1)]; j < sampleMovers_[static_cast<size_t>(k)]; ++j) {
-            const MoverCandidate& near = moverCandidates_[j];
+        const float moverClearance = MoverClearance(), moverEnd = PenaltyEnd(moverClearance);
+        const MoverCandidate* movers = moverCandidates_.data();
+        const size_t moversEnd = sampleMovers_[static_cast<size_t>(k)];
+        for (size_t j = sampleMovers_[static_cast<size_t>(k - 1)]; j < moversEnd; ++j) {
+            const MoverCandidate& near = movers[j];
             const glm::vec3 at = near.homes ? LevelView::Mover::Homing(near.at, near.flight, p) : near.at;
             const glm::vec3 toward = at - p;
-            if (chain_.LeastDistance(toward) - near.radius >= PenaltyEnd(moverClearance)) continue;
+            // chain_.LeastDistance(toward), on the lanes above
+            if (BoxDistance(chainMin, chainMax, Load(toward)) - near.radius >= moverEnd) continue;
             const std::span<const uint32_t> parts(nearSegments_.data() + near.parts, near.partsEnd - near.parts);
             const float d = near.homes ? chain_.Nearest(toward, glm::length(toward))
                                        : chain_.Nearest(toward, glm::length(toward), parts);
