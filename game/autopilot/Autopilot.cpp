@@ -366,13 +366,6 @@ glm::vec3 Autopilot::Plan(const Body& body) {
     static constexpr float kUp[] = {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f, 7.0f};
     // Slowing down lets the chain hang straight down under the body: speed is the safer answer.
     const float forward[] = {cruiseSpeed, cruiseSpeed + 2.0f, cruiseSpeed + 4.0f};
-    std::array<glm::vec3, 2 + std::size(kSide) * std::size(kUp) * std::size(forward)> aims;
-    size_t n = 0;
-    aims[n++] = wanted;
-    aims[n++] = planned_;
-    for (float z : forward)
-        for (float y : kUp)
-            for (float x : kSide) aims[n++] = {x, y, z};
     // The aims' bounds, met in the aims' order: the grid's are those of its three lists.
     LevelView::Box span{wanted, wanted};
     auto include = [&](int axis, float value) {
@@ -387,16 +380,31 @@ glm::vec3 Autopilot::Plan(const Body& body) {
     LookAround(body, span);
     PredictMovers();
 
+    // The aims in turn: the wanted one, the last plan, then the grid, forward speed outermost.
     glm::vec3 best = wanted;
     float bestCost = std::numeric_limits<float>::infinity();
-    for (const glm::vec3& aim : aims) {
-        const glm::vec3 d = aim - wanted;
-        const float preference = 0.6f * d.x * d.x + 0.25f * d.y * d.y + 0.4f * d.z * d.z;
-        if (preference >= bestCost) continue;
+    auto consider = [&](glm::vec3 aim, float preference) {
+        if (preference >= bestCost) return;
         const float cost = preference + Danger(aim, bestCost - preference);
         if (cost < bestCost) {
             bestCost = cost;
             best = aim;
+        }
+    };
+    // How far an aim is from the wanted one: 0.6 dx dx + 0.25 dy dy + 0.4 dz dz, summed in that order.
+    auto sideTerm = [&](float x) { return 0.6f * (x - wanted.x) * (x - wanted.x); };
+    auto upTerm = [&](float y) { return 0.25f * (y - wanted.y) * (y - wanted.y); };
+    auto forwardTerm = [&](float z) { return 0.4f * (z - wanted.z) * (z - wanted.z); };
+    for (const glm::vec3& aim : {wanted, planned_})
+        consider(aim, sideTerm(aim.x) + upTerm(aim.y) + forwardTerm(aim.z));
+    // On the grid each axis's term is worked out once.
+    std::array<float, std::size(kSide)> side;
+    for (size_t i = 0; i < side.size(); ++i) side[i] = sideTerm(kSide[i]);
+    for (float z : forward) {
+        const float ahead = forwardTerm(z);
+        for (float y : kUp) {
+            const float up = upTerm(y);
+            for (size_t i = 0; i < side.size(); ++i) consider({kSide[i], y, z}, side[i] + up + ahead);
         }
     }
     return best;
