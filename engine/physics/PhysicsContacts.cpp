@@ -23,6 +23,12 @@ ColliderRecord* ColliderOf(const btCollisionObject* object, int index) {
     return b->solids[static_cast<size_t>(index)];
 }
 
+using PairKey = std::pair<uint64_t, uint64_t>;
+// Spelt out: the pair's own ordering goes through a three-way comparison the compiler keeps.
+bool KeyLess(const PairKey& x, const PairKey& y) {
+    return x.first < y.first || (x.first == y.first && x.second < y.second);
+}
+
 bool Linked(const ColliderRecord& a, const ColliderRecord& b) {
     if (!a.body || !b.body) return false;
     for (const JointRecord* j : a.body->joints)
@@ -62,12 +68,13 @@ void PhysicsWorld::Impl::CollectContacts() {
     // By pair, and within a pair in the order found: a pair met again after another one adds the
     // points of its later runs after those of its earlier ones.
     std::sort(runs.begin(), runs.end(), [](const ContactRun& x, const ContactRun& y) {
-        return x.key < y.key || (x.key == y.key && x.begin < y.begin);
+        return KeyLess(x.key, y.key) || (x.key == y.key && x.begin < y.begin);
     });
 
     std::vector<std::pair<uint64_t, uint64_t>>& now = contactScratch.touching;
     now.clear();
     notices.clear();
+    auto was = touching.cbegin();
     for (size_t i = 0; i < runs.size();) {
         const ContactRun& run = runs[i];
         const ContactPoint* deepest = &points[run.begin];
@@ -81,7 +88,9 @@ void PhysicsWorld::Impl::CollectContacts() {
                 if (q.distance < deepest->distance) deepest = &q;
             }
         }
-        bool before = std::binary_search(touching.begin(), touching.end(), run.key);
+        // Both lists go by pair: the one of the step before is walked alongside.
+        while (was != touching.end() && KeyLess(*was, run.key)) ++was;
+        bool before = was != touching.end() && *was == run.key;
         if (!touchingNow && !before) continue;
         bool trigger = run.first->builtTrigger || run.second->builtTrigger;
         if (trigger && Linked(*run.first, *run.second)) continue;

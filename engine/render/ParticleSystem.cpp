@@ -1,6 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
 #include "engine/content/ComponentFields.h"
+#include "engine/core/FloatBits.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -86,6 +87,11 @@ void ParticleSystem::FireBursts(float from, float to) {
 
 void ParticleSystem::Simulate(float dt) {
     if (particles_.empty() || dt <= 0.0f) return;
+    if (!bits::Same(dt, evenDt_)) {
+        evenFrom_ = stepBase_ + steps_.size();
+        evenDt_ = dt;
+        evenAges_.clear();
+    }
     steps_.push_back({dt, gravityModifier, !worldSpace, worldSpace ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f) : transform().rotation(), {}});
     // A frame time that is not a number leaves the ages of the particles it reaches out of
     // order with the younger ones: each particle is looked at while one of them lives (the
@@ -137,9 +143,18 @@ void ParticleSystem::Fly() const {
 }
 
 float ParticleSystem::AgeOf(const Particle& p) const {
+    const uint64_t end = stepBase_ + steps_.size();
+    // A particle that has seen no step of its own starts from 0 (of either sign, which the first
+    // sum of a frame time leaves no trace of).
+    if (p.age == 0.0f && p.flown >= evenFrom_ && p.flown < end) return EvenAge(end - p.flown);
     float age = p.age;
     for (auto s = steps_.begin() + static_cast<std::ptrdiff_t>(p.flown - stepBase_); s != steps_.end(); ++s) age += s->dt;
     return age;
+}
+
+float ParticleSystem::EvenAge(size_t count) const {
+    while (evenAges_.size() < count) evenAges_.push_back((evenAges_.empty() ? 0.0f : evenAges_.back()) + evenDt_);
+    return evenAges_[count - 1];
 }
 
 void ParticleSystem::Spawn(int count) {

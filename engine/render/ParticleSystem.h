@@ -93,6 +93,8 @@ private:
     void Fly() const;
     // A particle's age now: its own as of the steps it has had, plus the frames since.
     float AgeOf(const Particle& p) const;
+    // The age that `count` (> 0) steps of evenDt_ add up to from 0, summed one by one as AgeOf would.
+    float EvenAge(size_t count) const;
 
     // One frame's flight: every particle adds velocity += gravity * dt, then position += velocity * dt,
     // gravity turned into the emitter's space for local particles.
@@ -111,6 +113,11 @@ private:
     // needs any more are let go of together, once they are half of the list.
     mutable std::vector<Step> steps_;
     mutable uint64_t stepBase_ = 0;
+    // Every step from number evenFrom_ on lasts evenDt_ (to the bit), so the age of a particle born
+    // since then depends only on how many steps it has seen: evenAges_[n - 1] after n of them.
+    uint64_t evenFrom_ = 0;
+    float evenDt_ = 0.0f;  // never a step's: a frame of no time is not simulated
+    mutable std::vector<float> evenAges_;
     float oldestAge_ = 0.0f;      // AgeOf(particles_.front())
     bool oneLifetime_ = true;     // every particle has the oldest one's lifetime
     float spreadAngle_ = -1.0f, spread_ = 0.0f;  // the cone's tangent, for the angle it was worked out for

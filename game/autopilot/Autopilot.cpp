@@ -219,10 +219,12 @@ void Autopilot::PredictMovers() {
         const LevelView::Box& spine = pathSamples_[k].spine;
         for (size_t i = 0; i < nearby_.movers.size(); ++i) {
             const LevelView::Mover& m = *nearby_.movers[i];
-            MoverCandidate c{i, m.motion == LevelRole::Motion::Homes};
-            if (!c.homes) {
-                const glm::vec3 at = moverAt_[i * samples + k];
-                const LevelView::Box toward{at - spine.max, at - spine.min};
+            MoverCandidate c{m.motion == LevelRole::Motion::Homes, m.position, 0.0f, m.radius};
+            if (c.homes) {
+                c.flight = glm::length(m.velocity) * pathSamples_[k].t;  // as Predict works it out
+            } else {
+                c.at = moverAt_[i * samples + k];
+                const LevelView::Box toward{c.at - spine.max, c.at - spine.min};
                 if (chain_.bounds().Distance(toward) - m.radius >= moverEnd) continue;
                 chain_.MayBeNearest(toward, segmentScratch_);
                 c.parts = nearSegments_.size();
@@ -331,15 +333,13 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
         const float moverClearance = MoverClearance();
         for (size_t j = sampleMovers_[static_cast<size_t>(k - 1)]; j < sampleMovers_[static_cast<size_t>(k)]; ++j) {
             const MoverCandidate& near = moverCandidates_[j];
-            const LevelView::Mover* m = nearby_.movers[near.mover];
-            const glm::vec3 at = near.homes ? m->Predict(pathSamples_[static_cast<size_t>(k - 1)].t, p)
-                                            : moverAt_[near.mover * static_cast<size_t>(samples_) + static_cast<size_t>(k - 1)];
+            const glm::vec3 at = near.homes ? LevelView::Mover::Homing(near.at, near.flight, p) : near.at;
             const glm::vec3 toward = at - p;
-            if (chain_.LeastDistance(toward) - m->radius >= PenaltyEnd(moverClearance)) continue;
+            if (chain_.LeastDistance(toward) - near.radius >= PenaltyEnd(moverClearance)) continue;
             const std::span<const uint32_t> parts(nearSegments_.data() + near.parts, near.partsEnd - near.parts);
             const float d = near.homes ? chain_.Nearest(toward, glm::length(toward))
                                        : chain_.Nearest(toward, glm::length(toward), parts);
-            cost += Penalty(d - m->radius, moverClearance);
+            cost += Penalty(d - near.radius, moverClearance);
         }
         danger += pathSamples_[static_cast<size_t>(k - 1)].weight * cost;
         if (danger > limit) return danger;

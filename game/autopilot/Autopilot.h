@@ -130,8 +130,10 @@ private:
     // A mover that some aim's path may come near at one sample. Where it is does not depend on the
     // aim unless it homes; then every part of the chain is weighed.
     struct MoverCandidate {
-        size_t mover = 0;  // in nearby_.movers
         bool homes = false;
+        glm::vec3 at{0.0f};  // where it is at the sample; for a homing one, where it is seen now
+        float flight = 0.0f;  // how far a homing one flies by the sample
+        float radius = 0.0f;
         size_t parts = 0, partsEnd = 0;  // the chain's parts that may be nearest to it: in nearSegments_
     };
     std::vector<MoverCandidate> moverCandidates_;  // by sample as the candidates above

@@ -56,9 +56,11 @@ void ChainReach::MayBeNearest(const LevelView::Box& towards, std::vector<uint32_
 
 float ChainReach::Nearest(glm::vec3 toward, float nearest) const {
     // A run no nearer than the nearest so far leaves it as it is: std::min keeps the first of equals.
+    using namespace engine::lanes;
+    const Vec3 from = Load(toward);
     for (const Run& run : runs_) {
         if (run.bounds.Distance(toward) >= nearest) continue;
-        for (size_t i = run.begin; i < run.end; ++i) nearest = std::min(nearest, glm::length(toward - offsets_[i]));
+        for (size_t i = run.begin; i < run.end; ++i) nearest = std::min(nearest, Length(from - Load(offsets_[i])));
     }
     return nearest;
 }

@@ -36,7 +36,9 @@ public:
     template <class Cost>
     float Sum(float sum, const LevelView::Box& box, glm::vec3 spine, std::span<const uint32_t> listed,
               const Cost& cost) const {
-        for (uint32_t i : listed) sum += cost(box.Distance(spine + offsets_[i]));
+        using namespace engine::lanes;
+        const Vec3 min = Load(box.min), max = Load(box.max), at = Load(spine);
+        for (uint32_t i : listed) sum += cost(BoxDistance(min, max, at + Load(offsets_[i])));
         return sum;
     }
 
@@ -50,7 +52,8 @@ public:
     void MayBeNearest(const LevelView::Box& towards, std::vector<uint32_t>& nearest) const;
     // std::min of `nearest` and glm::length(toward - offset) over the offsets listed, in their order.
     float Nearest(glm::vec3 toward, float nearest, std::span<const uint32_t> listed) const {
-        for (uint32_t i : listed) nearest = std::min(nearest, glm::length(toward - offsets_[i]));
+        const engine::lanes::Vec3 from = engine::lanes::Load(toward);
+        for (uint32_t i : listed) nearest = std::min(nearest, engine::lanes::Length(from - engine::lanes::Load(offsets_[i])));
         return nearest;
     }
 

@@ -65,13 +65,7 @@ engine::Rigidbody* BodyOf(GameObject& o, engine::Ref<engine::Rigidbody>& own) {
 }  // namespace
 
 glm::vec3 LevelView::Mover::Predict(float t, glm::vec3 chased) const {
-    if (motion == Motion::Homes) {
-        const float speed = glm::length(velocity);
-        const glm::vec3 to = chased - position;
-        const float distance = glm::length(to);
-        if (distance < 1e-4f) return position;
-        return position + to * (std::min(speed * t, distance) / distance);
-    }
+    if (motion == Motion::Homes) return Homing(position, glm::length(velocity) * t, chased);
     if (motion != Motion::Falls) return position + velocity * t;
     glm::vec3 p;
     if (drag > 0.0f) {

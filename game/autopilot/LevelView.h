@@ -1,9 +1,11 @@
 #pragma once
+#include "engine/core/Lanes.h"
 #include "engine/scene/Ref.h"
 #include "game/level/LevelRole.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <algorithm>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -23,12 +25,16 @@ class LevelView {
 public:
     struct Box {
         glm::vec3 min{0.0f}, max{0.0f};
+        // glm::length(glm::max(glm::max(min - p, p - max), glm::vec3(0.0f))), to the bit.
         float Distance(glm::vec3 p) const {
-            return glm::length(glm::max(glm::max(min - p, p - max), glm::vec3(0.0f)));
+            using namespace engine::lanes;
+            return BoxDistance(Load(min), Load(max), Load(p));
         }
-        // The distance to the nearest point of another box (0 when they touch or overlap).
+        // The distance to the nearest point of another box (0 when they touch or overlap):
+        // glm::length(glm::max(glm::max(min - other.max, other.min - max), glm::vec3(0.0f))).
         float Distance(const Box& other) const {
-            return glm::length(glm::max(glm::max(min - other.max, other.min - max), glm::vec3(0.0f)));
+            using namespace engine::lanes;
+            return Length(Max(Max(Load(min) - Load(other.max), Load(other.min) - Load(max)), Zero()));
         }
     };
     // A missile, a meteor: anything solid that moves.
@@ -45,6 +51,13 @@ public:
         // Where it will be after `t` seconds if it keeps doing what it does; a homing one heads
         // for `chased` at the speed it is seen to fly.
         glm::vec3 Predict(float t, glm::vec3 chased) const;
+        // Where a homing one that flies `flight` metres from `from` ends up on its way to `chased`.
+        static glm::vec3 Homing(glm::vec3 from, float flight, glm::vec3 chased) {
+            const glm::vec3 to = chased - from;
+            const float distance = glm::length(to);
+            if (distance < 1e-4f) return from;
+            return from + to * (std::min(flight, distance) / distance);
+        }
     };
     // A beam and the box it has been seen to sweep through.
     struct Laser {

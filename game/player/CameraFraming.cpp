@@ -1,5 +1,6 @@
 #include "game/player/CameraFraming.h"
 
+#include "engine/core/Lanes.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/VirtualCamera.h"
@@ -33,14 +34,18 @@ CameraFraming::Fit CameraFraming::Frame(const std::vector<glm::vec4>& parts, flo
                                         float minimumDistance) {
     Fit fit;
     if (parts.empty()) return fit;
-    glm::vec3 lo(parts.front()), hi(parts.front());
+    // glm::min(lo, centre - w), glm::max(hi, centre + w) and glm::length(centre - focus), lane by lane.
+    using namespace engine::lanes;
+    Vec3 lo = Load(glm::vec3(parts.front())), hi = lo;
     for (const glm::vec4& p : parts) {
-        lo = glm::min(lo, glm::vec3(p) - p.w);
-        hi = glm::max(hi, glm::vec3(p) + p.w);
+        const Vec3 centre = Load(glm::vec3(p)), w = Splat(p.w);
+        lo = Min(lo, centre - w);
+        hi = Max(hi, centre + w);
     }
-    fit.focus = (lo + hi) * 0.5f;
+    fit.focus = (Store(lo) + Store(hi)) * 0.5f;
+    const Vec3 focus = Load(fit.focus);
     float radius = 0.0f;
-    for (const glm::vec4& p : parts) radius = std::max(radius, glm::length(glm::vec3(p) - fit.focus) + p.w);
+    for (const glm::vec4& p : parts) radius = std::max(radius, Length(Load(glm::vec3(p)) - focus) + p.w);
     // A sphere of `radius` fits the narrower half-angle at this distance (seen straight on, with
     // the margin for the perspective of its near side).
     const float tangent = std::max(halfWidthTangent, 0.05f);

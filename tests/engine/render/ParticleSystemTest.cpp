@@ -183,6 +183,52 @@ TEST_F(ParticleSystemTest, EachParticleDiesOnItsOwnFrameWhateverTheLifetimes) {
     EXPECT_EQ(ps.particleCount(), 2) << "the younger one dies, the two that saw no number live on";
 }
 
+// A particle born on a run of equal frames has its age looked up by the number of frames it has
+// seen; the count must still be the one that adding up each particle's frames one by one gives,
+// across a change of frame time and with particles born on every frame.
+TEST_F(ParticleSystemTest, DeathsOnRunsOfEqualFramesMatchAgesAddedUpFrameByFrame) {
+    struct Case {
+        const char* name;
+        std::vector<float> frames;
+    };
+    const float sixtieth = 1.0f / 60.0f, third = 1.0f / 30.0f;
+    const Case cases[] = {
+        {"one frame time", std::vector<float>(60, sixtieth)},
+        {"a longer frame midway", [&] {
+             std::vector<float> f(30, sixtieth);
+             f.push_back(third);
+             f.insert(f.end(), 30, sixtieth);
+             return f;
+         }()},
+        {"alternating", [&] {
+             std::vector<float> f;
+             for (int i = 0; i < 60; ++i) f.push_back(i % 2 ? third : sixtieth);
+             return f;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        world = std::make_unique<World>(7);
+        auto& ps = Flame(Object());
+        // Six sixtieths added up one by one fall just short of six times one: a sum worked out
+        // any other way lets the particle die a frame early.
+        const float lifetime = 6.0f * sixtieth;
+        ps.startLifetime = lifetime;
+        std::vector<float> ages;  // the plain way: each particle's own sum
+        for (float dt : c.frames) {
+            ps.Emit(1);
+            ages.push_back(0.0f);
+            world->Step(dt);
+            std::vector<float> alive;
+            for (float age : ages)
+                if (age + dt < lifetime) alive.push_back(age + dt);
+            ages = alive;
+            ASSERT_EQ(ps.particleCount(), static_cast<int>(ages.size()));
+        }
+    }
+}
+
 // Flight is worked out when the particles are looked at: looking every frame or only at the end
 // must give the same bits, on a turning emitter with gravity and with particles born and dying.
 TEST_F(ParticleSystemTest, LookingEveryFrameOrOnceGivesTheSameParticles) {
