@@ -9,7 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#include <optional>
 
 namespace engine {
 
@@ -59,11 +58,11 @@ bool NonZeroFinite(float f) {
 bool IsIdentity(const glm::quat& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
 }  // namespace
 
-void Transform::AssignLocalPosition(glm::vec3 p) {
+[[gnu::always_inline]] inline void Transform::AssignLocalPosition(glm::vec3 p) {
     localPosition_ = p;
     plainOffset_ = !HasNegativeZero(p);
 }
-void Transform::AssignLocalRotation(glm::quat q) {
+[[gnu::always_inline]] inline void Transform::AssignLocalRotation(glm::quat q) {
     localRotation_ = glm::normalize(q);
     const glm::quat& r = localRotation_;
     noTurn_ = r.x == 0.0f && r.y == 0.0f && r.z == 0.0f && std::abs(r.w) == 1.0f;
@@ -171,11 +170,10 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 // Where every level only shifts, a difference is a negative zero only if the point was one, so
 // from a point without one the offsets are taken off in order, the root's first, as long as the
 // result is finite (a point or offset that is not stays so to the end).
-std::optional<glm::vec3> Transform::Unshift(glm::vec3 world, const Transform* const* chain, int n) {
-    if (HasNegativeZero(world)) return std::nullopt;
-    for (int i = n - 1; i >= 0; --i) world -= chain[i]->localPosition_;
-    if (!Finite(world)) return std::nullopt;
-    return world;
+[[gnu::always_inline]] inline bool Transform::Unshift(glm::vec3& point, const Transform* const* chain, int n) {
+    if (HasNegativeZero(point)) return false;
+    for (int i = n - 1; i >= 0; --i) point -= chain[i]->localPosition_;
+    return Finite(point);
 }
 
 // The root's level first: the chain is gathered, then undone from the top.
@@ -184,8 +182,7 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
     int n = 0;
     for (const Transform* t = this; t && n < kMaxChain; t = t->parent()) chain[n++] = t;
     const Transform* above = chain[n - 1]->parent();
-    if (!above && ShiftsOnly())
-        if (auto p = Unshift(world, chain, n)) return *p;
+    if (glm::vec3 p = world; !above && ShiftsOnly() && Unshift(p, chain, n)) return p;
     glm::vec3 p = above ? above->InverseTransformPoint(world) : world;
     while (n > 0) p = chain[--n]->FromParentSpace(p);
     return p;
@@ -235,9 +232,9 @@ void Transform::Placer::Place(Transform& t, glm::vec3 p, glm::quat q) {
     const Transform* up = t.parent();
     if (!up) return t.SetPositionAndRotation(p, q);
     if (up != parent_ || up->version() != version_) Learn(*up);
-    std::optional<glm::vec3> local;
-    if (shifts_) local = Unshift(p, chain_, depth_);
-    t.AssignLocalPosition(local ? *local : up->InverseTransformPoint(p));
+    glm::vec3 local = p;
+    if (!shifts_ || !Unshift(local, chain_, depth_)) local = up->InverseTransformPoint(p);
+    t.AssignLocalPosition(local);
     bool kept = unturned_ && NonZeroFinite(q.w) && NonZeroFinite(q.x) && NonZeroFinite(q.y) && NonZeroFinite(q.z);
     t.AssignLocalRotation(kept ? q : t.LocalRotationFor(q));
     t.Moved();

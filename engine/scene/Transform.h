@@ -2,7 +2,6 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace engine {
@@ -96,7 +95,8 @@ private:
     glm::quat LocalRotationFor(glm::quat worldRotation) const;
     // The world point less the offsets of chain[n - 1] (the root) down to chain[0], where that is
     // exactly what undoing each level gives (see InverseTransformPoint).
-    static std::optional<glm::vec3> Unshift(glm::vec3 world, const Transform* const* chain, int n);
+    // Gives false, and leaves `point` unusable, where it is not.
+    static bool Unshift(glm::vec3& point, const Transform* const* chain, int n);
     // Leaves the parent without keeping the world placement (the object is being destroyed).
     void Detach();
     // Each brings one world value up to date, the parent's first.
