@@ -55,16 +55,18 @@ CameraFraming::Fit CameraFraming::Frame(const std::vector<glm::vec4>& parts, flo
 
 void CameraFraming::Gather(bool endZone) {
     parts_.clear();
+    partObjects_.clear();
     RagdollController* b = body.get();
     if (!b) return;
-    auto add = [&](engine::GameObject& o) {
-        const float swell = std::max({o.transform().localScale().x, o.transform().localScale().y, 1.0f});
-        parts_.emplace_back(o.transform().position(), kPartRadius * swell);
-    };
-    if (b->MainJoint) add(b->MainJoint->gameObject());
+    if (auto* main = b->MainJoint.get()) partObjects_.push_back(&main->gameObject());
     for (const auto& entry : b->RagdollJoints)
-        if (entry.Joint) add(entry.Joint->gameObject());
-    if (b->TailJoint && b->TailJoint->connectedBody) add(b->TailJoint->gameObject());
+        if (auto* joint = entry.Joint.get()) partObjects_.push_back(&joint->gameObject());
+    if (auto* tail = b->TailJoint.get(); tail && tail->connectedBody) partObjects_.push_back(&tail->gameObject());
+    for (engine::GameObject* o : partObjects_) {
+        const engine::Transform& t = o->transform();
+        const float swell = std::max({t.localScale().x, t.localScale().y, 1.0f});
+        parts_.emplace_back(t.position(), kPartRadius * swell);
+    }
     if (endZone && !parts_.empty()) {
         // The strips under and just ahead of the body belong in the picture too.
         const glm::vec3 head(parts_.front());
