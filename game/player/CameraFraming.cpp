@@ -36,16 +36,16 @@ CameraFraming::Fit CameraFraming::Frame(const std::vector<glm::vec4>& parts, flo
     if (parts.empty()) return fit;
     // glm::min(lo, centre - w), glm::max(hi, centre + w) and glm::length(centre - focus), lane by lane.
     using namespace engine::lanes;
-    Vec3 lo = Load(glm::vec3(parts.front())), hi = lo;
+    Vec3 lo = LoadXyz(parts.front()), hi = lo;
     for (const glm::vec4& p : parts) {
-        const Vec3 centre = Load(glm::vec3(p)), w = Splat(p.w);
+        const Vec3 centre = LoadXyz(p), w = SplatW(p);
         lo = Min(lo, centre - w);
         hi = Max(hi, centre + w);
     }
     fit.focus = (Store(lo) + Store(hi)) * 0.5f;
     const Vec3 focus = Load(fit.focus);
     float radius = 0.0f;
-    for (const glm::vec4& p : parts) radius = std::max(radius, Length(Load(glm::vec3(p)) - focus) + p.w);
+    for (const glm::vec4& p : parts) radius = std::max(radius, Length(LoadXyz(p) - focus) + p.w);
     // A sphere of `radius` fits the narrower half-angle at this distance (seen straight on, with
     // the margin for the perspective of its near side).
     const float tangent = std::max(halfWidthTangent, 0.05f);
