@@ -191,6 +191,9 @@ struct alignas(64) JointRecord {
     // Rotation of this body relative to the connected one (or the world) when the joint linked:
     // the rest the drives pull towards and the zero of the angular limits.
     glm::quat restRelative{1.0f, 0.0f, 0.0f, 0.0f};
+    // The bases of the constraint's frames, from those two: the frames' origins move with scale
+    // and centre of mass, their bases only with a new link or layout.
+    btMatrix3x3 frameBasisA, frameBasisB;
 };
 
 struct PhysicsWorld::Impl {
@@ -282,9 +285,8 @@ struct PhysicsWorld::Impl {
     void FollowBody(BodyRecord& b);
 
     // ---- joints (PhysicsJoints.cpp)
-    void SyncJoints();
+    void SyncJoints(float step);     // and applies the drives
     void SyncJoint(JointRecord& j);  // the whole look, for a joint of which something changed
-    void ApplyDrives(float step);
     bool LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected);
     void SetJointLayout(JointRecord& j, const JointLayout& layout);
     // Hands the joint's frames to its constraint; unless `always`, only when they differ from its own.

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 #include <glm/gtc/constants.hpp>
 
 namespace engine {
@@ -71,10 +72,25 @@ const std::byte* RunFrom(const Field& first) {
 }
 
 // Bit for bit, so that a field nobody wrote compares as unchanged: a block of the record against
-// the run of the component's fields it mirrors.
+// the run of the component's fields it mirrors, sixteen bytes at a time (the last piece overlapping
+// the one before), with no branch until the end.
 template <class Block>
 bool SameBytes(const Block& block, const std::byte* run) {
-    return std::memcmp(&block, run, sizeof block) == 0;
+    typedef uint64_t Piece __attribute__((vector_size(16)));
+    constexpr size_t n = sizeof(Block), w = sizeof(Piece);
+    static_assert(n >= w);
+    const auto* kept = reinterpret_cast<const std::byte*>(&block);
+    auto differ = [&](size_t i) {
+        const size_t at = std::min(i * w, n - w);
+        Piece a, b;
+        std::memcpy(&a, kept + at, w);
+        std::memcpy(&b, run + at, w);
+        return a ^ b;
+    };
+    const Piece all = [&]<size_t... i>(std::index_sequence<i...>) {
+        return (differ(i) | ...);
+    }(std::make_index_sequence<(n + w - 1) / w>());
+    return (all[0] | all[1]) == 0;
 }
 
 // Whether the component's fields are, bit for bit, those the joint pass last saw.
@@ -187,6 +203,8 @@ void PhysicsWorld::Impl::SetJointLayout(JointRecord& j, const JointLayout& layou
     j.layout = layout;
     j.lockedAxes = LockedAxes(layout);
     j.basis = JointBasis(layout.axis, layout.secondaryAxis);
+    j.frameBasisA = btMatrix3x3(ToBt(j.basis));
+    j.frameBasisB = btMatrix3x3(ToBt(j.restRelative * j.basis));
 }
 
 // A body's shape is rebuilt whenever its scale moves, and a wave along the body scales it across
@@ -197,10 +215,10 @@ void PhysicsWorld::Impl::SetJointLayout(JointRecord& j, const JointLayout& layou
 void PhysicsWorld::Impl::PlaceJointFrames(JointRecord& j, bool always) {
     const BodyRecord& own = *j.own;
     glm::vec3 ownScale = own.transform->lossyScale();
-    btTransform frameA(ToBt(j.basis), ToBt(ownScale * j.anchor - own.centerOfMass));
+    btTransform frameA(j.frameBasisA, ToBt(ownScale * j.anchor - own.centerOfMass));
     glm::vec3 originB = j.connectedAnchor;
     if (j.connected) originB = j.connected->transform->lossyScale() * j.connectedAnchor - j.connected->centerOfMass;
-    btTransform frameB(ToBt(j.restRelative * j.basis), ToBt(originB));
+    btTransform frameB(j.frameBasisB, ToBt(originB));
     auto same = [](const btTransform& x, const btTransform& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
     if (!always && same(frameA, j.constraint->getFrameOffsetA()) && same(frameB, j.constraint->getFrameOffsetB()))
         return;
@@ -259,7 +277,11 @@ bool PhysicsWorld::Impl::LinkJoint(JointRecord& j, BodyRecord* own, BodyRecord* 
 // its connected body is alive (a body leaving unlinks its joints) and every comparison of the
 // full look would come out as it did then. A joint of any other kind than a fixed or a configurable
 // one gets the full look every step: its layout and drives may come from anything.
-void PhysicsWorld::Impl::SyncJoints() {
+//
+// Each joint's drives go on right after its look, while its record is at hand: they change only
+// the angular velocities of its bodies, which nothing else before the step reads, in the order of
+// the joints as before.
+void PhysicsWorld::Impl::SyncJoints(float step) {
     for (auto& rec : joints) {
         JointRecord& j = *rec;
         // The joint's own body only changes when a body enters or leaves the simulation.
@@ -277,10 +299,12 @@ void PhysicsWorld::Impl::SyncJoints() {
         if (j.constraint && j.form != JointRecord::Form::Other && j.ownBody == own && own->inWorld &&
             (!connected || connected->inWorld) && SeenAsIs(j)) {
             if (own->framesDirty || (connected && connected->framesDirty)) PlaceJointFrames(j, false);
-            continue;
+        } else {
+            SyncJoint(j);
+            Remember(j);
         }
-        SyncJoint(j);
-        Remember(j);
+        // Its driveTorque is zero since the last judging (see JudgeBreaks).
+        if (j.driven) j.driveTorque = j.constraint->ApplyDrives(step);
     }
     for (BodyRecord* b : framesMoved) b->framesDirty = false;
     framesMoved.clear();
@@ -350,13 +374,6 @@ void PhysicsWorld::Impl::SyncJoint(JointRecord& j) {
     j.appliedYZ = yz;
     j.drivesCurrent = true;
     j.driven = j.constraint->hasDrives();
-}
-
-void PhysicsWorld::Impl::ApplyDrives(float step) {
-    for (auto& rec : joints) {
-        JointRecord& j = *rec;  // its driveTorque zero since the last judging (see JudgeBreaks)
-        if (j.driven) j.driveTorque = j.constraint->ApplyDrives(step);
-    }
 }
 
 // ---------------------------------------------------------------- breaking

@@ -266,7 +266,7 @@ void PhysicsWorld::AfterFixedStep(float step) {
     s.SyncColliders();
     s.SyncBodies(step);
     s.retiredShapes.clear();
-    s.SyncJoints();
+    s.SyncJoints(step);
     if (s.filterDirty) {
         s.filterDirty = false;
         for (auto& b : s.bodies)
@@ -274,7 +274,6 @@ void PhysicsWorld::AfterFixedStep(float step) {
         for (auto& c : s.colliders)
             if (c->inWorld) s.RefreshProxy(*c->object, false);
     }
-    s.ApplyDrives(step);
     // Exactly one step of exactly `step`: no internal clock, no interpolation.
     s.dynamics->stepSimulation(step, 0, step);
     ++s.steps;
