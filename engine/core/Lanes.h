@@ -60,5 +60,10 @@ inline float Length(Vec3 a) { return glm::length(a.v); }
 
 // glm::length(glm::max(glm::max(min - p, p - max), glm::vec3(0.0f))): how far p is from the box.
 inline float BoxDistance(Vec3 min, Vec3 max, Vec3 p) { return Length(Max(Max(min - p, p - max), Zero())); }
+// glm::length(glm::max(glm::max(min - otherMax, otherMin - max), glm::vec3(0.0f))): how far apart
+// two boxes are (0 when they touch or overlap).
+inline float BoxGap(Vec3 min, Vec3 max, Vec3 otherMin, Vec3 otherMax) {
+    return Length(Max(Max(min - otherMax, otherMin - max), Zero()));
+}
 
 }  // namespace engine::lanes

@@ -77,7 +77,7 @@ void ParticleSystem::Update() {
     emitDebt_ += std::max(0.0f, emissionRate) * emitting;
     int due = static_cast<int>(emitDebt_);
     emitDebt_ -= static_cast<float>(due);
-    Spawn(due);
+    if (due > 0) Spawn(due);
 }
 
 void ParticleSystem::FireBursts(float from, float to) {
@@ -174,6 +174,13 @@ void ParticleSystem::Spawn(int count) {
     } else if (lifetime != particles_.front().lifetime) {
         oneLifetime_ = false;
     }
+    // Where the emitter stands, for world-space particles: it does not move while they are made.
+    glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
+    glm::vec3 origin(0.0f);
+    if (worldSpace) {
+        r = transform().rotation();
+        origin = transform().position();
+    }
     for (int i = 0; i < count; ++i) {
         glm::vec3 dir(0.0f, 0.0f, 1.0f);
         if (spread > 0.0f)
@@ -182,8 +189,7 @@ void ParticleSystem::Spawn(int count) {
         glm::vec3 offset = shapeRadius > 0.0f ? rng.InsideUnitSphere() * shapeRadius : glm::vec3(0.0f);
         Particle p;
         if (worldSpace) {
-            glm::quat r = transform().rotation();
-            p.position = transform().position() + r * offset;
+            p.position = origin + r * offset;
             p.velocity = r * dir * startSpeed;
         } else {
             p.position = offset;

@@ -94,10 +94,20 @@ void Transform::Moved() {
     for (GameObject* child : owner_.children_) child->transform_.Moved();
 }
 
+[[gnu::always_inline]] inline bool Transform::Shift(glm::vec3& point) const {
+    for (const Transform* t = this; t; t = t->parent()) point += t->localPosition_;
+    return Finite(point);
+}
+
 void Transform::RefreshPosition() const {
     const Transform* p = parent();
-    if (p) p->position();  // keeps "stale here, stale below" true
-    worldPosition_ = p ? p->TransformPoint(localPosition_) : localPosition_;
+    if (!p) {
+        worldPosition_ = localPosition_;
+    } else {
+        p->position();  // keeps "stale here, stale below" true
+        glm::vec3 w = localPosition_;
+        worldPosition_ = p->ShiftsOnly() && p->Shift(w) ? w : p->WalkOut(localPosition_);
+    }
     stale_ &= ~kPosition;
 }
 
@@ -156,15 +166,14 @@ void Transform::RefreshChain() const {
 // Where every level only shifts (no turn, unit scale, an offset without a negative zero), each
 // level's short way is the sum of point and offset; a sum that ends finite was finite all along,
 // so the offsets added up in order give the walk's answer.
-glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    glm::vec3 p = local;
-    if (ShiftsOnly()) {
-        for (const Transform* t = this; t; t = t->parent()) p += t->localPosition_;
-        if (Finite(p)) return p;
-        p = local;
-    }
+glm::vec3 Transform::WalkOut(glm::vec3 p) const {
     for (const Transform* t = this; t; t = t->parent()) p = t->ToParentSpace(p);
     return p;
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+    if (glm::vec3 p = local; ShiftsOnly() && Shift(p)) return p;
+    return WalkOut(local);
 }
 
 // Where every level only shifts, a difference is a negative zero only if the point was one, so

@@ -306,6 +306,9 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
     float danger = 0.0f;
     const float chainClearance = clearance;
     const LevelView::Box& chain = chain_.bounds();
+    // The box distances below as LevelView::Box works them out, on lanes kept out of the loops.
+    using namespace engine::lanes;
+    const Vec3 chainMin = Load(chain.min), chainMax = Load(chain.max);
     for (int k = 1; k <= samples_; ++k) {
         const glm::vec3 p = Path(aim, k);
         float cost = 0.0f;
@@ -317,25 +320,29 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
         // Where the spine and the chain are at this sample: a box farther from all of it than
         // the clearance and the comfort costs nothing. A cost known to be exactly zero is left out
         // of the sum, which it would leave as it is.
-        const LevelView::Box reach{p + chain.min, p + chain.max};
+        const Vec3 at = Load(p), reachMin = at + chainMin, reachMax = at + chainMax;
         const size_t first = sampleCandidates_[static_cast<size_t>(k - 1)];
         const size_t last = sampleCandidates_[static_cast<size_t>(k)];
         for (size_t i = first; i < last; ++i) {
             const Candidate& near = candidates_[i];
             const LevelView::Box& box = *near.box;
-            if (box.Distance(reach) > near.free) continue;
-            const float spine = near.spine ? Penalty(box.Distance(p), clearance + near.extra) : 0.0f;
+            const Vec3 boxMin = Load(box.min), boxMax = Load(box.max);
+            if (BoxGap(boxMin, boxMax, reachMin, reachMax) > near.free) continue;
+            const float spine = near.spine ? Penalty(BoxDistance(boxMin, boxMax, at), clearance + near.extra) : 0.0f;
             const std::span<const uint32_t> segments(nearSegments_.data() + near.segments,
                                                      near.segmentsEnd - near.segments);
             cost += chain_.Sum(spine, box, p, segments,
                                [&](float d) { return Penalty(d, chainClearance + near.extra, 0.8f); });
         }
-        const float moverClearance = MoverClearance();
-        for (size_t j = sampleMovers_[static_cast<size_t>(k - 1)]; j < sampleMovers_[static_cast<size_t>(k)]; ++j) {
-            const MoverCandidate& near = moverCandidates_[j];
+        const float moverClearance = MoverClearance(), moverEnd = PenaltyEnd(moverClearance);
+        const MoverCandidate* movers = moverCandidates_.data();
+        const size_t moversEnd = sampleMovers_[static_cast<size_t>(k)];
+        for (size_t j = sampleMovers_[static_cast<size_t>(k - 1)]; j < moversEnd; ++j) {
+            const MoverCandidate& near = movers[j];
             const glm::vec3 at = near.homes ? LevelView::Mover::Homing(near.at, near.flight, p) : near.at;
             const glm::vec3 toward = at - p;
-            if (chain_.LeastDistance(toward) - near.radius >= PenaltyEnd(moverClearance)) continue;
+            // chain_.LeastDistance(toward), on the lanes above
+            if (BoxDistance(chainMin, chainMax, Load(toward)) - near.radius >= moverEnd) continue;
             const std::span<const uint32_t> parts(nearSegments_.data() + near.parts, near.partsEnd - near.parts);
             const float d = near.homes ? chain_.Nearest(toward, glm::length(toward))
                                        : chain_.Nearest(toward, glm::length(toward), parts);
@@ -359,13 +366,6 @@ glm::vec3 Autopilot::Plan(const Body& body) {
     static constexpr float kUp[] = {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f, 7.0f};
     // Slowing down lets the chain hang straight down under the body: speed is the safer answer.
     const float forward[] = {cruiseSpeed, cruiseSpeed + 2.0f, cruiseSpeed + 4.0f};
-    std::array<glm::vec3, 2 + std::size(kSide) * std::size(kUp) * std::size(forward)> aims;
-    size_t n = 0;
-    aims[n++] = wanted;
-    aims[n++] = planned_;
-    for (float z : forward)
-        for (float y : kUp)
-            for (float x : kSide) aims[n++] = {x, y, z};
     // The aims' bounds, met in the aims' order: the grid's are those of its three lists.
     LevelView::Box span{wanted, wanted};
     auto include = [&](int axis, float value) {
@@ -380,16 +380,31 @@ glm::vec3 Autopilot::Plan(const Body& body) {
     LookAround(body, span);
     PredictMovers();
 
+    // The aims in turn: the wanted one, the last plan, then the grid, forward speed outermost.
     glm::vec3 best = wanted;
     float bestCost = std::numeric_limits<float>::infinity();
-    for (const glm::vec3& aim : aims) {
-        const glm::vec3 d = aim - wanted;
-        const float preference = 0.6f * d.x * d.x + 0.25f * d.y * d.y + 0.4f * d.z * d.z;
-        if (preference >= bestCost) continue;
+    auto consider = [&](glm::vec3 aim, float preference) {
+        if (preference >= bestCost) return;
         const float cost = preference + Danger(aim, bestCost - preference);
         if (cost < bestCost) {
             bestCost = cost;
             best = aim;
+        }
+    };
+    // How far an aim is from the wanted one: 0.6 dx dx + 0.25 dy dy + 0.4 dz dz, summed in that order.
+    auto sideTerm = [&](float x) { return 0.6f * (x - wanted.x) * (x - wanted.x); };
+    auto upTerm = [&](float y) { return 0.25f * (y - wanted.y) * (y - wanted.y); };
+    auto forwardTerm = [&](float z) { return 0.4f * (z - wanted.z) * (z - wanted.z); };
+    for (const glm::vec3& aim : {wanted, planned_})
+        consider(aim, sideTerm(aim.x) + upTerm(aim.y) + forwardTerm(aim.z));
+    // On the grid each axis's term is worked out once.
+    std::array<float, std::size(kSide)> side;
+    for (size_t i = 0; i < side.size(); ++i) side[i] = sideTerm(kSide[i]);
+    for (float z : forward) {
+        const float ahead = forwardTerm(z);
+        for (float y : kUp) {
+            const float up = upTerm(y);
+            for (size_t i = 0; i < side.size(); ++i) consider({kSide[i], y, z}, side[i] + up + ahead);
         }
     }
     return best;

@@ -24,13 +24,16 @@ void ChainReach::Build(const std::vector<glm::vec3>& offsets) {
 void ChainReach::Near(const LevelView::Box& box, const LevelView::Box& spines, float zeroFrom,
                       std::vector<uint32_t>& near) const {
     near.clear();
-    auto reach = [&](const LevelView::Box& part) {
-        return box.Distance(LevelView::Box{spines.min + part.min, spines.max + part.max});
-    };
+    // box.Distance(LevelView::Box{spines.min + part.min, spines.max + part.max}), on lanes.
+    using namespace engine::lanes;
+    const Vec3 boxMin = Load(box.min), boxMax = Load(box.max), fromMin = Load(spines.min), fromMax = Load(spines.max);
+    auto reach = [&](Vec3 partMin, Vec3 partMax) { return BoxGap(boxMin, boxMax, fromMin + partMin, fromMax + partMax); };
     for (const Run& run : runs_) {
-        if (reach(run.bounds) >= zeroFrom) continue;
-        for (size_t i = run.begin; i < run.end; ++i)
-            if (!(reach({offsets_[i], offsets_[i]}) >= zeroFrom)) near.push_back(static_cast<uint32_t>(i));
+        if (reach(Load(run.bounds.min), Load(run.bounds.max)) >= zeroFrom) continue;
+        for (size_t i = run.begin; i < run.end; ++i) {
+            const Vec3 offset = Load(offsets_[i]);
+            if (!(reach(offset, offset) >= zeroFrom)) near.push_back(static_cast<uint32_t>(i));
+        }
     }
 }
 

@@ -34,7 +34,7 @@ public:
         // glm::length(glm::max(glm::max(min - other.max, other.min - max), glm::vec3(0.0f))).
         float Distance(const Box& other) const {
             using namespace engine::lanes;
-            return Length(Max(Max(Load(min) - Load(other.max), Load(other.min) - Load(max)), Zero()));
+            return BoxGap(Load(min), Load(max), Load(other.min), Load(other.max));
         }
     };
     // A missile, a meteor: anything solid that moves.
