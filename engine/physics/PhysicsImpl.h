@@ -133,13 +133,9 @@ struct alignas(64) JointRecord {
     Form form = Form::Other;
     uint8_t lockedAxes = 0;  // of the layout (see LockedAxes)
     bool driven = false;     // the constraint has a drive on
-    bool enableCollision = false;
     bool projecting = false;  // as applied to the constraint's linear error correction
-    // The drives as last handed to the constraint (appliedX, appliedYZ below), under the layout of
-    // then; handed again only when they or the layout change.
-    bool appliedDrives = false, drivesCurrent = false;
-    bool broken = false;  // judged broken this step, removed after the notices
-    bool warnedUnlinked = false;
+    bool broken = false;      // judged broken this step, removed after the notices
+    float projectionDistance = 0.0f, projectionAngle = 0.0f;  // as seen (below), next to the rest Project reads
 
     btVector3 driveTorque{0, 0, 0};        // what the drives put on this body in the step
     btVector3 projectionImpulse{0, 0, 0};  // what the velocity projections of the step put on this body
@@ -173,6 +169,11 @@ struct alignas(64) JointRecord {
     static bool MirrorsFieldsOf(const Joint& joint);
 
     Rigidbody* connectedComponent = nullptr;
+    bool enableCollision = false;
+    // The drives as last handed to the constraint (appliedX, appliedYZ below), under the layout of
+    // then; handed again only when they or the layout change.
+    bool appliedDrives = false, drivesCurrent = false;
+    bool warnedUnlinked = false;
     // What the joint pass compares with the component when something changed.
     glm::vec3 anchor{0.0f}, connectedAnchor{0.0f};
     JointDrive appliedX, appliedYZ;

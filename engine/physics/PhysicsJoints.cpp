@@ -107,6 +107,8 @@ void Remember(JointRecord& j) {
     SKYWORM_ASSERT(JointRecord::MirrorsFieldsOf(joint), "the joint record's blocks do not mirror the component");
     if (!joint.connectedBody.SameHandle(j.seenConnected)) j.seenConnected = joint.connectedBody;
     std::memcpy(&j.seen, RunFrom(joint.anchor), sizeof j.seen);
+    j.projectionDistance = j.seen.projectionDistance;
+    j.projectionAngle = j.seen.projectionAngle;
     if (j.form == JointRecord::Form::Configurable)
         std::memcpy(&j.seenConfigurable, RunFrom(static_cast<const ConfigurableJoint&>(joint).axis),
                     sizeof j.seenConfigurable);
@@ -548,10 +550,10 @@ void PhysicsWorld::Impl::ProjectChainVelocities() {
 void PhysicsWorld::Impl::Project() {
     if (projectionDirty) BuildProjectionOrder();
     for (const ProjectionEdge& e : projectionOrder) {
-        JointRecord& j = *e.joint;
-        const JointRecord::Fields& joint = j.seen;  // as the joint pass saw them
-        if (!j.constraint || joint.projectionMode == JointProjectionMode::None) continue;
-        ProjectJointPosition(*j.constraint, e.moveOwn, j.lockedAxes, joint.projectionDistance, joint.projectionAngle);
+        // As the joint pass saw the settings: a linked joint's projecting follows its mode.
+        const JointRecord& j = *e.joint;
+        if (!j.constraint || !j.projecting) continue;
+        ProjectJointPosition(*j.constraint, e.moveOwn, j.lockedAxes, j.projectionDistance, j.projectionAngle);
     }
     // Every step, not only when something was put back: the load the solver leaves behind would
     // otherwise build up and arrive all at once.

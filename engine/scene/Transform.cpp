@@ -56,6 +56,11 @@ bool NonZeroFinite(float f) {
     return magnitude != 0 && magnitude < 0x7f800000u;
 }
 bool IsIdentity(const glm::quat& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
+// Multiplied with an identity (1, and zeros of either sign) or its inverse, a rotation whose parts
+// are all finite and non-zero gains only zeros in each part: it stays itself, to the bit.
+bool KeptByIdentity(const glm::quat& q) {
+    return NonZeroFinite(q.w) && NonZeroFinite(q.x) && NonZeroFinite(q.y) && NonZeroFinite(q.z);
+}
 }  // namespace
 
 [[gnu::always_inline]] inline void Transform::AssignLocalPosition(glm::vec3 p) {
@@ -94,10 +99,20 @@ void Transform::Moved() {
     for (GameObject* child : owner_.children_) child->transform_.Moved();
 }
 
+[[gnu::always_inline]] inline bool Transform::Shift(glm::vec3& point) const {
+    for (const Transform* t = this; t; t = t->parent()) point += t->localPosition_;
+    return Finite(point);
+}
+
 void Transform::RefreshPosition() const {
     const Transform* p = parent();
-    if (p) p->position();  // keeps "stale here, stale below" true
-    worldPosition_ = p ? p->TransformPoint(localPosition_) : localPosition_;
+    if (!p) {
+        worldPosition_ = localPosition_;
+    } else {
+        p->position();  // keeps "stale here, stale below" true
+        glm::vec3 w = localPosition_;
+        worldPosition_ = p->ShiftsOnly() && p->Shift(w) ? w : p->WalkOut(localPosition_);
+    }
     stale_ &= ~kPosition;
 }
 
@@ -156,15 +171,14 @@ void Transform::RefreshChain() const {
 // Where every level only shifts (no turn, unit scale, an offset without a negative zero), each
 // level's short way is the sum of point and offset; a sum that ends finite was finite all along,
 // so the offsets added up in order give the walk's answer.
-glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    glm::vec3 p = local;
-    if (ShiftsOnly()) {
-        for (const Transform* t = this; t; t = t->parent()) p += t->localPosition_;
-        if (Finite(p)) return p;
-        p = local;
-    }
+glm::vec3 Transform::WalkOut(glm::vec3 p) const {
     for (const Transform* t = this; t; t = t->parent()) p = t->ToParentSpace(p);
     return p;
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+    if (glm::vec3 p = local; ShiftsOnly() && Shift(p)) return p;
+    return WalkOut(local);
 }
 
 // Where every level only shifts, a difference is a negative zero only if the point was one, so
@@ -201,8 +215,7 @@ glm::quat Transform::LocalRotationFor(glm::quat worldRotation) const {
     if (!p) return worldRotation;
     p->rotation();
     const glm::quat& q = worldRotation;
-    if (p->worldIdentity_ && NonZeroFinite(q.w) && NonZeroFinite(q.x) && NonZeroFinite(q.y) && NonZeroFinite(q.z))
-        return worldRotation;
+    if (p->worldIdentity_ && KeptByIdentity(q)) return worldRotation;
     return glm::inverse(p->worldRotation_) * worldRotation;
 }
 
@@ -235,7 +248,7 @@ void Transform::Placer::Place(Transform& t, glm::vec3 p, glm::quat q) {
     glm::vec3 local = p;
     if (!shifts_ || !Unshift(local, chain_, depth_)) local = up->InverseTransformPoint(p);
     t.AssignLocalPosition(local);
-    bool kept = unturned_ && NonZeroFinite(q.w) && NonZeroFinite(q.x) && NonZeroFinite(q.y) && NonZeroFinite(q.z);
+    bool kept = unturned_ && KeptByIdentity(q);
     t.AssignLocalRotation(kept ? q : t.LocalRotationFor(q));
     t.Moved();
 }

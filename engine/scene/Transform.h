@@ -110,6 +110,11 @@ private:
         return shiftsOnly_;
     }
     void RefreshChain() const;
+    // The point plus every level's offset, this one's first; false (and the point unusable) where
+    // the sum is not finite. Where the chain only shifts, that is TransformPoint's answer.
+    bool Shift(glm::vec3& point) const;
+    // TransformPoint level by level.
+    glm::vec3 WalkOut(glm::vec3 local) const;
     // One level of TransformPoint and of InverseTransformPoint.
     glm::vec3 ToParentSpace(glm::vec3 p) const;
     glm::vec3 FromParentSpace(glm::vec3 p) const;
