@@ -293,6 +293,8 @@ void Autopilot::AddCandidate(const LevelView::Box& box, float extra, const Level
     // The spine and each segment are no nearer to the box, for any of the aims, than the box is
     // to where they are for all of them: one that stays out of the penalty there is left out.
     Candidate c{&box, extra, Free(extra), PenaltyEnd(clearance + extra)};
+    c.min = glm::vec4(box.min, 0.0f);
+    c.max = glm::vec4(box.max, 0.0f);
     c.spine = !(box.Distance(spines) >= c.penaltyEnd);
     chain_.Near(box, spines, c.penaltyEnd, segmentScratch_);
     if (!c.spine && segmentScratch_.empty()) return;
@@ -329,7 +331,7 @@ float Autopilot::Danger(glm::vec3 aim, float limit) const {
         for (uint32_t i = s.candidates; i < s.candidatesEnd; ++i) {
             const Candidate& near = candidates[i];
             const LevelView::Box& box = *near.box;
-            const Vec3 boxMin = Load(box.min), boxMax = Load(box.max);
+            const Vec3 boxMin = LoadXyz(near.min), boxMax = LoadXyz(near.max);
             if (BoxGap(boxMin, boxMax, reachMin, reachMax) > near.free) continue;
             const float spine = near.spine ? Penalty(BoxDistance(boxMin, boxMax, at), clearance + near.extra) : 0.0f;
             const std::span<const uint32_t> segments(segmentList + near.segments, near.segmentsEnd - near.segments);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,7 @@ private:
         float penaltyEnd = 0.0f;  // where the penalty for it ends
         bool spine = false;       // whether the spine may come near enough
         size_t segments = 0, segmentsEnd = 0;  // the chain's segments that may: in nearSegments_
+        glm::vec4 min{0.0f}, max{0.0f};        // the box's corners, each filling a lane load
     };
     void AddCandidate(const LevelView::Box& box, float extra, const LevelView::Box& spines);
     // Fills nearby_ and the candidates of each sample for a plan whose aims lie within `aims`.
