@@ -98,6 +98,7 @@ void Autopilot::SetSkill(const PilotSkill& skill, uint64_t seed) {
     expert_ = skill.expert();
     samples_ = std::max(1, static_cast<int>(std::lround(skill.lookAheadSeconds / kSampleSeconds)));
     finger_ = Finger(skill.fingerSpeed, skill.holdSeconds);
+    PlanSamples();
     // Its own stream, apart from the world's: the same seed gives the same wander.
     wanderRandom_.Seed(seed ^ 0x70696c6f74ull);
     wander_ = glm::vec2(0.0f);
@@ -176,8 +177,8 @@ glm::vec3 Autopilot::Goal(const Body& body) const {
     return goal;
 }
 
-void Autopilot::PrepareSamples(const Body& body) {
-    pathSamples_.resize(static_cast<size_t>(samples_));
+void Autopilot::PlanSamples() {
+    pathSamples_.assign(static_cast<size_t>(samples_), Sample{});
     // A pilot who reacts late knows it: until the reaction time has passed the body flies on.
     const float lag = skill_.reactionSeconds;
     for (int k = 1; k <= samples_; ++k) {
@@ -185,19 +186,26 @@ void Autopilot::PrepareSamples(const Body& body) {
         s.t = kSampleSeconds * static_cast<float>(k);
         s.weight = 1.0f - 0.04f * static_cast<float>(k);
         s.coasting = !expert_ && s.t <= lag;
+        if (s.coasting) continue;
+        const float t = expert_ ? s.t : s.t - lag;
+        // The velocity settles on the aim with a time constant per axis.
+        for (int axis = 0; axis < 3; ++axis) {
+            const float tau = axis == 0 ? kSidewaysResponse : kResponse;
+            s.settle[axis] = tau * (1.0f - std::exp(-t / tau));
+            s.perAim[axis] = t - s.settle[axis];
+        }
+    }
+}
+
+void Autopilot::PrepareSamples(const Body& body) {
+    const float lag = skill_.reactionSeconds;
+    for (Sample& s : pathSamples_) {
         if (s.coasting) {
             s.from = body.position + body.velocity * s.t;
             continue;
         }
         const glm::vec3 p0 = expert_ ? body.position : body.position + body.velocity * lag;
-        const float t = expert_ ? s.t : s.t - lag;
-        // The velocity settles on the aim with a time constant per axis.
-        for (int axis = 0; axis < 3; ++axis) {
-            const float tau = axis == 0 ? kSidewaysResponse : kResponse;
-            const float settle = tau * (1.0f - std::exp(-t / tau));
-            s.from[axis] = p0[axis] + body.velocity[axis] * settle;
-            s.perAim[axis] = t - settle;
-        }
+        for (int axis = 0; axis < 3; ++axis) s.from[axis] = p0[axis] + body.velocity[axis] * s.settle[axis];
     }
 }
 

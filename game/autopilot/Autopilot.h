@@ -98,6 +98,7 @@ private:
         bool coasting = false;   // before the reaction time: the body flies on, at `from`
         glm::vec3 from{0.0f};    // the path point less its aim's part
         glm::vec3 perAim{0.0f};  // the aim's weight on each axis
+        glm::vec3 settle{0.0f};  // the present velocity's weight on each axis, as it settles on the aim
         float weight = 0.0f;     // of the danger seen here: less the farther ahead
         LevelView::Box spine;    // where the spine is for all the plan's aims
         // Its candidates, [candidates, candidatesEnd) in candidates_, and its movers in moverCandidates_.
@@ -105,6 +106,8 @@ private:
         // The path point of `aim` here.
         glm::vec3 At(glm::vec3 aim) const { return coasting ? from : from + aim * perAim; }
     };
+    // The parts of the samples that only the skill decides, worked out when it is set.
+    void PlanSamples();
     void PrepareSamples(const Body& body);
     // Predicts the movers and picks, at each sample, those that some aim's path may come near.
     void PredictMovers();
