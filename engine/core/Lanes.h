@@ -5,6 +5,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -15,11 +16,16 @@ namespace engine::lanes {
 #if defined(__SSE2__)
 
 struct Vec3 {
-    __m128 v;  // x, y, z, and 0 in the fourth lane
+    __m128 v;  // x, y, z, and a fourth lane that no result reads
 };
 
 inline Vec3 Load(glm::vec3 p) { return {_mm_setr_ps(p.x, p.y, p.z, 0.0f)}; }
-inline Vec3 Splat(float f) { return {_mm_setr_ps(f, f, f, 0.0f)}; }
+// glm::vec3(p) and glm::vec3(p.w) of a glm::vec4, each in one load.
+inline Vec3 LoadXyz(const glm::vec4& p) { return {_mm_loadu_ps(&p.x)}; }
+inline Vec3 SplatW(const glm::vec4& p) {
+    const __m128 v = _mm_loadu_ps(&p.x);
+    return {_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3))};
+}
 inline Vec3 Zero() { return {_mm_setzero_ps()}; }
 inline glm::vec3 Store(Vec3 a) {
     alignas(16) float f[4];
@@ -47,7 +53,8 @@ struct Vec3 {
 };
 
 inline Vec3 Load(glm::vec3 p) { return {p}; }
-inline Vec3 Splat(float f) { return {glm::vec3(f)}; }
+inline Vec3 LoadXyz(const glm::vec4& p) { return {glm::vec3(p)}; }
+inline Vec3 SplatW(const glm::vec4& p) { return {glm::vec3(p.w)}; }
 inline Vec3 Zero() { return {glm::vec3(0.0f)}; }
 inline glm::vec3 Store(Vec3 a) { return a.v; }
 inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.v + b.v}; }

@@ -187,7 +187,7 @@ void ParticleSystem::Spawn(int count) {
             dir = glm::normalize(dir + rng.InsideUnitSphere() * glm::vec3(spread, spread, 0.0f) +
                                  glm::vec3(0.0f, 0.0f, 1e-6f));
         glm::vec3 offset = shapeRadius > 0.0f ? rng.InsideUnitSphere() * shapeRadius : glm::vec3(0.0f);
-        Particle p;
+        Particle& p = particles_.emplace_back();
         if (worldSpace) {
             p.position = origin + r * offset;
             p.velocity = r * dir * startSpeed;
@@ -199,7 +199,6 @@ void ParticleSystem::Spawn(int count) {
         p.size = startSize;
         p.color = startColor;
         p.flown = now;
-        particles_.push_back(p);
     }
 }
 

@@ -56,6 +56,11 @@ bool NonZeroFinite(float f) {
     return magnitude != 0 && magnitude < 0x7f800000u;
 }
 bool IsIdentity(const glm::quat& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
+// Multiplied with an identity (1, and zeros of either sign) or its inverse, a rotation whose parts
+// are all finite and non-zero gains only zeros in each part: it stays itself, to the bit.
+bool KeptByIdentity(const glm::quat& q) {
+    return NonZeroFinite(q.w) && NonZeroFinite(q.x) && NonZeroFinite(q.y) && NonZeroFinite(q.z);
+}
 }  // namespace
 
 [[gnu::always_inline]] inline void Transform::AssignLocalPosition(glm::vec3 p) {
@@ -210,8 +215,7 @@ glm::quat Transform::LocalRotationFor(glm::quat worldRotation) const {
     if (!p) return worldRotation;
     p->rotation();
     const glm::quat& q = worldRotation;
-    if (p->worldIdentity_ && NonZeroFinite(q.w) && NonZeroFinite(q.x) && NonZeroFinite(q.y) && NonZeroFinite(q.z))
-        return worldRotation;
+    if (p->worldIdentity_ && KeptByIdentity(q)) return worldRotation;
     return glm::inverse(p->worldRotation_) * worldRotation;
 }
 
@@ -244,7 +248,7 @@ void Transform::Placer::Place(Transform& t, glm::vec3 p, glm::quat q) {
     glm::vec3 local = p;
     if (!shifts_ || !Unshift(local, chain_, depth_)) local = up->InverseTransformPoint(p);
     t.AssignLocalPosition(local);
-    bool kept = unturned_ && NonZeroFinite(q.w) && NonZeroFinite(q.x) && NonZeroFinite(q.y) && NonZeroFinite(q.z);
+    bool kept = unturned_ && KeptByIdentity(q);
     t.AssignLocalRotation(kept ? q : t.LocalRotationFor(q));
     t.Moved();
 }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace game {
 
@@ -212,10 +213,9 @@ void Autopilot::PredictMovers() {
     // [at - highest p, at - lowest p], and the chain is no nearer to the mover than that box is
     // to the chain's bounds. A homing mover's place depends on the aim: it is always looked at.
     moverCandidates_.clear();
-    sampleMovers_.clear();
     const float moverEnd = PenaltyEnd(MoverClearance());
     for (size_t k = 0; k < samples; ++k) {
-        sampleMovers_.push_back(moverCandidates_.size());
+        pathSamples_[k].movers = static_cast<uint32_t>(moverCandidates_.size());
         const LevelView::Box& spine = pathSamples_[k].spine;
         for (size_t i = 0; i < nearby_.movers.size(); ++i) {
             const LevelView::Mover& m = *nearby_.movers[i];
@@ -233,8 +233,8 @@ void Autopilot::PredictMovers() {
             }
             moverCandidates_.push_back(c);
         }
+        pathSamples_[k].moversEnd = static_cast<uint32_t>(moverCandidates_.size());
     }
-    sampleMovers_.push_back(moverCandidates_.size());
 }
 
 float Autopilot::Free(float extra) const {
@@ -273,26 +273,28 @@ void Autopilot::LookAround(const Body& body, const LevelView::Box& aims) {
     // (float rounding keeps that order), so a box out of reach of all of them at that sample is out
     // of reach of each path's spine and chain there: Danger looks only at the rest.
     candidates_.clear();
-    sampleCandidates_.clear();
     nearSegments_.clear();
     for (int k = 1; k <= samples_; ++k) {
-        sampleCandidates_.push_back(candidates_.size());
+        Sample& sample = pathSamples_[static_cast<size_t>(k - 1)];
+        sample.candidates = static_cast<uint32_t>(candidates_.size());
         const glm::vec3 low = Path(aims.min, k), high = Path(aims.max, k);
-        LevelView::Box& spine = pathSamples_[static_cast<size_t>(k - 1)].spine;
+        LevelView::Box& spine = sample.spine;
         spine = {glm::min(low, high), glm::max(low, high)};
         const LevelView::Box at{spine.min + chain.min, spine.max + chain.max};
         for (const LevelView::Box* box : nearby_.obstacles)
             if (!(box->Distance(at) > Free(0.0f))) AddCandidate(*box, 0.0f, spine);
         for (const LevelView::Box* swept : nearby_.lasers)
             if (!(swept->Distance(at) > Free(kLaserExtra))) AddCandidate(*swept, kLaserExtra, spine);
+        sample.candidatesEnd = static_cast<uint32_t>(candidates_.size());
     }
-    sampleCandidates_.push_back(candidates_.size());
 }
 
 void Autopilot::AddCandidate(const LevelView::Box& box, float extra, const LevelView::Box& spines) {
     // The spine and each segment are no nearer to the box, for any of the aims, than the box is
     // to where they are for all of them: one that stays out of the penalty there is left out.
     Candidate c{&box, extra, Free(extra), PenaltyEnd(clearance + extra)};
+    c.min = glm::vec4(box.min, 0.0f);
+    c.max = glm::vec4(box.max, 0.0f);
     c.spine = !(box.Distance(spines) >= c.penaltyEnd);
     chain_.Near(box, spines, c.penaltyEnd, segmentScratch_);
     if (!c.spine && segmentScratch_.empty()) return;
@@ -304,51 +306,49 @@ void Autopilot::AddCandidate(const LevelView::Box& box, float extra, const Level
 
 float Autopilot::Danger(glm::vec3 aim, float limit) const {
     float danger = 0.0f;
-    const float chainClearance = clearance;
+    const float chainClearance = clearance, low = minHeight, high = maxHeight;
     const LevelView::Box& chain = chain_.bounds();
+    const float chainLow = chain.min.y;
     // The box distances below as LevelView::Box works them out, on lanes kept out of the loops.
     using namespace engine::lanes;
     const Vec3 chainMin = Load(chain.min), chainMax = Load(chain.max);
-    for (int k = 1; k <= samples_; ++k) {
-        const glm::vec3 p = Path(aim, k);
+    const float moverClearance = MoverClearance(), moverEnd = PenaltyEnd(moverClearance);
+    const Candidate* candidates = candidates_.data();
+    const MoverCandidate* movers = moverCandidates_.data();
+    const uint32_t* segmentList = nearSegments_.data();
+    for (const Sample& s : std::span(pathSamples_.data(), static_cast<size_t>(samples_))) {
+        const glm::vec3 p = s.At(aim);
         float cost = 0.0f;
-        if (p.y < minHeight) cost += 40.0f * (minHeight - p.y) * (minHeight - p.y + 1.0f);
-        if (p.y > maxHeight) cost += 40.0f * (p.y - maxHeight);
-        if (p.y + chain.min.y < 0.3f)
+        if (p.y < low) cost += 40.0f * (low - p.y) * (low - p.y + 1.0f);
+        if (p.y > high) cost += 40.0f * (p.y - high);
+        if (p.y + chainLow < 0.3f)
             for (const glm::vec3& c : chain_.offsets())
                 if (p.y + c.y < 0.3f) cost += 10.0f * (0.3f - p.y - c.y);
         // Where the spine and the chain are at this sample: a box farther from all of it than
         // the clearance and the comfort costs nothing. A cost known to be exactly zero is left out
         // of the sum, which it would leave as it is.
         const Vec3 at = Load(p), reachMin = at + chainMin, reachMax = at + chainMax;
-        const size_t first = sampleCandidates_[static_cast<size_t>(k - 1)];
-        const size_t last = sampleCandidates_[static_cast<size_t>(k)];
-        for (size_t i = first; i < last; ++i) {
-            const Candidate& near = candidates_[i];
+        for (uint32_t i = s.candidates; i < s.candidatesEnd; ++i) {
+            const Candidate& near = candidates[i];
             const LevelView::Box& box = *near.box;
-            const Vec3 boxMin = Load(box.min), boxMax = Load(box.max);
+            const Vec3 boxMin = LoadXyz(near.min), boxMax = LoadXyz(near.max);
             if (BoxGap(boxMin, boxMax, reachMin, reachMax) > near.free) continue;
             const float spine = near.spine ? Penalty(BoxDistance(boxMin, boxMax, at), clearance + near.extra) : 0.0f;
-            const std::span<const uint32_t> segments(nearSegments_.data() + near.segments,
-                                                     near.segmentsEnd - near.segments);
+            const std::span<const uint32_t> segments(segmentList + near.segments, near.segmentsEnd - near.segments);
             cost += chain_.Sum(spine, box, p, segments,
                                [&](float d) { return Penalty(d, chainClearance + near.extra, 0.8f); });
         }
-        const float moverClearance = MoverClearance(), moverEnd = PenaltyEnd(moverClearance);
-        const MoverCandidate* movers = moverCandidates_.data();
-        const size_t moversEnd = sampleMovers_[static_cast<size_t>(k)];
-        for (size_t j = sampleMovers_[static_cast<size_t>(k - 1)]; j < moversEnd; ++j) {
+        for (uint32_t j = s.movers; j < s.moversEnd; ++j) {
             const MoverCandidate& near = movers[j];
-            const glm::vec3 at = near.homes ? LevelView::Mover::Homing(near.at, near.flight, p) : near.at;
-            const glm::vec3 toward = at - p;
+            const glm::vec3 toward = (near.homes ? LevelView::Mover::Homing(near.at, near.flight, p) : near.at) - p;
             // chain_.LeastDistance(toward), on the lanes above
             if (BoxDistance(chainMin, chainMax, Load(toward)) - near.radius >= moverEnd) continue;
-            const std::span<const uint32_t> parts(nearSegments_.data() + near.parts, near.partsEnd - near.parts);
+            const std::span<const uint32_t> parts(segmentList + near.parts, near.partsEnd - near.parts);
             const float d = near.homes ? chain_.Nearest(toward, glm::length(toward))
                                        : chain_.Nearest(toward, glm::length(toward), parts);
             cost += Penalty(d - near.radius, moverClearance);
         }
-        danger += pathSamples_[static_cast<size_t>(k - 1)].weight * cost;
+        danger += s.weight * cost;
         if (danger > limit) return danger;
     }
     return danger;

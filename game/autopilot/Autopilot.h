@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,7 @@ private:
         float penaltyEnd = 0.0f;  // where the penalty for it ends
         bool spine = false;       // whether the spine may come near enough
         size_t segments = 0, segmentsEnd = 0;  // the chain's segments that may: in nearSegments_
+        glm::vec4 min{0.0f}, max{0.0f};        // the box's corners, each filling a lane load
     };
     void AddCandidate(const LevelView::Box& box, float extra, const LevelView::Box& spines);
     // Fills nearby_ and the candidates of each sample for a plan whose aims lie within `aims`.
@@ -98,15 +100,16 @@ private:
         glm::vec3 perAim{0.0f};  // the aim's weight on each axis
         float weight = 0.0f;     // of the danger seen here: less the farther ahead
         LevelView::Box spine;    // where the spine is for all the plan's aims
+        // Its candidates, [candidates, candidatesEnd) in candidates_, and its movers in moverCandidates_.
+        uint32_t candidates = 0, candidatesEnd = 0, movers = 0, moversEnd = 0;
+        // The path point of `aim` here.
+        glm::vec3 At(glm::vec3 aim) const { return coasting ? from : from + aim * perAim; }
     };
     void PrepareSamples(const Body& body);
     // Predicts the movers and picks, at each sample, those that some aim's path may come near.
     void PredictMovers();
     // Where the spine is at sample k (from 1) after the body turns to `aim`, as the pilot expects it.
-    glm::vec3 Path(glm::vec3 aim, int k) const {
-        const Sample& s = pathSamples_[static_cast<size_t>(k - 1)];
-        return s.coasting ? s.from : s.from + aim * s.perAim;
-    }
+    glm::vec3 Path(glm::vec3 aim, int k) const { return pathSamples_[static_cast<size_t>(k - 1)].At(aim); }
     // How far from a box (given `extra` room) the body is out of its reach.
     float Free(float extra) const;
     // The room a mover is given.
@@ -122,9 +125,8 @@ private:
     Body body_;
     Nearby nearby_;
     ChainReach chain_;
-    // The candidates of sample k (from 1): obstacles first, then lasers, each in nearby_'s order.
+    // The candidates of each sample in turn: obstacles first, then lasers, each in nearby_'s order.
     std::vector<Candidate> candidates_;
-    std::vector<size_t> sampleCandidates_;  // where sample k's candidates start: [k - 1]
     std::vector<uint32_t> nearSegments_;    // indices into chain_.offsets(), for the candidates of both kinds
     std::vector<uint32_t> segmentScratch_;
     // A mover that some aim's path may come near at one sample. Where it is does not depend on the
@@ -137,7 +139,6 @@ private:
         size_t parts = 0, partsEnd = 0;  // the chain's parts that may be nearest to it: in nearSegments_
     };
     std::vector<MoverCandidate> moverCandidates_;  // by sample as the candidates above
-    std::vector<size_t> sampleMovers_;
     std::vector<Sample> pathSamples_;
     std::vector<glm::vec3> moverAt_;  // [mover * samples + k - 1]; unused for homing movers
     engine::Ref<engine::GameObject> level_;

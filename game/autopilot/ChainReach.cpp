@@ -7,6 +7,8 @@ namespace game {
 
 void ChainReach::Build(const std::vector<glm::vec3>& offsets) {
     offsets_ = offsets;
+    padded_.clear();
+    for (const glm::vec3& offset : offsets_) padded_.emplace_back(offset, 0.0f);
     runs_.clear();
     bounds_ = {glm::vec3(0.0f), glm::vec3(0.0f)};
     for (size_t begin = 0; begin < offsets_.size(); begin += kRun) {
@@ -31,7 +33,7 @@ void ChainReach::Near(const LevelView::Box& box, const LevelView::Box& spines, f
     for (const Run& run : runs_) {
         if (reach(Load(run.bounds.min), Load(run.bounds.max)) >= zeroFrom) continue;
         for (size_t i = run.begin; i < run.end; ++i) {
-            const Vec3 offset = Load(offsets_[i]);
+            const Vec3 offset = LoadXyz(padded_[i]);
             if (!(reach(offset, offset) >= zeroFrom)) near.push_back(static_cast<uint32_t>(i));
         }
     }
@@ -63,7 +65,7 @@ float ChainReach::Nearest(glm::vec3 toward, float nearest) const {
     const Vec3 from = Load(toward);
     for (const Run& run : runs_) {
         if (run.bounds.Distance(toward) >= nearest) continue;
-        for (size_t i = run.begin; i < run.end; ++i) nearest = std::min(nearest, Length(from - Load(offsets_[i])));
+        for (size_t i = run.begin; i < run.end; ++i) nearest = std::min(nearest, Length(from - LoadXyz(padded_[i])));
     }
     return nearest;
 }

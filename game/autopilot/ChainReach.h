@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <span>
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
               const Cost& cost) const {
         using namespace engine::lanes;
         const Vec3 min = Load(box.min), max = Load(box.max), at = Load(spine);
-        for (uint32_t i : listed) sum += cost(BoxDistance(min, max, at + Load(offsets_[i])));
+        for (uint32_t i : listed) sum += cost(BoxDistance(min, max, at + LoadXyz(padded_[i])));
         return sum;
     }
 
@@ -53,7 +54,7 @@ public:
     // std::min of `nearest` and glm::length(toward - offset) over the offsets listed, in their order.
     float Nearest(glm::vec3 toward, float nearest, std::span<const uint32_t> listed) const {
         const engine::lanes::Vec3 from = engine::lanes::Load(toward);
-        for (uint32_t i : listed) nearest = std::min(nearest, engine::lanes::Length(from - engine::lanes::Load(offsets_[i])));
+        for (uint32_t i : listed) nearest = std::min(nearest, engine::lanes::Length(from - engine::lanes::LoadXyz(padded_[i])));
         return nearest;
     }
 
@@ -66,6 +67,7 @@ private:
         size_t begin = 0, end = 0;
     };
     std::vector<glm::vec3> offsets_;
+    std::vector<glm::vec4> padded_;  // the offsets again, each filling a lane load
     std::vector<Run> runs_;
     LevelView::Box bounds_;
 };

@@ -208,11 +208,16 @@ void LevelView::Update(float dt) {
         l.swept.max = glm::max(l.swept.max, box.max);
         l.seen = true;
     }
-    std::erase_if(pickups_, [](const Pickup& p) {
+    // The pickups still to claim, in their order, each where it is now: one pass over them.
+    size_t kept = 0;
+    for (Pickup& p : pickups_) {
         const LevelRole* role = p.role.get();
-        return !role || role->claimed();
-    });
-    for (Pickup& p : pickups_) p.position = p.role->transform().position();
+        if (!role || role->claimed()) continue;
+        p.position = role->transform().position();
+        if (&p != &pickups_[kept]) pickups_[kept] = std::move(p);
+        ++kept;
+    }
+    pickups_.resize(kept);
 }
 
 }  // namespace game

@@ -36,16 +36,16 @@ CameraFraming::Fit CameraFraming::Frame(const std::vector<glm::vec4>& parts, flo
     if (parts.empty()) return fit;
     // glm::min(lo, centre - w), glm::max(hi, centre + w) and glm::length(centre - focus), lane by lane.
     using namespace engine::lanes;
-    Vec3 lo = Load(glm::vec3(parts.front())), hi = lo;
+    Vec3 lo = LoadXyz(parts.front()), hi = lo;
     for (const glm::vec4& p : parts) {
-        const Vec3 centre = Load(glm::vec3(p)), w = Splat(p.w);
+        const Vec3 centre = LoadXyz(p), w = SplatW(p);
         lo = Min(lo, centre - w);
         hi = Max(hi, centre + w);
     }
     fit.focus = (Store(lo) + Store(hi)) * 0.5f;
     const Vec3 focus = Load(fit.focus);
     float radius = 0.0f;
-    for (const glm::vec4& p : parts) radius = std::max(radius, Length(Load(glm::vec3(p)) - focus) + p.w);
+    for (const glm::vec4& p : parts) radius = std::max(radius, Length(LoadXyz(p) - focus) + p.w);
     // A sphere of `radius` fits the narrower half-angle at this distance (seen straight on, with
     // the margin for the perspective of its near side).
     const float tangent = std::max(halfWidthTangent, 0.05f);
@@ -55,16 +55,18 @@ CameraFraming::Fit CameraFraming::Frame(const std::vector<glm::vec4>& parts, flo
 
 void CameraFraming::Gather(bool endZone) {
     parts_.clear();
+    partObjects_.clear();
     RagdollController* b = body.get();
     if (!b) return;
-    auto add = [&](engine::GameObject& o) {
-        const float swell = std::max({o.transform().localScale().x, o.transform().localScale().y, 1.0f});
-        parts_.emplace_back(o.transform().position(), kPartRadius * swell);
-    };
-    if (b->MainJoint) add(b->MainJoint->gameObject());
+    if (auto* main = b->MainJoint.get()) partObjects_.push_back(&main->gameObject());
     for (const auto& entry : b->RagdollJoints)
-        if (entry.Joint) add(entry.Joint->gameObject());
-    if (b->TailJoint && b->TailJoint->connectedBody) add(b->TailJoint->gameObject());
+        if (auto* joint = entry.Joint.get()) partObjects_.push_back(&joint->gameObject());
+    if (auto* tail = b->TailJoint.get(); tail && tail->connectedBody) partObjects_.push_back(&tail->gameObject());
+    for (engine::GameObject* o : partObjects_) {
+        const engine::Transform& t = o->transform();
+        const float swell = std::max({t.localScale().x, t.localScale().y, 1.0f});
+        parts_.emplace_back(t.position(), kPartRadius * swell);
+    }
     if (endZone && !parts_.empty()) {
         // The strips under and just ahead of the body belong in the picture too.
         const glm::vec3 head(parts_.front());

@@ -47,7 +47,8 @@ public:
 private:
     void Gather(bool endZone);
 
-    std::vector<glm::vec4> parts_;  // xyz centre, w radius
+    std::vector<engine::GameObject*> partObjects_;  // the parts still joined, gathered first
+    std::vector<glm::vec4> parts_;                  // xyz centre, w radius
     glm::vec3 focusAt_{0.0f};
     float distance_ = 0.0f;
     bool placed_ = false;

@@ -30,6 +30,9 @@ TEST(Lanes, EveryOperationGivesGlmsBitsOnEveryKindOfFloat) {
 
     for (const glm::vec3& a : points) {
         EXPECT_TRUE(bits::Same(Store(Load(a)), a));
+        const glm::vec4 withW(a.z, a.x, a.y, a.x);
+        EXPECT_TRUE(bits::Same(Store(LoadXyz(withW)), glm::vec3(withW)));
+        EXPECT_TRUE(bits::Same(Store(SplatW(withW)), glm::vec3(withW.w)));
         EXPECT_TRUE(Matches(Length(Load(a)), glm::length(a))) << a.x << " " << a.y << " " << a.z;
         for (const glm::vec3& b : points) {
             SCOPED_TRACE(testing::Message() << "(" << a.x << " " << a.y << " " << a.z << ") (" << b.x << " "
@@ -38,7 +41,7 @@ TEST(Lanes, EveryOperationGivesGlmsBitsOnEveryKindOfFloat) {
             EXPECT_TRUE(bits::Same(Store(Min(Load(a), Load(b))), glm::min(a, b)));
             EXPECT_TRUE(bits::Same(Store(Load(a) + Load(b)), a + b));
             EXPECT_TRUE(bits::Same(Store(Load(a) - Load(b)), a - b));
-            EXPECT_TRUE(bits::Same(Store(Load(a) - Splat(b.y)), a - b.y));
+            EXPECT_TRUE(bits::Same(Store(LoadXyz(glm::vec4(a, 1.0f)) - SplatW(glm::vec4(b, b.y))), a - b.y));
             const glm::vec3 lo = glm::min(a, b), hi = glm::max(a, b);
             for (const glm::vec3& p : {a, b, (a + b) * 0.5f, glm::vec3(0.25f, -7.0f, 1e5f)})
                 EXPECT_TRUE(Matches(BoxDistance(Load(lo), Load(hi), Load(p)),
