@@ -86,16 +86,35 @@ LANES_INLINE Lanes VelocityAt(const btRigidBody& body, Lanes at) {
     return Load(body.getLinearVelocity()) + Cross(Load(body.getAngularVelocity()), at);
 }
 
-// btRigidBody::applyImpulse's arithmetic, `inertia` being the body's inverse inertia.
-LANES_INLINE void ApplyImpulse(btRigidBody& body, const Matrix& inertia, Lanes impulse, Lanes at) {
+// A body's velocities in lanes while impulses go on it, taken from the body once and put back once:
+// each impulse is btRigidBody::applyImpulse's arithmetic, one after the other as applyImpulse
+// would add them.
+struct Pushed {
+    btRigidBody* body = nullptr;
+    Lanes linear, angular;
+};
+
+LANES_INLINE Pushed Take(btRigidBody& body) {
+    return {&body, Load(body.getLinearVelocity()), Load(body.getAngularVelocity())};
+}
+
+LANES_INLINE void Push(Pushed& p, Lanes impulse, Lanes at) {
+    const btRigidBody& body = *p.body;
     if (body.getInvMass() == 0) return;
     const Lanes linear = impulse * Load(body.getLinearFactor());
+    p.linear += linear * Splat(body.getInvMass());
+    p.angular += Apply(Load(body.getInvInertiaTensorWorld()), Cross(at, linear)) * Load(body.getAngularFactor());
+}
+
+// Only the three components: the spare fourth of each velocity stays as it was.
+LANES_INLINE void Put(const Pushed& p) {
+    btRigidBody& body = *p.body;
+    if (body.getInvMass() == 0) return;
     btVector3 velocity = body.getLinearVelocity();
-    StoreInto(velocity, Load(velocity) + linear * Splat(body.getInvMass()));
+    StoreInto(velocity, p.linear);
     body.setLinearVelocity(velocity);
-    const Lanes turn = Apply(inertia, Cross(at, linear)) * Load(body.getAngularFactor());
     btVector3 angular = body.getAngularVelocity();
-    StoreInto(angular, Load(angular) + turn);
+    StoreInto(angular, p.angular);
     body.setAngularVelocity(angular);
 }
 
@@ -287,15 +306,27 @@ void ChainProjection::ProjectVelocities() {
     }
     // Back substitution, in place.
     for (size_t k = n; k-- > 1;) rows_[k - 1].rhs -= Apply(rows_[k - 1].upper, rows_[k].rhs);
+    // The impulses, joint by joint, each on its after body and then on its before body. A joint's
+    // before body is the previous joint's after body, whose first impulse stays in lanes until its
+    // second (in between only other bodies move).
+    Pushed carried;
     for (const Row& r : rows_) {
         if (!r.active) {
+            if (carried.body) Put(carried);
+            carried.body = nullptr;
             if (r.impulseSum) *r.impulseSum += btVector3(0, 0, 0);  // as for a joint with no impulse
             continue;
         }
-        ApplyImpulse(*r.after, Load(r.after->getInvInertiaTensorWorld()), r.rhs, r.atAfter);
-        ApplyImpulse(*r.before, Load(r.before->getInvInertiaTensorWorld()), -r.rhs, r.atBefore);
+        Pushed after = Take(*r.after);
+        Push(after, r.rhs, r.atAfter);
+        if (carried.body && carried.body != r.before) Put(carried);  // not a chain after all
+        Pushed before = carried.body == r.before ? carried : Take(*r.before);
+        Push(before, -r.rhs, r.atBefore);
+        Put(before);
+        carried = after;
         if (r.impulseSum) *r.impulseSum += Store(r.ownIsNext ? r.rhs : -r.rhs);
     }
+    if (carried.body) Put(carried);
 }
 
 }  // namespace engine
