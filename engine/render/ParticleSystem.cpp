@@ -142,19 +142,14 @@ void ParticleSystem::Fly() const {
     stepBase_ = end;
 }
 
-float ParticleSystem::AgeOf(const Particle& p) const {
-    const uint64_t end = stepBase_ + steps_.size();
-    // A particle that has seen no step of its own starts from 0 (of either sign, which the first
-    // sum of a frame time leaves no trace of).
-    if (p.age == 0.0f && p.flown >= evenFrom_ && p.flown < end) return EvenAge(end - p.flown);
+float ParticleSystem::AgeBySteps(const Particle& p, size_t even) const {
+    if (even > 0) {
+        while (evenAges_.size() < even) evenAges_.push_back((evenAges_.empty() ? 0.0f : evenAges_.back()) + evenDt_);
+        return evenAges_[even - 1];
+    }
     float age = p.age;
     for (auto s = steps_.begin() + static_cast<std::ptrdiff_t>(p.flown - stepBase_); s != steps_.end(); ++s) age += s->dt;
     return age;
-}
-
-float ParticleSystem::EvenAge(size_t count) const {
-    while (evenAges_.size() < count) evenAges_.push_back((evenAges_.empty() ? 0.0f : evenAges_.back()) + evenDt_);
-    return evenAges_[count - 1];
 }
 
 void ParticleSystem::Spawn(int count) {

@@ -92,9 +92,20 @@ private:
     // Applies the steps not yet applied to each particle.
     void Fly() const;
     // A particle's age now: its own as of the steps it has had, plus the frames since.
-    float AgeOf(const Particle& p) const;
-    // The age that `count` (> 0) steps of evenDt_ add up to from 0, summed one by one as AgeOf would.
-    float EvenAge(size_t count) const;
+    float AgeOf(const Particle& p) const {
+        const size_t even = EvenSteps(p);
+        return even > 0 && even <= evenAges_.size() ? evenAges_[even - 1] : AgeBySteps(p, even);
+    }
+    // How many steps a particle has seen if they are all its age is made of and all last evenDt_
+    // (it has seen no step of its own before evenFrom_); 0 otherwise. Its age starts from 0, of
+    // either sign, which the first sum of a frame time leaves no trace of.
+    size_t EvenSteps(const Particle& p) const {
+        const uint64_t end = stepBase_ + steps_.size();
+        return p.age == 0.0f && p.flown >= evenFrom_ && p.flown < end ? static_cast<size_t>(end - p.flown) : 0;
+    }
+    // AgeOf the long way: evenAges_ grown to `even` steps (summed one by one as the frames are),
+    // or the particle's own age plus each frame since.
+    float AgeBySteps(const Particle& p, size_t even) const;
 
     // One frame's flight: every particle adds velocity += gravity * dt, then position += velocity * dt,
     // gravity turned into the emitter's space for local particles.

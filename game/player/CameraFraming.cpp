@@ -1,5 +1,6 @@
 #include "game/player/CameraFraming.h"
 
+#include "engine/core/FloatBits.h"
 #include "engine/core/Lanes.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
@@ -111,8 +112,16 @@ void CameraFraming::Update() {
         focusAt_ = wantFocus;
         distance_ = wantDistance;
     } else {
-        focusAt_ += (wantFocus - focusAt_) * Approach(dt, kFocusRate);
-        distance_ += (wantDistance - distance_) * Approach(dt, wantDistance > distance_ ? kBackOffRate : kCloseInRate);
+        // A frame as long as the one before blends by the same shares.
+        if (!blended_ || !engine::bits::Same(dt, blendDt_)) {
+            blended_ = true;
+            blendDt_ = dt;
+            focusBlend_ = Approach(dt, kFocusRate);
+            backOffBlend_ = Approach(dt, kBackOffRate);
+            closeInBlend_ = Approach(dt, kCloseInRate);
+        }
+        focusAt_ += (wantFocus - focusAt_) * focusBlend_;
+        distance_ += (wantDistance - distance_) * (wantDistance > distance_ ? backOffBlend_ : closeInBlend_);
     }
     const glm::vec3 offset = camera->followOffset;
     const float length = glm::length(offset);

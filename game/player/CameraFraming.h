@@ -54,6 +54,9 @@ private:
     bool placed_ = false;
     bool lost_ = false;
     glm::vec3 lostAt_{0.0f};
+    // How far the focus and the distance move towards what they want in a frame of blendDt_.
+    bool blended_ = false;
+    float blendDt_ = 0.0f, focusBlend_ = 0.0f, backOffBlend_ = 0.0f, closeInBlend_ = 0.0f;
 };
 
 }  // namespace game
