@@ -191,10 +191,15 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 }
 
 // The root's level first: the chain is gathered, then undone from the top.
-glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    const Transform* chain[kMaxChain];
+int Transform::GatherChain(const Transform* (&chain)[kMaxChain]) const {
     int n = 0;
     for (const Transform* t = this; t && n < kMaxChain; t = t->parent()) chain[n++] = t;
+    return n;
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+    const Transform* chain[kMaxChain];
+    int n = GatherChain(chain);
     const Transform* above = chain[n - 1]->parent();
     if (glm::vec3 p = world; !above && ShiftsOnly() && Unshift(p, chain, n)) return p;
     glm::vec3 p = above ? above->InverseTransformPoint(world) : world;
@@ -232,8 +237,7 @@ void Transform::SetPositionAndRotation(glm::vec3 p, glm::quat q) {
 void Transform::Placer::Learn(const Transform& parent) {
     parent_ = &parent;
     version_ = parent.version();
-    depth_ = 0;
-    for (const Transform* t = &parent; t && depth_ < kMaxChain; t = t->parent()) chain_[depth_++] = t;
+    depth_ = parent.GatherChain(chain_);
     shifts_ = !chain_[depth_ - 1]->parent() && parent.ShiftsOnly();
     parent.rotation();
     unturned_ = parent.worldIdentity_;

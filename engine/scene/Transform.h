@@ -93,9 +93,11 @@ private:
     void AssignLocalRotation(glm::quat q);
     // The local rotation that gives `worldRotation` under the parent as it is now.
     glm::quat LocalRotationFor(glm::quat worldRotation) const;
+    // This level and the ones above it, this one first, at most kMaxChain of them; their count.
+    int GatherChain(const Transform* (&chain)[kMaxChain]) const;
     // The world point less the offsets of chain[n - 1] (the root) down to chain[0], where that is
-    // exactly what undoing each level gives (see InverseTransformPoint).
-    // Gives false, and leaves `point` unusable, where it is not.
+    // exactly what undoing each level gives (see InverseTransformPoint); false, and the point
+    // unusable, where it is not.
     static bool Unshift(glm::vec3& point, const Transform* const* chain, int n);
     // Leaves the parent without keeping the world placement (the object is being destroyed).
     void Detach();
